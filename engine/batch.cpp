@@ -1,0 +1,25 @@
+#include "batch.h"
+
+namespace quilvex {
+
+std::string RefusedMessage(const std::filesystem::path& path) {
+  return kRefusedPrefix + path.string();
+}
+
+BatchSummary RunBatch(const std::vector<std::filesystem::path>& files,
+                      const BatchCallbacks& callbacks) {
+  BatchSummary summary;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const bool balance = callbacks.balance ? callbacks.balance() : false;
+    const RunResult result = RunCreatureFile(files[i], balance);
+    if (result.code == 0) {
+      ++summary.processed;
+    } else {
+      ++summary.refused;
+    }
+    if (callbacks.fileDone) callbacks.fileDone(files[i], result);
+  }
+  return summary;
+}
+
+}  // namespace quilvex

@@ -1,0 +1,37 @@
+// The batch over the selected creature files, shared by the window and the CLI.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "creature_run.h"
+
+namespace quilvex {
+
+inline constexpr const char* kFinishedMessage = "Calculation is finished!";
+inline constexpr const char* kRefusedPrefix = "Error working with ";
+
+// "Error working with " followed directly by the path.
+std::string RefusedMessage(const std::filesystem::path& path);
+
+struct BatchCallbacks {
+  // Asked just before each file's run: whether to balance that file.
+  std::function<bool()> balance;
+  // Told after each run that returned, processed or refused, before the next one.
+  std::function<void(const std::filesystem::path&, const RunResult&)> fileDone;
+};
+
+struct BatchSummary {
+  int processed = 0;
+  int refused = 0;
+};
+
+// Runs the files in order. A refused file is reported and the batch goes on; an
+// error raised by a run ends the batch there (later files are not touched) and
+// leaves this function.
+BatchSummary RunBatch(const std::vector<std::filesystem::path>& files,
+                      const BatchCallbacks& callbacks);
+
+}  // namespace quilvex

@@ -1,0 +1,134 @@
+#include "creature_run.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "balancing.h"
+#include "creature_stats.h"
+#include "creature_text.h"
+#include "readers.h"
+#include "text_errors.h"
+#include "text_file.h"
+#include "value_update.h"
+
+namespace quilvex {
+namespace {
+
+struct FlagKey {
+  std::string_view key;
+  bool AbilityFlags::*flag;
+};
+
+// The breath flag is spelled as VCMI spells the bonus; the bonus table has its own row.
+constexpr std::array<FlagKey, 11> kFlagKeys{{
+    {"\"TWO_HEX_BREATH_ATTACK\"", &AbilityFlags::twoHexBreathAttack},
+    {"\"THREE_HEADED_ATTACK\"", &AbilityFlags::threeHeadedAttack},
+    {"\"ATTACKS_ALL_ADJACENT\"", &AbilityFlags::attacksAllAdjacent},
+    {"\"ADDITIONAL_ATTACK\"", &AbilityFlags::additionalAttack},
+    {"\"ACID_BREATH\"", &AbilityFlags::acidBreath},
+    {"\"POISON\"", &AbilityFlags::poison},
+    {"\"DOUBLE_DAMAGE_CHANCE\"", &AbilityFlags::doubleDamageChance},
+    {"\"ALWAYS_MINIMUM_DAMAGE\"", &AbilityFlags::alwaysMinimumDamage},
+    {"\"ALWAYS_MAXIMUM_DAMAGE\"", &AbilityFlags::alwaysMaximumDamage},
+    {"\"ENEMY_DEFENCE_REDUCTION\"", &AbilityFlags::enemyDefenceReduction},
+    {"\"GENERAL_ATTACK_REDUCTION\"", &AbilityFlags::generalAttackReduction},
+}};
+
+std::string MissingFigure(std::string_view key) {
+  return "no " + std::string(key) +
+         " figure was found (or it is -1). It must stand on one line with its value, "
+         "for example " + std::string(key) + " : 3";
+}
+
+// Returns why the figures cannot be used, testing them in a fixed order.
+MaybeRefusal Validate(const CreatureStats& stats) {
+  if (stats.damageMax == -1 || stats.damageMin == -1) {
+    return Refusal{
+        "no \"damage\" block with both its \"min\" and its \"max\" was found (or one of them "
+        "is -1). Each must stand on one line with its value, for example \"max\" : 3"};
+  }
+  if (stats.defense == -1) return Refusal{MissingFigure("\"defense\"")};
+  if (stats.attack == -1) return Refusal{MissingFigure("\"attack\"")};
+  if (stats.level == -1) return Refusal{MissingFigure("\"level\"")};
+  if (stats.hitPoints == -1) return Refusal{MissingFigure("\"hitPoints\"")};
+  return std::nullopt;
+}
+
+// A second creature in the file would get the first one's numbers written into
+// its block, so such a file is refused.
+MaybeRefusal RefuseSeveralCreatures(const CreatureText& text) {
+  std::vector<std::size_t> lines;
+  for (std::size_t i = 0; i < LineCount(text); ++i) {
+    if (KeyHasColon(LineAt(text, i), "\"hitPoints\"")) lines.push_back(i + 1);
+  }
+  if (lines.size() < 2) return std::nullopt;
+  return Refusal{"the file holds more than one creature (\"hitPoints\" stands on lines " +
+                 std::to_string(lines[0]) + " and " + std::to_string(lines[1]) +
+                 "). Put each creature in a file of its own"};
+}
+
+RunResult Refused(const Refusal& refusal) { return RunResult{-1, refusal.reason}; }
+
+RunResult Run(const std::filesystem::path& path, bool balance) {
+  CreatureText text = LoadCreatureText(path);
+  SaveCreatureText(text, BackupPath(path));
+
+  CreatureStats stats;
+  stats.level = ReadKeyValue(text, "\"level\"");
+  stats.hitPoints = ReadKeyValue(text, "\"hitPoints\"");
+  stats.attack = ReadKeyValue(text, "\"attack\"");
+  stats.defense = ReadKeyValue(text, "\"defense\"");
+  const std::int32_t speed = ReadKeyValue(text, "\"speed\"");
+
+  AbilityFlags flags;
+  for (const FlagKey& entry : kFlagKeys) flags.*entry.flag = HasKey(text, entry.key);
+
+  std::int32_t max = -1;
+  std::int32_t min = -1;
+  if (ReadMinMax(text, "\"damage\"", max, min) == 0) {
+    stats.damageMax = max;
+    stats.damageMin = min;
+  }
+
+  if (const auto refusal = Validate(stats)) return Refused(*refusal);
+  if (const auto refusal = RefuseSeveralCreatures(text)) return Refused(*refusal);
+
+  if (balance) {
+    const CreatureStats balanced = BalanceStats(text, stats);
+    const std::int32_t level = stats.level;
+    stats = balanced;
+    stats.level = level;
+    SetAdvMapAmount(text, stats.level);
+  }
+
+  if (const auto refusal = UpdateValues(text, stats, speed, flags)) return Refused(*refusal);
+
+  SaveCreatureText(text, path);
+  return RunResult{};
+}
+
+}  // namespace
+
+std::filesystem::path BackupPath(const std::filesystem::path& path) {
+  std::filesystem::path backup = path;
+  backup += "_back";
+  return backup;
+}
+
+RunResult RunCreatureFile(const std::filesystem::path& path, bool balance) {
+  try {
+    return Run(path, balance);
+  } catch (TextError& error) {
+    // Readers do not know which file they read; the message should say it.
+    if (error.path().empty()) error.SetPath(path);
+    throw;
+  }
+}
+
+std::int32_t ProcessCreatureFile(const std::filesystem::path& path, bool balance) {
+  return RunCreatureFile(path, balance).code;
+}
+
+}  // namespace quilvex

@@ -1,0 +1,30 @@
+// One creature file from load to save: backup, read, check, balance, values, save.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "refusal.h"
+
+namespace quilvex {
+
+struct RunResult {
+  std::int32_t code = 0;  // 0: processed and saved; -1: refused, the file untouched
+  std::string reason;     // why it was refused, empty when processed
+};
+
+// Processes the file at path, balancing its figures first when balance is set.
+// A refused file keeps its bytes and gets its backup (path + "_back"). Raises
+// TextError (FileError, RangeError, ConversionError) with the path filled in when
+// a file cannot be read or written or a value cannot be read; the file is then
+// unchanged.
+RunResult RunCreatureFile(const std::filesystem::path& path, bool balance);
+
+// Returns RunCreatureFile's code: 0 when the file was processed, -1 when refused.
+std::int32_t ProcessCreatureFile(const std::filesystem::path& path, bool balance);
+
+// The backup of a creature file: its path with "_back" appended.
+std::filesystem::path BackupPath(const std::filesystem::path& path);
+
+}  // namespace quilvex

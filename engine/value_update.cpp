@@ -1,0 +1,10 @@
+#include "value_update.h"
+
+namespace quilvex {
+
+MaybeRefusal UpdateValues(CreatureText&, const CreatureStats&, std::int32_t, const AbilityFlags&) {
+  // The values are not computed yet: the text keeps its lines.
+  return std::nullopt;
+}
+
+}  // namespace quilvex

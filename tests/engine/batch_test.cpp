@@ -1,0 +1,69 @@
+#include "batch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "creature_fixture.h"
+#include "temp_dir.h"
+#include "text_errors.h"
+
+namespace quilvex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CreatureLines;
+using testing::CreatureWith;
+using testing::Join;
+using testing::ReadBytes;
+using testing::TempDir;
+
+TEST(Batch, ReportsEachFileInOrderAndGoesOnAfterARefusal) {
+  TempDir dir;
+  const std::vector<fs::path> files = {
+      dir.Write("a.json", Join(CreatureLines())),
+      dir.Write("b.json", Join(CreatureWith("\"attack\"", ""))),
+      dir.Write("c.json", Join(CreatureLines())),
+  };
+  std::vector<std::string> events;
+  BatchCallbacks callbacks;
+  callbacks.balance = [&] {
+    events.push_back("ask");
+    return false;
+  };
+  callbacks.fileDone = [&](const fs::path& path, const RunResult& result) {
+    events.push_back(path.filename().string() + " " + std::to_string(result.code));
+  };
+  const BatchSummary summary = RunBatch(files, callbacks);
+  EXPECT_EQ(summary.processed, 2);
+  EXPECT_EQ(summary.refused, 1);
+  EXPECT_EQ(events, (std::vector<std::string>{"ask", "a.json 0", "ask", "b.json -1", "ask",
+                                              "c.json 0"}));
+  EXPECT_EQ(RefusedMessage(files[1]), "Error working with " + files[1].string());
+}
+
+TEST(Batch, ARaisedErrorStopsTheBatchAndLeavesLaterFilesUntouched) {
+  TempDir dir;
+  const std::string good = Join(CreatureLines());
+  std::vector<std::string> wrong = CreatureWith("\"attack\"", "\t\"attack\":");
+  wrong.insert(wrong.begin() + 4, "\t3,");
+  const std::vector<fs::path> files = {
+      dir.Write("a.json", good),
+      dir.Write("b.json", Join(wrong)),
+      dir.Write("c.json", good),
+  };
+  int done = 0;
+  BatchCallbacks callbacks;
+  callbacks.fileDone = [&](const fs::path&, const RunResult&) { ++done; };
+  EXPECT_THROW(RunBatch(files, callbacks), RangeError);
+  EXPECT_EQ(done, 1);
+  EXPECT_TRUE(fs::exists(dir.path() / "a.json_back"));
+  EXPECT_TRUE(fs::exists(dir.path() / "b.json_back"));
+  EXPECT_FALSE(fs::exists(dir.path() / "c.json_back"));
+  EXPECT_EQ(ReadBytes(files[2]), good);
+}
+
+}  // namespace
+}  // namespace quilvex

@@ -1,0 +1,17 @@
+// Runs the command-line program and collects what it printed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quilvex::testing {
+
+struct CliResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+CliResult RunCli(const std::vector<std::string>& args);
+
+}  // namespace quilvex::testing

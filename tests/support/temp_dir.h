@@ -1,0 +1,33 @@
+// A scratch folder per test, removed afterwards, and small file helpers.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace quilvex::testing {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // Writes bytes to name inside the folder and returns the file's path.
+  std::filesystem::path Write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadBytes(const std::filesystem::path& path);
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+
+// The folder of real creature files beside the checkout.
+std::filesystem::path CorpusDir();
+
+// Whether the process can write where permission bits say it may not (root can).
+bool PermissionsAreBypassed();
+
+}  // namespace quilvex::testing

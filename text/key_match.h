@@ -1,0 +1,22 @@
+// When a key counts on a line. VCMI's JSON allows // comments and modders comment
+// out abilities and figures, so a key behind "//" never counts; a key behind a
+// backslash never counts either.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace quilvex {
+
+// Returns the position of key's first occurrence in line when it counts there
+// (no backslash and no "//" before it), else 0.
+std::size_t KeyPosition(std::string_view line, std::string_view key);
+
+// Returns the position of key's first occurrence in a gathered block text when
+// no backslash stands before it, else 0. Comment lines never enter a block text.
+std::size_t KeyPositionInBlock(std::string_view block, std::string_view key);
+
+// Returns whether the first non-blank bytes of line are "//".
+bool IsCommentLine(std::string_view line);
+
+}  // namespace quilvex

@@ -1,0 +1,63 @@
+// The errors that end a run: a file that cannot be read or written, and a value
+// text that cannot be read as a number. Each names the file, the line and the key
+// so that a modder can find and mend the place.
+#pragma once
+
+#include <cstddef>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+namespace quilvex {
+
+// Where in a creature text an error was met. A line of 0 means "no line".
+struct ErrorPlace {
+  std::size_t line = 0;   // counted from 1, as an editor shows it
+  std::string lineText;   // the line as it stands in the file
+  std::string key;        // the key, with its quotes, e.g. "attack"
+};
+
+// The common base: what() is the full message a person reads.
+class TextError : public std::exception {
+ public:
+  const char* what() const noexcept override { return message_.c_str(); }
+
+  const std::filesystem::path& path() const { return path_; }
+  const ErrorPlace& place() const { return place_; }
+  const std::string& detail() const { return detail_; }
+
+  // The run adds the file's path once it knows which file the error came from.
+  void SetPath(const std::filesystem::path& path);
+
+ protected:
+  TextError(std::string detail, ErrorPlace place);
+
+ private:
+  void Compose();
+
+  std::filesystem::path path_;
+  ErrorPlace place_;
+  std::string detail_;
+  std::string message_;
+};
+
+// A value text that is empty where a byte had to be read (e.g. the value stands
+// on the next line).
+class RangeError : public TextError {
+ public:
+  RangeError(std::string detail, ErrorPlace place = {});
+};
+
+// A value text that is not a whole number in the signed 32-bit range.
+class ConversionError : public TextError {
+ public:
+  ConversionError(std::string detail, ErrorPlace place = {});
+};
+
+// A file that cannot be opened, read, created or replaced.
+class FileError : public TextError {
+ public:
+  FileError(const std::filesystem::path& path, std::string detail);
+};
+
+}  // namespace quilvex

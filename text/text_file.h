@@ -1,0 +1,29 @@
+// Whole-file load and save of a creature text. Saves never leave a half-written
+// file: the bytes go to a temporary file beside the target, reach the disk, and
+// only then take the target's place.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "creature_text.h"
+
+namespace quilvex {
+
+// Returns the bytes of the file at path; raises FileError when it cannot be read.
+std::string ReadFileBytes(const std::filesystem::path& path);
+
+// Replaces the file at path by bytes, or raises FileError and leaves it as it was.
+// A symbolic link is followed, so the link stays and its target gets the bytes;
+// a target that is read-only is not replaced.
+void WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes);
+
+inline CreatureText LoadCreatureText(const std::filesystem::path& path) {
+  return ParseCreatureText(ReadFileBytes(path));
+}
+
+inline void SaveCreatureText(const CreatureText& text, const std::filesystem::path& path) {
+  WriteFileAtomically(path, JoinCreatureText(text));
+}
+
+}  // namespace quilvex

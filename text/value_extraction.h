@@ -1,0 +1,23 @@
+// Turns the text after a key into the integer that follows its colon.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "text_errors.h"
+
+namespace quilvex {
+
+enum class PreCut { kNo, kYes };
+
+// Returns the value after the colon that begins the trimmed remainder, or nothing
+// when the trimmed remainder does not begin with ":". With PreCut::kYes one
+// closing brace at the very end of the remainder is dropped first (block texts
+// end with the brace of their closing line). Raises RangeError when a byte must
+// be read from an empty text and ConversionError when the value is no integer;
+// both carry `place`.
+std::optional<std::int32_t> ExtractValue(std::string_view remainder, PreCut preCut,
+                                         const ErrorPlace& place);
+
+}  // namespace quilvex

@@ -1,0 +1,30 @@
+// The two writers: they replace a number inside its line and leave every other
+// byte of the text as it was. Neither adds, removes or reorders lines, and a key
+// they do not find leaves the text unchanged.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "creature_text.h"
+
+namespace quilvex {
+
+// Returns line with the value after the first ":" following keyPos replaced by
+// value, or nothing when no ":" follows keyPos.
+std::optional<std::string> SpliceValue(std::string_view line, std::size_t keyPos,
+                                       std::int32_t value);
+
+// Rewrites the value on the line that ReadKeyValue reads for key. Raises where
+// ReadKeyValue raises, before any line changes.
+void WriteKeyValue(CreatureText& text, std::string_view key, std::int32_t value);
+
+// After every line on which key counts, rewrites the next "max" line with max and
+// then the next "min" line with min. A subkey line without a colon after the
+// subkey is passed over.
+void WriteMinMax(CreatureText& text, std::string_view key, std::int32_t min, std::int32_t max);
+
+}  // namespace quilvex
