@@ -1,12 +1,67 @@
 #include "balancing.h"
 
-namespace quilvex {
+#include <algorithm>
 
-CreatureStats BalanceStats(CreatureText&, const CreatureStats& stats) {
-  // No limits are applied yet.
+#include "level_limits.h"
+#include "readers.h"
+#include "writers.h"
+
+namespace quilvex {
+namespace {
+
+// The upper bound goes first, so a row whose bounds crossed would end on the lower.
+std::int32_t ApplyBounds(std::int32_t value, const Bounds& bounds) {
+  if (bounds.upper && value > *bounds.upper) value = *bounds.upper;
+  if (bounds.lower && value < *bounds.lower) value = *bounds.lower;
+  return value;
+}
+
+// No figure may be negative, and a creature needs at least one hit point.
+CreatureStats GeneralClamps(CreatureStats stats) {
+  stats.attack = std::max(stats.attack, 0);
+  stats.defense = std::max(stats.defense, 0);
+  stats.damageMin = std::max(stats.damageMin, 0);
+  stats.damageMax = std::max(stats.damageMax, 0);
+  stats.hitPoints = std::max(stats.hitPoints, 1);
   return stats;
 }
 
-void SetAdvMapAmount(CreatureText&, std::int32_t) {}
+CreatureStats ApplyLevelLimit(CreatureStats stats, const LevelLimit& limit) {
+  stats.attack = ApplyBounds(stats.attack, limit.attack);
+  stats.defense = ApplyBounds(stats.defense, limit.defense);
+  stats.damageMax = ApplyBounds(stats.damageMax, limit.damageMax);
+  // A minimum above the maximum drops just below it. Level 1 allows a maximum of
+  // 0; there the minimum becomes 0, since -1 would read as a missing figure and
+  // a later run would refuse the file.
+  if (stats.damageMin > stats.damageMax) stats.damageMin = std::max(stats.damageMax - 1, 0);
+  if (limit.damageMinFloor && stats.damageMin < *limit.damageMinFloor) {
+    stats.damageMin = std::min(*limit.damageMinFloor, stats.damageMax);
+  }
+  stats.hitPoints = ApplyBounds(stats.hitPoints, limit.hitPoints);
+  return stats;
+}
+
+}  // namespace
+
+CreatureStats BalanceStats(CreatureText& text, const CreatureStats& stats) {
+  const auto limit = FindLevelLimit(stats.level);
+  if (!limit) return stats;
+
+  const CreatureStats balanced = ApplyLevelLimit(GeneralClamps(stats), *limit);
+
+  // Every figure line is rewritten, so an unchanged figure still gets the
+  // writers' layout; the file then looks the same after any later balancing.
+  WriteKeyValue(text, "\"attack\"", balanced.attack);
+  WriteKeyValue(text, "\"defense\"", balanced.defense);
+  WriteKeyValue(text, "\"hitPoints\"", balanced.hitPoints);
+  WriteMinMax(text, "\"damage\"", balanced.damageMin, balanced.damageMax);
+  return balanced;
+}
+
+void SetAdvMapAmount(CreatureText& text, std::int32_t level) {
+  // The previous amounts are not looked at: the range is set whatever it was.
+  const auto range = FindAdvMapAmount(level, HasKey(text, "\"upgrades\""));
+  if (range) WriteMinMax(text, "\"advMapAmount\"", range->min, range->max);
+}
 
 }  // namespace quilvex

@@ -8,11 +8,13 @@
 
 namespace quilvex {
 
-// Clamps attack, defense, hit points and damage to the level's limits, rewrites
-// their lines in text and returns the clamped figures (level unchanged).
+// Clamps attack, defense, hit points and damage to the limits of the level and
+// rewrites their four lines in text, changed or not; returns the clamped figures
+// with the level unchanged. A level outside 1 to 7 leaves text and figures alone.
 CreatureStats BalanceStats(CreatureText& text, const CreatureStats& stats);
 
-// Sets the "advMapAmount" range by level and by whether the creature has "upgrades".
+// Sets the "advMapAmount" range by level and by whether text holds "upgrades";
+// a level outside 1 to 7 writes nothing.
 void SetAdvMapAmount(CreatureText& text, std::int32_t level);
 
 }  // namespace quilvex

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "corpus_manifest.h"
 #include "creature_run.h"
 #include "temp_dir.h"
 
@@ -17,27 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::CorpusDir;
+using testing::CorpusFile;
 using testing::ReadBytes;
+using testing::ReadManifest;
 using testing::TempDir;
-
-struct CorpusFile {
-  std::string localPath;
-  std::string kind;
-};
-
-std::vector<CorpusFile> ReadManifest() {
-  std::vector<CorpusFile> files;
-  std::ifstream in(CorpusDir() / "MANIFEST.tsv");
-  std::string row;
-  std::getline(in, row);  // header
-  while (std::getline(in, row)) {
-    std::vector<std::string> fields;
-    std::stringstream stream(row);
-    for (std::string field; std::getline(stream, field, '\t');) fields.push_back(field);
-    if (fields.size() >= 10) files.push_back({fields[0], fields[9]});
-  }
-  return files;
-}
 
 TEST(Corpus, EverySingleCreatureFileIsProcessedOrRefusedWithAReason) {
   if (!fs::exists(CorpusDir() / "MANIFEST.tsv")) GTEST_SKIP() << "no corpus at " << CorpusDir();

@@ -1,0 +1,24 @@
+#include "corpus_manifest.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "temp_dir.h"
+
+namespace quilvex::testing {
+
+std::vector<CorpusFile> ReadManifest() {
+  std::vector<CorpusFile> files;
+  std::ifstream in(CorpusDir() / "MANIFEST.tsv");
+  std::string row;
+  std::getline(in, row);  // header
+  while (std::getline(in, row)) {
+    std::vector<std::string> fields;
+    std::stringstream stream(row);
+    for (std::string field; std::getline(stream, field, '\t');) fields.push_back(field);
+    if (fields.size() >= 10) files.push_back({fields[0], fields[9]});
+  }
+  return files;
+}
+
+}  // namespace quilvex::testing
