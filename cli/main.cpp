@@ -1,83 +1,70 @@
 // quilvex-balancer-cli: the batch of the window, for modders who script their builds.
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "batch.h"
+#include "change_report.h"
+#include "cli_options.h"
 #include "creature_run.h"
 
 namespace {
 
+using quilvex::cli::Mode;
+
 constexpr int kAllProcessed = 0;
-constexpr int kSomeRefused = 1;
+constexpr int kSomeRefused = 1;  // with --check also: some file would change
 constexpr int kStopped = 2;
 constexpr int kUsage = 64;
 
-constexpr std::string_view kUsageText =
-    "Usage: quilvex-balancer-cli [--balance] FILE...\n"
-    "Recomputes \"fightValue\" and \"aiValue\" of each VCMI creature file, in the order\n"
-    "given, keeping a backup of each beside it (FILE_back).\n"
-    "\n"
-    "  --balance   first clamp attack, defense, hit points and damage to the limits\n"
-    "              of the creature's level and set its adventure-map amounts\n"
-    "  --help      show this text\n"
-    "  --version   show the version\n"
-    "  --          end of options: every later argument is a file\n"
-    "\n"
-    "Exit status: 0 every file processed, 1 at least one file refused,\n"
-    "2 an error stopped the batch, 64 a usage error.\n";
-
-int UsageError(const std::string& message) {
-  std::cerr << "quilvex-balancer-cli: " << message << "\n" << kUsageText;
-  return kUsage;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  bool balance = false;
-  bool optionsEnded = false;
-  std::vector<std::filesystem::path> files;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-      if (arg == "--") {
-        optionsEnded = true;
-      } else if (arg == "--balance") {
-        balance = true;
-      } else if (arg == "--help") {
-        std::cout << kUsageText;
-        return kAllProcessed;
-      } else if (arg == "--version") {
-        std::cout << "quilvex-balancer-cli " << QUILVEX_VERSION << "\n";
-        return kAllProcessed;
-      } else {
-        return UsageError("unknown option " + std::string(arg));
-      }
-    } else {
-      files.emplace_back(std::string(arg));
-    }
-  }
-  if (files.empty()) return UsageError("no creature file given");
-
+int Run(const quilvex::cli::Options& options) {
   quilvex::BatchCallbacks callbacks;
-  callbacks.balance = [balance] { return balance; };
-  callbacks.fileDone = [](const std::filesystem::path& path, const quilvex::RunResult& result) {
+  callbacks.write = options.mode == Mode::kRun;
+  callbacks.balance = [&options] { return options.balance; };
+  callbacks.fileDone = [&options](const std::filesystem::path& path,
+                                  const quilvex::RunResult& result) {
     if (result.code != 0) {
       std::cerr << quilvex::RefusedMessage(path) << "\n" << result.reason << "\n";
+      return;
     }
+    if (options.quiet) return;
+    if (options.mode == Mode::kCheck && !result.changes.textChanged) return;
+    std::cout << quilvex::FormatChangeLine(path, result.changes, {}) << "\n";
   };
   try {
-    const quilvex::BatchSummary summary = quilvex::RunBatch(files, callbacks);
-    std::cout << quilvex::kFinishedMessage << "\n";
-    return summary.refused > 0 ? kSomeRefused : kAllProcessed;
+    const quilvex::BatchSummary summary = quilvex::RunBatch(options.files, callbacks);
+    if (!options.quiet && options.mode != Mode::kCheck) {
+      std::cout << quilvex::kFinishedMessage << "\n";
+    }
+    if (summary.refused > 0) return kSomeRefused;
+    if (options.mode == Mode::kCheck && summary.changed > 0) return kSomeRefused;
+    return kAllProcessed;
   } catch (const std::exception& error) {
     std::cout.flush();
     std::cerr << error.what() << "\n";
     return kStopped;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const quilvex::cli::ParseResult parsed =
+      quilvex::cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+  switch (parsed.outcome) {
+    case quilvex::cli::Parse::kHelp:
+      std::cout << quilvex::cli::kUsageText;
+      return kAllProcessed;
+    case quilvex::cli::Parse::kVersion:
+      std::cout << "quilvex-balancer-cli " << QUILVEX_VERSION << "\n";
+      return kAllProcessed;
+    case quilvex::cli::Parse::kUsageError:
+      std::cerr << "quilvex-balancer-cli: " << parsed.error << "\n" << quilvex::cli::kUsageText;
+      return kUsage;
+    case quilvex::cli::Parse::kRun:
+      break;
+  }
+  return Run(parsed.options);
 }

@@ -58,10 +58,11 @@ CreatureStats BalanceStats(CreatureText& text, const CreatureStats& stats) {
   return balanced;
 }
 
-void SetAdvMapAmount(CreatureText& text, std::int32_t level) {
+std::optional<AmountRange> SetAdvMapAmount(CreatureText& text, std::int32_t level) {
   // The previous amounts are not looked at: the range is set whatever it was.
   const auto range = FindAdvMapAmount(level, HasKey(text, "\"upgrades\""));
   if (range) WriteMinMax(text, "\"advMapAmount\"", range->min, range->max);
+  return range;
 }
 
 }  // namespace quilvex

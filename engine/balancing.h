@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "creature_stats.h"
 #include "creature_text.h"
+#include "level_limits.h"
 
 namespace quilvex {
 
@@ -13,8 +15,8 @@ namespace quilvex {
 // with the level unchanged. A level outside 1 to 7 leaves text and figures alone.
 CreatureStats BalanceStats(CreatureText& text, const CreatureStats& stats);
 
-// Sets the "advMapAmount" range by level and by whether text holds "upgrades";
-// a level outside 1 to 7 writes nothing.
-void SetAdvMapAmount(CreatureText& text, std::int32_t level);
+// Sets the "advMapAmount" range by level and by whether text holds "upgrades",
+// and returns the range it chose; a level outside 1 to 7 writes nothing.
+std::optional<AmountRange> SetAdvMapAmount(CreatureText& text, std::int32_t level);
 
 }  // namespace quilvex

@@ -11,9 +11,10 @@ BatchSummary RunBatch(const std::vector<std::filesystem::path>& files,
   BatchSummary summary;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const bool balance = callbacks.balance ? callbacks.balance() : false;
-    const RunResult result = RunCreatureFile(files[i], balance);
+    const RunResult result = RunCreatureFile(files[i], RunOptions{balance, callbacks.write});
     if (result.code == 0) {
       ++summary.processed;
+      if (result.changes.textChanged) ++summary.changed;
     } else {
       ++summary.refused;
     }

@@ -17,6 +17,8 @@ inline constexpr const char* kRefusedPrefix = "Error working with ";
 std::string RefusedMessage(const std::filesystem::path& path);
 
 struct BatchCallbacks {
+  // false for a dry run: every file is read and computed, nothing is written.
+  bool write = true;
   // Asked just before each file's run: whether to balance that file.
   std::function<bool()> balance;
   // Told after each run that returned, processed or refused, before the next one.
@@ -26,6 +28,7 @@ struct BatchCallbacks {
 struct BatchSummary {
   int processed = 0;
   int refused = 0;
+  int changed = 0;  // processed files whose bytes changed (or would change in a dry run)
 };
 
 // Runs the files in order. A refused file is reported and the batch goes on; an

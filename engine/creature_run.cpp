@@ -8,6 +8,7 @@
 #include "balancing.h"
 #include "creature_stats.h"
 #include "creature_text.h"
+#include "key_match.h"
 #include "readers.h"
 #include "text_errors.h"
 #include "text_file.h"
@@ -69,7 +70,66 @@ MaybeRefusal RefuseSeveralCreatures(const CreatureText& text) {
                  "). Put each creature in a file of its own"};
 }
 
-RunResult Refused(const Refusal& refusal) { return RunResult{-1, refusal.reason}; }
+RunResult Refused(const Refusal& refusal) { return RunResult{-1, refusal.reason, {}}; }
+
+void NoteChange(ChangeReport& report, const char* figure, std::optional<std::int32_t> before,
+                std::int32_t after) {
+  if (before != after) report.balanced.push_back({figure, before, after});
+}
+
+// The amounts as the file held them, for the report only: a block the readers
+// cannot read is simply reported without its old numbers.
+std::optional<AmountRange> ReadAdvMapAmount(const CreatureText& text) {
+  std::int32_t max = -1;
+  std::int32_t min = -1;
+  try {
+    if (ReadMinMax(text, "\"advMapAmount\"", max, min) == 0) return AmountRange{min, max};
+  } catch (const TextError&) {
+  }
+  return std::nullopt;
+}
+
+bool HasKeyLine(const CreatureText& text, std::string_view key) {
+  for (std::size_t i = 0; i < LineCount(text); ++i) {
+    if (KeyPosition(LineAt(text, i), key) != 0) return true;
+  }
+  return false;
+}
+
+void ReportBalancing(ChangeReport& report, const CreatureStats& before,
+                     const CreatureStats& after, const std::optional<AmountRange>& oldAmounts,
+                     const std::optional<AmountRange>& newAmounts, const CreatureText& text) {
+  NoteChange(report, "attack", before.attack, after.attack);
+  NoteChange(report, "defense", before.defense, after.defense);
+  NoteChange(report, "hitPoints", before.hitPoints, after.hitPoints);
+  NoteChange(report, "damage min", before.damageMin, after.damageMin);
+  NoteChange(report, "damage max", before.damageMax, after.damageMax);
+  if (!newAmounts) return;
+  if (!HasKeyLine(text, "\"advMapAmount\"")) {
+    report.warnings.push_back("no \"advMapAmount\" block, so its amounts were not set");
+    return;
+  }
+  NoteChange(report, "advMapAmount min", oldAmounts ? std::optional(oldAmounts->min) : std::nullopt,
+             newAmounts->min);
+  NoteChange(report, "advMapAmount max", oldAmounts ? std::optional(oldAmounts->max) : std::nullopt,
+             newAmounts->max);
+}
+
+void ReportValues(ChangeReport& report, const WrittenValues& written) {
+  if (!written.computed) return;
+  report.fightValue = written.fightValue;
+  report.aiValue = written.aiValue;
+  if (written.aiValue.after == 0) {
+    report.warnings.push_back(
+        "the new \"aiValue\" is 0, and VCMI's random map generator divides by it");
+  }
+  if (!written.aiValue.written) {
+    report.warnings.push_back("no \"aiValue\" line: the value was computed but not written");
+  }
+  if (!written.fightValue.written) {
+    report.warnings.push_back("no \"fightValue\" line: the value was computed but not written");
+  }
+}
 
 }  // namespace
 
@@ -94,16 +154,30 @@ RunResult RunCreatureText(CreatureText& text, bool balance) {
   if (const auto refusal = Validate(stats)) return Refused(*refusal);
   if (const auto refusal = RefuseSeveralCreatures(text)) return Refused(*refusal);
 
-  if (balance) {
-    const CreatureStats balanced = BalanceStats(text, stats);
-    const std::int32_t level = stats.level;
-    stats = balanced;
-    stats.level = level;
-    SetAdvMapAmount(text, stats.level);
+  RunResult result;
+  ChangeReport& report = result.changes;
+  if (stats.damageMin > stats.damageMax) {
+    report.warnings.push_back("the damage minimum " + std::to_string(stats.damageMin) +
+                              " is above the maximum " + std::to_string(stats.damageMax) +
+                              " as read; VCMI swaps them when it loads the creature");
   }
 
-  if (const auto refusal = UpdateValues(text, stats, speed, flags)) return Refused(*refusal);
-  return RunResult{};
+  if (balance) {
+    const CreatureStats read = stats;
+    const std::optional<AmountRange> oldAmounts = ReadAdvMapAmount(text);
+    const CreatureStats balanced = BalanceStats(text, stats);
+    stats = balanced;
+    stats.level = read.level;
+    const std::optional<AmountRange> newAmounts = SetAdvMapAmount(text, stats.level);
+    ReportBalancing(report, read, stats, oldAmounts, newAmounts, text);
+  }
+
+  WrittenValues written;
+  if (const auto refusal = UpdateValues(text, stats, speed, flags, &written)) {
+    return Refused(*refusal);
+  }
+  ReportValues(report, written);
+  return result;
 }
 
 std::filesystem::path BackupPath(const std::filesystem::path& path) {
@@ -112,12 +186,15 @@ std::filesystem::path BackupPath(const std::filesystem::path& path) {
   return backup;
 }
 
-RunResult RunCreatureFile(const std::filesystem::path& path, bool balance) {
+RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& options) {
   try {
     CreatureText text = LoadCreatureText(path);
-    SaveCreatureText(text, BackupPath(path));
-    const RunResult result = RunCreatureText(text, balance);
-    if (result.code == 0) SaveCreatureText(text, path);
+    if (options.write) SaveCreatureText(text, BackupPath(path));
+    const CreatureText loaded = text;
+    RunResult result = RunCreatureText(text, options.balance);
+    if (result.code != 0) return result;
+    result.changes.textChanged = loaded.lines != text.lines;
+    if (options.write) SaveCreatureText(text, path);
     return result;
   } catch (TextError& error) {
     // Readers do not know which file they read; the message should say it.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "change_report.h"
 #include "creature_text.h"
 #include "refusal.h"
 
@@ -13,6 +14,12 @@ namespace quilvex {
 struct RunResult {
   std::int32_t code = 0;  // 0: processed and saved; -1: refused, the file untouched
   std::string reason;     // why it was refused, empty when processed
+  ChangeReport changes;   // what the run changed, or would change in a dry run
+};
+
+struct RunOptions {
+  bool balance = false;  // clamp the figures to the level's limits first
+  bool write = true;     // false: read and compute only, write no backup and no result
 };
 
 // Reads the figures of text, refuses it or balances it (when balance is set) and
@@ -25,7 +32,11 @@ RunResult RunCreatureText(CreatureText& text, bool balance);
 // TextError (FileError, RangeError, ConversionError) with the path filled in when
 // a file cannot be read or written or a value cannot be read; the file is then
 // unchanged.
-RunResult RunCreatureFile(const std::filesystem::path& path, bool balance);
+RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& options);
+
+inline RunResult RunCreatureFile(const std::filesystem::path& path, bool balance) {
+  return RunCreatureFile(path, RunOptions{balance, true});
+}
 
 // Returns RunCreatureFile's code: 0 when the file was processed, -1 when refused.
 std::int32_t ProcessCreatureFile(const std::filesystem::path& path, bool balance);

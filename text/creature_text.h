@@ -13,6 +13,8 @@ namespace quilvex {
 struct Line {
   std::string text;  // the line without its break
   std::string eol;   // "\r\n", "\n", "\r" or ""
+
+  bool operator==(const Line&) const = default;
 };
 
 struct CreatureText {

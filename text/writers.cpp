@@ -44,12 +44,15 @@ std::optional<std::string> SpliceValue(std::string_view line, std::size_t keyPos
   return result;
 }
 
-void WriteKeyValue(CreatureText& text, std::string_view key, std::int32_t value) {
+std::optional<std::int32_t> WriteKeyValue(CreatureText& text, std::string_view key,
+                                          std::int32_t value) {
   const auto found = FindValueLine(text, key);
-  if (!found) return;
+  if (!found) return std::nullopt;
+  // The chosen line has a colon after the key, so the splice always succeeds.
   if (auto spliced = SpliceValue(LineAt(text, found->index), found->keyPos, value)) {
     ReplaceLine(text, found->index, std::move(*spliced));
   }
+  return found->value;
 }
 
 void WriteMinMax(CreatureText& text, std::string_view key, std::int32_t min, std::int32_t max) {

@@ -18,9 +18,11 @@ namespace quilvex {
 std::optional<std::string> SpliceValue(std::string_view line, std::size_t keyPos,
                                        std::int32_t value);
 
-// Rewrites the value on the line that ReadKeyValue reads for key. Raises where
-// ReadKeyValue raises, before any line changes.
-void WriteKeyValue(CreatureText& text, std::string_view key, std::int32_t value);
+// Rewrites the value on the line that ReadKeyValue reads for key and returns the
+// value that stood there, or nothing when no line holds the key with a colon.
+// Raises where ReadKeyValue raises, before any line changes.
+std::optional<std::int32_t> WriteKeyValue(CreatureText& text, std::string_view key,
+                                          std::int32_t value);
 
 // After every line on which key counts, rewrites the next "max" line with max and
 // then the next "min" line with min. A subkey line without a colon after the

@@ -31,7 +31,9 @@ TEST(Cli, ProcessesEveryFileAndSaysItIsFinished) {
   const fs::path b = dir.Write("\xC3\xA9lan.json", Join(CreatureLines()));
   const auto result = RunCli({a.string(), b.string()});
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.out, "Calculation is finished!\n");
+  EXPECT_EQ(result.out.rfind(a.string() + ": ", 0), 0u) << result.out;
+  EXPECT_NE(result.out.find("\n" + b.string() + ": "), std::string::npos) << result.out;
+  EXPECT_TRUE(result.out.ends_with("\nCalculation is finished!\n")) << result.out;
   EXPECT_EQ(result.err, "");
   EXPECT_TRUE(fs::exists(dir.path() / "a b.json_back"));
   EXPECT_TRUE(fs::exists(dir.path() / "\xC3\xA9lan.json_back"));
@@ -43,7 +45,8 @@ TEST(Cli, ARefusedFileIsReportedAndTheBatchGoesOn) {
   const fs::path b = dir.Write("b.json", Join(CreatureLines()));
   const auto result = RunCli({"--balance", a.string(), b.string()});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.out, "Calculation is finished!\n");
+  EXPECT_TRUE(result.out.ends_with("Calculation is finished!\n")) << result.out;
+  EXPECT_EQ(result.out.find(a.string()), std::string::npos) << result.out;
   EXPECT_EQ(result.err.rfind("Error working with " + a.string() + "\n", 0), 0u) << result.err;
   EXPECT_NE(result.err.find("\"attack\""), std::string::npos) << result.err;
   EXPECT_TRUE(fs::exists(dir.path() / "b.json_back"));
@@ -56,7 +59,8 @@ TEST(Cli, ARaisedErrorStopsTheBatch) {
   const fs::path c = dir.Write("c.json", Join(CreatureLines()));
   const auto result = RunCli({a.string(), b.string(), c.string()});
   EXPECT_EQ(result.exitCode, 2);
-  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.out.find("Calculation is finished!"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find(c.string()), std::string::npos) << result.out;
   EXPECT_NE(result.err.find(b.string() + ", line 4"), std::string::npos) << result.err;
   EXPECT_TRUE(fs::exists(dir.path() / "a.json_back"));
   EXPECT_FALSE(fs::exists(dir.path() / "c.json_back"));
@@ -79,7 +83,8 @@ TEST(Cli, UsageErrorsHelpAndVersion) {
       {{}, 64, "", "no creature file given"},
       {{"--balance"}, 64, "", "no creature file given"},
       {{"--frobnicate", "x.json"}, 64, "", "unknown option --frobnicate"},
-      {{"--help"}, 0, "Usage: quilvex-balancer-cli [--balance] FILE...", ""},
+      {{"--help"}, 0, "Usage: quilvex-balancer-cli [--balance]", ""},
+      {{"--dry-run", "--check", "x.json"}, 64, "", "cannot be used together"},
       {{"--version"}, 0, "quilvex-balancer-cli ", ""},
   };
   for (const Case& c : cases) {

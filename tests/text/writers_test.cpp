@@ -62,6 +62,13 @@ TEST(WriteKeyValue, SplicesTheNumberOnTheLineReadKeyValueReads) {
   }
 }
 
+TEST(WriteKeyValue, GivesBackTheValueItReplaced) {
+  CreatureText text = Lines({R"("list" : [ "aiValue" ],)", R"("aiValue" : 1200)"});
+  EXPECT_EQ(WriteKeyValue(text, R"("aiValue")", 800), 1200);
+  EXPECT_EQ(WriteKeyValue(text, R"("aiValue")", 7), 800);
+  EXPECT_EQ(WriteKeyValue(text, R"("fightValue")", 7), std::nullopt);
+}
+
 TEST(WriteKeyValue, RaisesBeforeChangingAnyLine) {
   const std::vector<std::vector<std::string>> bad = {
       {R"("attack":)", "4,"}, {R"("attack")", ": 4"}, {R"("attack" : 4.5,)"},

@@ -1,0 +1,36 @@
+// The command line of quilvex-balancer-cli.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quilvex::cli {
+
+enum class Mode {
+  kRun,     // process the files and write them
+  kDryRun,  // read and compute as a run would, write nothing, tell what would change
+  kCheck,   // as kDryRun, but tell only the files that would change, for a mod's CI
+};
+
+struct Options {
+  Mode mode = Mode::kRun;
+  bool balance = false;
+  bool quiet = false;  // only errors and refusals
+  std::vector<std::filesystem::path> files;
+};
+
+enum class Parse { kRun, kHelp, kVersion, kUsageError };
+
+struct ParseResult {
+  Parse outcome = Parse::kRun;
+  Options options;
+  std::string error;  // for kUsageError
+};
+
+extern const char* const kUsageText;
+
+// Reads the arguments after the program name.
+ParseResult ParseArguments(const std::vector<std::string>& args);
+
+}  // namespace quilvex::cli

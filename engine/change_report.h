@@ -1,0 +1,41 @@
+// What a run changed in a creature file, told to the modder by the window and the
+// CLI. It is filled while the run writes, so it says what was written, not what
+// a second computation would give.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quilvex {
+
+// One of the two values: what the file held and what the run computed.
+struct ValueChange {
+  std::optional<std::int32_t> before;  // nothing when no line of the file holds the value
+  std::int32_t after = 0;
+  bool written = false;                // false when there was no line to write it into
+};
+
+// A figure that balancing changed, e.g. "attack" 8 -> 7.
+struct FigureChange {
+  std::string figure;                  // "attack", "damage min", "advMapAmount max", ...
+  std::optional<std::int32_t> before;  // nothing when the old number could not be read
+  std::int32_t after = 0;
+};
+
+struct ChangeReport {
+  std::optional<ValueChange> fightValue;  // set once the values were computed
+  std::optional<ValueChange> aiValue;
+  std::vector<FigureChange> balanced;     // only the figures whose number changed
+  std::vector<std::string> warnings;      // things a modder should look at; nothing was changed for them
+  bool textChanged = false;               // whether the file's bytes differ after the run
+};
+
+// One line that tells what happened to the file at path: its value and figure
+// changes and warnings, or the reason it was refused.
+std::string FormatChangeLine(const std::filesystem::path& path, const ChangeReport& report,
+                             const std::string& refusalReason);
+
+}  // namespace quilvex

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "balance_fixture.h"
+#include "creature_fixture.h"
+#include "run_cli.h"
+#include "temp_dir.h"
+
+namespace quilvex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::BalanceCreatureLines;
+using testing::CreatureLines;
+using testing::Join;
+using testing::ReadBytes;
+using testing::RunCli;
+using testing::TempDir;
+
+// Every entry of a folder with its bytes, to show that nothing was written.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    entries[entry.path().filename().string()] = ReadBytes(entry.path());
+  }
+  return entries;
+}
+
+TEST(CliReport, DryRunAndCheckWriteNothingAndTellWhatARealRunWrites) {
+  TempDir dir;
+  const fs::path a = dir.Write("a.json", Join(BalanceCreatureLines(1, {8, 2, 30, 7, 9})));
+  const fs::path b = dir.Write("b.json", Join(CreatureLines()));
+  const auto before = Snapshot(dir.path());
+
+  const auto dry = RunCli({"--balance", "--dry-run", a.string(), b.string()});
+  EXPECT_EQ(dry.exitCode, 0) << dry.err;
+  EXPECT_EQ(Snapshot(dir.path()), before);
+  const auto check = RunCli({"--balance", "--check", a.string(), b.string()});
+  EXPECT_EQ(check.exitCode, 1) << check.err;
+  EXPECT_EQ(Snapshot(dir.path()), before);
+
+  const auto real = RunCli({"--balance", a.string(), b.string()});
+  EXPECT_EQ(real.exitCode, 0) << real.err;
+  EXPECT_EQ(dry.out, real.out);
+  EXPECT_NE(real.out.find(a.string() + ": "), std::string::npos);
+  EXPECT_NE(real.out.find("attack 8 -> 7"), std::string::npos) << real.out;
+  // --check prints exactly the lines of the files that would change.
+  EXPECT_NE(real.out.find(check.out), std::string::npos) << check.out;
+  EXPECT_EQ(check.out.find("Calculation is finished!"), std::string::npos);
+}
+
+TEST(CliReport, CheckPassesOnceTheFilesAreUpToDate) {
+  TempDir dir;
+  const fs::path a = dir.Write("a.json", Join(BalanceCreatureLines(2, {20, 2, 30, 7, 9})));
+  ASSERT_EQ(RunCli({"--balance", a.string()}).exitCode, 0);
+  const auto check = RunCli({"--balance", "--check", a.string()});
+  EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+  EXPECT_EQ(check.out, "");
+  EXPECT_EQ(check.err, "");
+}
+
+TEST(CliReport, CheckStopsWithTwoOnAnError) {
+  TempDir dir;
+  const auto check = RunCli({"--check", (dir.path() / "gone.json").string()});
+  EXPECT_EQ(check.exitCode, 2);
+  EXPECT_NE(check.err.find("gone.json"), std::string::npos);
+}
+
+TEST(CliReport, QuietPrintsOnlyRefusalsAndErrors) {
+  TempDir dir;
+  const fs::path a = dir.Write("a.json", Join(CreatureLines()));
+  const fs::path b = dir.Write("b.json", "{\n}\n");
+  const auto quiet = RunCli({"--quiet", a.string(), b.string()});
+  EXPECT_EQ(quiet.exitCode, 1);
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err.rfind("Error working with " + b.string() + "\n", 0), 0u) << quiet.err;
+}
+
+}  // namespace
+}  // namespace quilvex

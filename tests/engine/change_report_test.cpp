@@ -1,0 +1,126 @@
+#include "change_report.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "balance_fixture.h"
+#include "creature_fixture.h"
+#include "creature_run.h"
+#include "creature_text.h"
+#include "readers.h"
+#include "temp_dir.h"
+
+namespace quilvex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::BalanceCreatureLines;
+using testing::CreatureWith;
+using testing::Figures;
+using testing::Join;
+using testing::ReadBytes;
+using testing::TempDir;
+
+// The figures as a file holds them, read with the run's own readers.
+std::map<std::string, std::int32_t> FiguresIn(const std::string& bytes) {
+  const CreatureText text = ParseCreatureText(bytes);
+  std::map<std::string, std::int32_t> figures = {
+      {"attack", ReadKeyValue(text, "\"attack\"")},
+      {"defense", ReadKeyValue(text, "\"defense\"")},
+      {"hitPoints", ReadKeyValue(text, "\"hitPoints\"")},
+  };
+  std::int32_t max = -1;
+  std::int32_t min = -1;
+  ReadMinMax(text, "\"damage\"", max, min);
+  figures["damage min"] = min;
+  figures["damage max"] = max;
+  ReadMinMax(text, "\"advMapAmount\"", max, min);
+  figures["advMapAmount min"] = min;
+  figures["advMapAmount max"] = max;
+  return figures;
+}
+
+TEST(ChangeReport, BalancedFiguresAreExactlyThoseThatChangedInTheFile) {
+  struct Case { std::int32_t level; Figures figures; };
+  const Case cases[] = {
+      {1, {8, 2, 30, 7, 9}},   // attack, hit points and damage clamped
+      {6, {12, 10, 100, 10, 20}},  // only defense raised
+      {4, {7, 7, 20, 2, 4}},   // no figure changes, only the amounts
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", Join(BalanceCreatureLines(c.level, c.figures)));
+    const RunResult result = RunCreatureFile(file, true);
+    ASSERT_EQ(result.code, 0) << result.reason;
+    const auto before = FiguresIn(ReadBytes(BackupPath(file)));
+    const auto after = FiguresIn(ReadBytes(file));
+    std::map<std::string, std::pair<std::int32_t, std::int32_t>> reported;
+    for (const FigureChange& change : result.changes.balanced) {
+      ASSERT_TRUE(change.before.has_value()) << change.figure;
+      reported[change.figure] = {*change.before, change.after};
+    }
+    for (const auto& [figure, value] : before) {
+      if (value == after.at(figure)) {
+        EXPECT_EQ(reported.count(figure), 0u) << figure << " level " << c.level;
+      } else {
+        EXPECT_EQ(reported[figure], std::make_pair(value, after.at(figure)))
+            << figure << " level " << c.level;
+      }
+    }
+    EXPECT_EQ(reported.size(), [&] {
+      std::size_t n = 0;
+      for (const auto& [figure, value] : before) n += value != after.at(figure);
+      return n;
+    }()) << "level " << c.level;
+    EXPECT_TRUE(result.changes.textChanged);
+  }
+}
+
+TEST(ChangeReport, DryRunComputesTheSameReportAndWritesNothing) {
+  TempDir dir;
+  const std::string bytes = Join(BalanceCreatureLines(1, {8, 2, 30, 7, 9}));
+  const fs::path file = dir.Write("x.json", bytes);
+  const RunResult dry = RunCreatureFile(file, RunOptions{true, false});
+  EXPECT_EQ(ReadBytes(file), bytes);
+  EXPECT_FALSE(fs::exists(BackupPath(file)));
+  const RunResult real = RunCreatureFile(file, RunOptions{true, true});
+  EXPECT_EQ(FormatChangeLine(file, dry.changes, dry.reason),
+            FormatChangeLine(file, real.changes, real.reason));
+  EXPECT_EQ(dry.changes.textChanged, real.changes.textChanged);
+}
+
+TEST(ChangeReport, WarnsWithoutChangingAnything) {
+  struct Case { std::vector<std::string> lines; bool balance; const char* warning; };
+  const Case cases[] = {
+      {CreatureWith("\"min\"", "\t\t\"min\" : 5,"), false, "minimum 5 is above the maximum 3"},
+      {CreatureWith("\"advMapAmount\"", ""), true, "no \"advMapAmount\" block"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", Join(c.lines));
+    const RunResult result = RunCreatureFile(file, c.balance);
+    ASSERT_EQ(result.code, 0) << result.reason;
+    const std::string line = FormatChangeLine(file, result.changes, result.reason);
+    EXPECT_NE(line.find("; warning: "), std::string::npos) << line;
+    EXPECT_NE(line.find(c.warning), std::string::npos) << line;
+  }
+}
+
+TEST(ChangeReport, LineFormat) {
+  ChangeReport report;
+  report.fightValue = ValueChange{123, 130, true};
+  report.aiValue = ValueChange{std::nullopt, 120, false};
+  report.balanced.push_back({"attack", 8, 7});
+  report.warnings.push_back("look here");
+  EXPECT_EQ(FormatChangeLine("m/x.json", report, ""),
+            "m/x.json: fightValue 123 -> 130, aiValue none -> 120, attack 8 -> 7; warning: look here");
+  EXPECT_EQ(FormatChangeLine("m/x.json", ChangeReport{}, ""), "m/x.json: no change");
+  EXPECT_EQ(FormatChangeLine("m/x.json", ChangeReport{}, "no \"attack\" figure"),
+            "m/x.json: refused: no \"attack\" figure");
+}
+
+}  // namespace
+}  // namespace quilvex
