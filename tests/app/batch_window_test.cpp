@@ -1,0 +1,264 @@
+// Batches through the window with the seam in place of the modal dialog and boxes
+// (Part 1.1, Batch run and Failure handling), and paths as users have them.
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "creature_fixture.h"
+#include "creature_run.h"
+#include "fake_prompts.h"
+#include "form1.h"
+#include "path_text.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+using quilvex::app::ToText;
+using quilvex::testing::CreatureLines;
+using quilvex::testing::CreatureWith;
+using quilvex::testing::FakePrompts;
+using quilvex::testing::Join;
+using quilvex::testing::ReadBytes;
+using quilvex::testing::TempDir;
+using quilvex::testing::WriteBytes;
+
+namespace {
+
+const QString kFinished = QStringLiteral("Calculation is finished!");
+
+// A creature whose "attack" value stands on the next line: its run raises.
+std::string WrongLayoutCreature() {
+  std::vector<std::string> lines = CreatureWith("\"attack\"", "\t\"attack\":");
+  lines.insert(lines.begin() + 4, "\t3,");
+  return Join(lines);
+}
+
+QString Line(const QString& kind, const QString& text, bool enabled) {
+  const QString state = enabled ? QStringLiteral("on") : QStringLiteral("off");
+  QString line = kind;
+  if (!text.isEmpty()) line += QLatin1Char(' ') + text;
+  return line + QStringLiteral(" | start %1, exit %1").arg(state);
+}
+
+QString Refused(const fs::path& path) {
+  return QStringLiteral("Error working with ") + ToText(path);
+}
+
+void Click(TForm1& form) { QTest::mouseClick(form.ButtonStart, Qt::LeftButton); }
+
+}  // namespace
+
+class BatchWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cancelShowsTheFinalMessageAndTouchesNothing();
+  void threeFilesWithTheSecondRefused();
+  void aRaisedErrorStopsTheBatchAndTheWindowStaysUsable();
+  void aFileThatVanishedAfterTheSelectionIsARaisedError();
+  void oneDialogServesEveryBatch();
+  void pathsWithSpacesUtf8LettersAndLengthReachTheEngine();
+};
+
+void BatchWindowTest::cancelShowsTheFinalMessageAndTouchesNothing() {
+  TempDir dir;
+  const std::string bytes = Join(CreatureLines());
+  const fs::path file = dir.Write("a.json", bytes);
+  FakePrompts prompts;
+  prompts.QueueSelection(std::nullopt);
+  TForm1 form(prompts);
+  prompts.Watch(form);
+  Click(form);
+  QCOMPARE(prompts.Log(),
+           (QStringList{Line("dialog", {}, true), Line("message", kFinished, true)}));
+  QCOMPARE(prompts.events()[0].dialog, form.OpenDialog1);
+  QCOMPARE(prompts.events()[1].parent, &form);
+  QVERIFY(prompts.events()[1].details.isEmpty());
+  QVERIFY(form.ButtonStart->isEnabled());
+  QVERIFY(form.ButtonExit->isEnabled());
+  QVERIFY(ReadBytes(file) == bytes);
+  QVERIFY(!fs::exists(dir.path() / "a.json_back"));
+}
+
+void BatchWindowTest::threeFilesWithTheSecondRefused() {
+  TempDir dir;
+  const std::string good = Join(CreatureLines());
+  const std::string lacking = Join(CreatureWith("\"attack\"", "\t\"strength\" : 4,"));
+  const std::vector<fs::path> files = {dir.Write("first.json", good),
+                                       dir.Write("second.json", lacking),
+                                       dir.Write("third.json", good)};
+  FakePrompts prompts;
+  prompts.QueueSelection(QStringList{ToText(files[0]), ToText(files[1]), ToText(files[2])});
+  TForm1 form(prompts);
+  prompts.Watch(form);
+  // While a box is up, the second file must already have been run and the third not.
+  std::vector<bool> thirdBackedUpAtBox;
+  prompts.whileShown = [&](const quilvex::testing::PromptEvent& event) {
+    if (event.kind != "dialog")
+      thirdBackedUpAtBox.push_back(fs::exists(dir.path() / "third.json_back"));
+  };
+  Click(form);
+
+  QCOMPARE(prompts.Log(),
+           (QStringList{Line("dialog", {}, true), Line("message", Refused(files[1]), false),
+                        Line("message", kFinished, false)}));
+  QCOMPARE(prompts.events()[1].text,
+           QStringLiteral("Error working with ") + dir.path().c_str() + "/second.json");
+  QVERIFY2(prompts.events()[1].details.contains(QStringLiteral("\"attack\"")),
+           qPrintable(prompts.events()[1].details));
+  QCOMPARE(prompts.events()[1].details,
+           QString::fromStdString(
+               quilvex::RunCreatureFile(dir.Write("copy.json", lacking), false).reason));
+  QVERIFY(prompts.events()[2].details.isEmpty());
+  QCOMPARE(thirdBackedUpAtBox, (std::vector<bool>{false, true}));
+  QVERIFY(form.ButtonStart->isEnabled());
+  QVERIFY(form.ButtonExit->isEnabled());
+  for (const fs::path& file : files) {
+    QVERIFY2(ReadBytes(fs::path(file.string() + "_back")) == ReadBytes(file), file.c_str());
+  }
+  QVERIFY(ReadBytes(files[1]) == lacking);
+}
+
+void BatchWindowTest::aRaisedErrorStopsTheBatchAndTheWindowStaysUsable() {
+  TempDir dir;
+  const std::string good = Join(CreatureLines());
+  const std::string wrong = WrongLayoutCreature();
+  const std::vector<fs::path> files = {dir.Write("a.json", good), dir.Write("b.json", wrong),
+                                       dir.Write("c.json", good)};
+  // The message the engine raises for b.json, read once beforehand.
+  QString expectedMessage;
+  try {
+    quilvex::RunCreatureFile(files[1], false);
+  } catch (const std::exception& error) {
+    expectedMessage = QString::fromUtf8(error.what());
+  }
+  fs::remove(dir.path() / "b.json_back");
+  QVERIFY(expectedMessage.contains(QStringLiteral("b.json")));
+  QVERIFY(expectedMessage.contains(QStringLiteral("\"attack\"")));
+
+  FakePrompts prompts;
+  prompts.QueueSelection(QStringList{ToText(files[0]), ToText(files[1]), ToText(files[2])});
+  prompts.QueueSelection(std::nullopt);
+  TForm1 form(prompts);
+  prompts.Watch(form);
+  Click(form);
+
+  QCOMPARE(prompts.Log(),
+           (QStringList{Line("dialog", {}, true), Line("error", expectedMessage, true)}));
+  QCOMPARE(prompts.events()[1].parent, &form);
+  QVERIFY(form.ButtonStart->isEnabled());
+  QVERIFY(form.ButtonExit->isEnabled());
+  QVERIFY(fs::exists(dir.path() / "a.json_back"));
+  QVERIFY(ReadBytes(files[1]) == wrong);
+  QVERIFY(ReadBytes(dir.path() / "b.json_back") == wrong);
+  QVERIFY(!fs::exists(dir.path() / "c.json_back"));
+  QVERIFY(ReadBytes(files[2]) == good);
+
+  // The window is usable afterwards: the next batch runs as usual.
+  prompts.Clear();
+  Click(form);
+  QCOMPARE(prompts.Log(),
+           (QStringList{Line("dialog", {}, true), Line("message", kFinished, true)}));
+}
+
+void BatchWindowTest::aFileThatVanishedAfterTheSelectionIsARaisedError() {
+  TempDir dir;
+  const std::string good = Join(CreatureLines());
+  const fs::path kept = dir.Write("kept.json", good);
+  const fs::path gone = dir.Write("gone.json", good);
+  const fs::path later = dir.Write("later.json", good);
+  FakePrompts prompts;
+  prompts.QueueSelection(QStringList{ToText(kept), ToText(gone), ToText(later)});
+  prompts.whileShown = [&](const quilvex::testing::PromptEvent& event) {
+    if (event.kind == "dialog") fs::remove(gone);
+  };
+  TForm1 form(prompts);
+  prompts.Watch(form);
+  Click(form);
+
+  QCOMPARE(prompts.events().size(), std::size_t{2});
+  QCOMPARE(prompts.events()[1].kind, QStringLiteral("error"));
+  QVERIFY2(prompts.events()[1].text.contains(ToText(gone)), qPrintable(prompts.events()[1].text));
+  QVERIFY(prompts.events()[1].startEnabled);
+  QVERIFY(fs::exists(dir.path() / "kept.json_back"));
+  QVERIFY(!fs::exists(dir.path() / "gone.json_back"));
+  QVERIFY(!fs::exists(dir.path() / "later.json_back"));
+  QVERIFY(form.ButtonStart->isEnabled() && form.ButtonExit->isEnabled());
+}
+
+void BatchWindowTest::oneDialogServesEveryBatch() {
+  FakePrompts prompts;
+  prompts.QueueSelection(std::nullopt);
+  prompts.QueueSelection(std::nullopt);
+  TForm1 form(prompts);
+  prompts.Watch(form);
+  Click(form);
+  Click(form);
+  QCOMPARE(prompts.events().size(), std::size_t{4});
+  QCOMPARE(prompts.events()[0].dialog, form.OpenDialog1);
+  QCOMPARE(prompts.events()[2].dialog, form.OpenDialog1);
+}
+
+void BatchWindowTest::pathsWithSpacesUtf8LettersAndLengthReachTheEngine() {
+  TempDir dir;
+  // Folders with spaces and letters of several scripts, nested to a long path.
+  fs::path folder =
+      dir.path() / u8"Mod mit Leerzeichen" / u8"Kreaturen ÄÖÜ äöü ß" / u8"Δράκος 日本語 🐉";
+  const std::string longName(200, 'x');
+  for (int i = 0; i < 6; ++i) folder /= std::to_string(i) + " " + longName + " é";
+  fs::create_directories(folder);
+  QVERIFY(folder.native().size() > 1200);
+
+  const std::string good = Join(CreatureLines());
+  const std::string lacking = Join(CreatureWith("\"defense\"", ""));
+  const std::vector<fs::path> files = {
+      folder / u8"Drache mit Flügeln.json",
+      folder / u8"caf\u00e9 precomposed.json",  // é as one code point
+      folder / u8"cafe\u0301 decomposed.json",  // e and a combining accent
+      folder / u8"refused 'quote' #1 %20 & <b>.json",
+      dir.path() / u8"   leading and trailing spaces   .json",
+  };
+  for (const fs::path& file : files) WriteBytes(file, file == files[3] ? lacking : good);
+  // The two spellings of café are two different files and must stay two.
+  QVERIFY(!fs::equivalent(files[1], files[2]));
+
+  QStringList selection;
+  for (const fs::path& file : files) selection << ToText(file);
+  // What the dialog reports is text; its bytes on the file system are the path's.
+  for (int i = 0; i < selection.size(); ++i) {
+    QVERIFY(QFile::encodeName(selection[i]).toStdString() == files[std::size_t(i)].native());
+  }
+
+  FakePrompts prompts;
+  prompts.QueueSelection(selection);
+  TForm1 form(prompts);
+  prompts.Watch(form);
+  Click(form);
+
+  QCOMPARE(
+      prompts.Log(),
+      (QStringList{Line("dialog", {}, true),
+                   Line("message", QStringLiteral("Error working with ") + selection[3], false),
+                   Line("message", kFinished, false)}));
+  const QByteArray refusedBytes = QFile::encodeName(prompts.events()[1].text);
+  QVERIFY(refusedBytes.toStdString() == "Error working with " + files[3].native());
+  for (const fs::path& file : files) {
+    const fs::path backup = file.native() + "_back";
+    QVERIFY2(fs::exists(backup), backup.c_str());
+    QVERIFY(ReadBytes(backup) == ReadBytes(file));
+  }
+
+  // A raised error names the path byte for byte as well.
+  WriteBytes(files[2], WrongLayoutCreature());
+  prompts.Clear();
+  prompts.QueueSelection(QStringList{selection[2]});
+  Click(form);
+  QCOMPARE(prompts.events().size(), std::size_t{2});
+  QCOMPARE(prompts.events()[1].kind, QStringLiteral("error"));
+  QVERIFY(QFile::encodeName(prompts.events()[1].text).toStdString().find(files[2].native()) == 0);
+}
+
+QTEST_MAIN(BatchWindowTest)
+#include "batch_window_test.moc"

@@ -1,0 +1,132 @@
+// A batch through the real file dialog and the real message boxes, without the
+// seam: a timer answers them as a person would.
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "creature_fixture.h"
+#include "creature_run.h"
+#include "form1.h"
+#include "modal_answerer.h"
+#include "path_text.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+using quilvex::app::ToText;
+using quilvex::testing::CreatureLines;
+using quilvex::testing::CreatureWith;
+using quilvex::testing::Join;
+using quilvex::testing::ModalAnswerer;
+using quilvex::testing::ReadBytes;
+using quilvex::testing::TempDir;
+
+class RealModalTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void aBatchThroughTheRealDialogAndBoxes();
+  void aRaisedErrorInTheRealErrorBox();
+};
+
+void RealModalTest::initTestCase() {
+  // Only Qt's own dialog can be answered from inside the process; the window
+  // itself does not choose (a platform theme may give a native one elsewhere).
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+}
+
+void RealModalTest::aBatchThroughTheRealDialogAndBoxes() {
+  TempDir dir;
+  const std::string good = Join(CreatureLines());
+  const std::string lacking = Join(CreatureWith("\"hitPoints\"", ""));
+  dir.Write("first.json", good);
+  const fs::path second = dir.Write("second.json", lacking);
+  dir.Write("third.json", good);
+  dir.Write("notes.txt", "not a creature");
+  const QString folder = QDir(ToText(dir.path())).canonicalPath();
+  const QString reason = QString::fromStdString(
+      quilvex::RunCreatureFile(dir.Write("copy.json", lacking), false).reason);
+
+  TForm1 form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+  // A person types the folder and presses Return, then the three names; reads the
+  // refusal and the final message and closes each with OK.
+  {
+    ModalAnswerer answerer;
+    answerer.ThenTypeIntoFileDialog(folder)
+        .ThenTypeIntoFileDialog(QStringLiteral("\"first.json\" \"second.json\" \"third.json\""))
+        .ThenReadMessageBox()
+        .ThenReadMessageBox();
+    QTest::mouseClick(form.ButtonStart, Qt::LeftButton);
+
+    QVERIFY2(answerer.AllStepsTaken(), qPrintable(answerer.log().join('\n')));
+    const QStringList& log = answerer.log();
+    QCOMPARE(log.size(), 4);
+    QCOMPARE(log[1], QStringLiteral("dialog in ") + folder);
+    QCOMPARE(log[2], QStringLiteral("box none: Error working with %1/second.json [details: %2]")
+                         .arg(folder, reason));
+    QCOMPARE(log[3], QStringLiteral("box none: Calculation is finished!"));
+    QVERIFY(form.ButtonStart->isEnabled());
+    QVERIFY(form.ButtonExit->isEnabled());
+    for (const char* name : {"first.json", "second.json", "third.json"}) {
+      QVERIFY2(fs::exists(dir.path() / (std::string(name) + "_back")), name);
+    }
+    QVERIFY(ReadBytes(second) == lacking);
+  }
+
+  // The dialog is kept: the next Start opens it in the folder of the last choice.
+  // A person cancels with Esc and reads the final message.
+  {
+    ModalAnswerer again;
+    again.ThenCancelFileDialog().ThenReadMessageBox();
+    QTest::mouseClick(form.ButtonStart, Qt::LeftButton);
+    QVERIFY2(again.AllStepsTaken(), qPrintable(again.log().join('\n')));
+    QCOMPARE(again.log(), (QStringList{QStringLiteral("dialog in ") + folder,
+                                       QStringLiteral("box none: Calculation is finished!")}));
+    QVERIFY(form.ButtonStart->isEnabled());
+  }
+}
+
+void RealModalTest::aRaisedErrorInTheRealErrorBox() {
+  TempDir dir;
+  const std::string good = Join(CreatureLines());
+  std::vector<std::string> wrongLines = CreatureWith("\"attack\"", "\t\"attack\":");
+  wrongLines.insert(wrongLines.begin() + 4, "\t3,");
+  const fs::path a = dir.Write("a.json", good);
+  const fs::path b = dir.Write("b.json", Join(wrongLines));
+  const fs::path c = dir.Write("c.json", good);
+  const QString folder = QDir(ToText(dir.path())).canonicalPath();
+
+  TForm1 form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  ModalAnswerer answerer;
+  answerer
+      .ThenTypeIntoFileDialog(
+          QStringLiteral("\"%1/a.json\" \"%1/b.json\" \"%1/c.json\"").arg(folder))
+      .ThenReadMessageBox();
+  QTest::mouseClick(form.ButtonStart, Qt::LeftButton);
+  // Give a wrongly shown final box the chance to appear and be written down.
+  QTest::qWait(100);
+
+  QVERIFY2(answerer.AllStepsTaken(), qPrintable(answerer.log().join('\n')));
+  const QStringList& log = answerer.log();
+  QCOMPARE(log.size(), 2);
+  QVERIFY2(log[1].startsWith(QStringLiteral("box error: %1/b.json, line ").arg(folder)),
+           qPrintable(log[1]));
+  QVERIFY2(log[1].contains(QStringLiteral("\"attack\"")), qPrintable(log[1]));
+  QVERIFY(form.ButtonStart->isEnabled());
+  QVERIFY(form.ButtonExit->isEnabled());
+  QVERIFY(fs::exists(dir.path() / "a.json_back"));
+  QVERIFY(!fs::exists(dir.path() / "c.json_back"));
+  QVERIFY(ReadBytes(c) == good);
+}
+
+QTEST_MAIN(RealModalTest)
+#include "real_modal_test.moc"
