@@ -1,4 +1,4 @@
-// The main window (Part 1.1): the form of app/form1.ui with its two click handlers.
+// The main window: the form of app/form1.ui with its two click handlers.
 #pragma once
 
 #include <QWidget>

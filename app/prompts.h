@@ -20,12 +20,12 @@ class Prompts {
   // order the dialog reports them, or nothing when the user cancelled.
   virtual std::optional<QStringList> ExecuteOpenDialog(QFileDialog& dialog) = 0;
 
-  // Shows text in a modal box with an OK button (the platform's ShowMessage);
+  // Shows text in a modal box with an OK button;
   // details, when not empty, go into the box's details. Returns once it is closed.
   virtual void ShowMessage(QWidget* parent, const QString& text, const QString& details) = 0;
 
   // Shows the message of an error that ended a batch or the start-up in a modal
-  // error box (the platform's ShowException). Returns once it is closed.
+  // error box. Returns once it is closed.
   virtual void ShowException(QWidget* parent, const QString& message) = 0;
 };
 

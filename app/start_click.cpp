@@ -43,7 +43,7 @@ void RunSelection(const StartClickControls& controls, Prompts& prompts) {
   SetButtonsEnabled(controls, true);
 }
 
-// The stand-in for the platform's handling of an exception that leaves an event
+// What happens to an exception that leaves an event
 // handler: Qt does not let one leave a slot, so it ends here.
 void ShowFailure(const StartClickControls& controls, Prompts& prompts, const QString& message) {
   SetButtonsEnabled(controls, true);

@@ -1,4 +1,4 @@
-// The batch that "Start" runs (Part 1.1, ButtonStartClick), apart from the form.
+// The batch that "Start" runs, apart from the form.
 #pragma once
 
 class QAbstractButton;

@@ -1,4 +1,4 @@
-// The program's start-up frame (Part 1.1, Start-up, steps 2 to 5).
+// The program's start-up frame.
 #pragma once
 
 #include <functional>

@@ -1,5 +1,5 @@
-// Batches through the window with the seam in place of the modal dialog and boxes
-// (Part 1.1, Batch run and Failure handling), and paths as users have them.
+// Batches through the window with the seam in place of the modal dialog and boxes:
+// the order of events, refusals, raised errors, and paths as users have them.
 #include <QFile>
 #include <QPushButton>
 #include <QTest>

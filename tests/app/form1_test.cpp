@@ -1,4 +1,4 @@
-// The stored layout of the main window and its keyboard rules (Part 1.1, Data model).
+// The stored layout of the main window and its keyboard rules.
 #include "form1.h"
 
 #include <QApplication>
@@ -18,7 +18,7 @@ using quilvex::testing::FakePrompts;
 
 namespace {
 
-// The instruction text of Part 1.1, one line a row, typed from the specification.
+// The instruction text, one line a row, typed here rather than read from the layout.
 const char* const kInstructionLines[42] = {
     /*  1 */ "1) Click \"Start\" and select JSONs for creatures (each ",
     /*  2 */ "creature must be in separate file).",
@@ -71,7 +71,7 @@ struct ControlCase {
   const char* caption;
 };
 
-// The controls table of Part 1.1 (Memo1's caption is the instruction text).
+// The controls and their settings (Memo1's caption is the instruction text).
 const ControlCase kControls[] = {
     {"ButtonStart", "TForm1", QRect(8, 256, 75, 25), "Start"},
     {"ButtonExit", "TForm1", QRect(224, 256, 75, 25), "Exit"},

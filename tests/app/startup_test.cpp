@@ -1,4 +1,4 @@
-// The start-up frame (Part 1.1, Start-up): an exception escaping start-up or the
+// The start-up frame: an exception escaping start-up or the
 // message loop is shown in an error box, and the program returns 0 in every case.
 #include "startup.h"
 
