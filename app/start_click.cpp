@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "change_report.h"
 #include "path_text.h"
 #include "prompts.h"
 
@@ -23,6 +24,7 @@ void SetButtonsEnabled(const StartClickControls& controls, bool enabled) {
 
 void RunSelection(const StartClickControls& controls, Prompts& prompts) {
   const std::optional<QStringList> selection = prompts.ExecuteOpenDialog(controls.openDialog);
+  QStringList report;
   if (selection) {
     SetButtonsEnabled(controls, false);
     std::vector<std::filesystem::path> files;
@@ -32,6 +34,7 @@ void RunSelection(const StartClickControls& controls, Prompts& prompts) {
     BatchCallbacks callbacks;
     callbacks.balance = [&controls] { return controls.balance.isChecked(); };
     callbacks.fileDone = [&](const std::filesystem::path& path, const RunResult& result) {
+      report.append(BytesToText(FormatChangeLine(path, result.changes, result.reason)));
       if (result.code == 0) return;
       // ToText gives back the dialog's own entry: the path went through ToPath intact.
       prompts.ShowMessage(&controls.window, BytesToText(RefusedMessage(path)),
@@ -39,7 +42,9 @@ void RunSelection(const StartClickControls& controls, Prompts& prompts) {
     };
     RunBatch(files, callbacks);
   }
-  prompts.ShowMessage(&controls.window, QString::fromUtf8(kFinishedMessage), QString());
+  // The details tell, one line a file in batch order, what the batch changed.
+  prompts.ShowMessage(&controls.window, QString::fromUtf8(kFinishedMessage),
+                      report.join(QLatin1Char('\n')));
   SetButtonsEnabled(controls, true);
 }
 

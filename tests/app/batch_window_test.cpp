@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "balance_fixture.h"
 #include "creature_fixture.h"
 #include "creature_run.h"
 #include "fake_prompts.h"
 #include "form1.h"
 #include "path_text.h"
+#include "readers.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -60,6 +62,7 @@ class BatchWindowTest : public QObject {
   void aFileThatVanishedAfterTheSelectionIsARaisedError();
   void oneDialogServesEveryBatch();
   void pathsWithSpacesUtf8LettersAndLengthReachTheEngine();
+  void theCheckBoxIsReadJustBeforeEachFile();
 };
 
 void BatchWindowTest::cancelShowsTheFinalMessageAndTouchesNothing() {
@@ -111,7 +114,12 @@ void BatchWindowTest::threeFilesWithTheSecondRefused() {
   QCOMPARE(prompts.events()[1].details,
            QString::fromStdString(
                quilvex::RunCreatureFile(dir.Write("copy.json", lacking), false).reason));
-  QVERIFY(prompts.events()[2].details.isEmpty());
+  // The final box lists every file of the batch, in batch order, with what happened to it.
+  const QStringList report = prompts.events()[2].details.split(QLatin1Char('\n'));
+  QCOMPARE(report.size(), 3);
+  QVERIFY2(report[0].startsWith(ToText(files[0]) + QStringLiteral(": ")), qPrintable(report[0]));
+  QCOMPARE(report[1], ToText(files[1]) + QStringLiteral(": refused: ") + prompts.events()[1].details);
+  QVERIFY2(report[2].startsWith(ToText(files[2]) + QStringLiteral(": ")), qPrintable(report[2]));
   QCOMPARE(thirdBackedUpAtBox, (std::vector<bool>{false, true}));
   QVERIFY(form.ButtonStart->isEnabled());
   QVERIFY(form.ButtonExit->isEnabled());
@@ -258,6 +266,31 @@ void BatchWindowTest::pathsWithSpacesUtf8LettersAndLengthReachTheEngine() {
   QCOMPARE(prompts.events().size(), std::size_t{2});
   QCOMPARE(prompts.events()[1].kind, QStringLiteral("error"));
   QVERIFY(QFile::encodeName(prompts.events()[1].text).toStdString().find(files[2].native()) == 0);
+}
+
+
+void BatchWindowTest::theCheckBoxIsReadJustBeforeEachFile() {
+  TempDir dir;
+  // Attack 8 is above the level-1 limit of 7: only a balanced run changes it.
+  const std::string strong = Join(quilvex::testing::BalanceCreatureLines(1, {8, 2, 10, 1, 3}));
+  const std::vector<fs::path> files = {dir.Write("a.json", strong), dir.Write("b.json", "{\n}\n"),
+                                       dir.Write("c.json", strong)};
+  FakePrompts prompts;
+  prompts.QueueSelection(QStringList{ToText(files[0]), ToText(files[1]), ToText(files[2])});
+  TForm1 form(prompts);
+  prompts.Watch(form);
+  // The user ticks the box while b.json's refusal is on the screen.
+  prompts.whileShown = [&](const quilvex::testing::PromptEvent& event) {
+    if (event.text.startsWith(QStringLiteral("Error working with "))) {
+      form.CheckBoxBalance->setChecked(true);
+    }
+  };
+  Click(form);
+  const auto attack = [](const fs::path& file) {
+    return quilvex::ReadKeyValue(quilvex::ParseCreatureText(ReadBytes(file)), "\"attack\"");
+  };
+  QCOMPARE(attack(files[0]), 8);
+  QCOMPARE(attack(files[2]), 7);
 }
 
 QTEST_MAIN(BatchWindowTest)

@@ -71,7 +71,9 @@ void RealModalTest::aBatchThroughTheRealDialogAndBoxes() {
     QCOMPARE(log[1], QStringLiteral("dialog in ") + folder);
     QCOMPARE(log[2], QStringLiteral("box none: Error working with %1/second.json [details: %2]")
                          .arg(folder, reason));
-    QCOMPARE(log[3], QStringLiteral("box none: Calculation is finished!"));
+    QVERIFY2(log[3].startsWith(QStringLiteral("box none: Calculation is finished! [details: ")),
+             qPrintable(log[3]));
+    QVERIFY2(log[3].contains(QStringLiteral("/second.json: refused: ") + reason), qPrintable(log[3]));
     QVERIFY(form.ButtonStart->isEnabled());
     QVERIFY(form.ButtonExit->isEnabled());
     for (const char* name : {"first.json", "second.json", "third.json"}) {
