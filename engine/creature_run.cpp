@@ -21,7 +21,8 @@ struct FlagKey {
   bool AbilityFlags::*flag;
 };
 
-// The breath flag is spelled as VCMI spells the bonus; the bonus table has its own row.
+// The breath flag keeps this spelling; the bonus table's breath row is
+// TWO_HEX_ATTACK_BREATH, and each search uses its own.
 constexpr std::array<FlagKey, 11> kFlagKeys{{
     {"\"TWO_HEX_BREATH_ATTACK\"", &AbilityFlags::twoHexBreathAttack},
     {"\"THREE_HEADED_ATTACK\"", &AbilityFlags::threeHeadedAttack},
@@ -74,7 +75,14 @@ RunResult Refused(const Refusal& refusal) { return RunResult{-1, refusal.reason}
 RunResult Run(const std::filesystem::path& path, bool balance) {
   CreatureText text = LoadCreatureText(path);
   SaveCreatureText(text, BackupPath(path));
+  RunResult result = RunCreatureText(text, balance);
+  if (result.code == 0) SaveCreatureText(text, path);
+  return result;
+}
 
+}  // namespace
+
+RunResult RunCreatureText(CreatureText& text, bool balance) {
   CreatureStats stats;
   stats.level = ReadKeyValue(text, "\"level\"");
   stats.hitPoints = ReadKeyValue(text, "\"hitPoints\"");
@@ -105,11 +113,8 @@ RunResult Run(const std::filesystem::path& path, bool balance) {
 
   if (const auto refusal = UpdateValues(text, stats, speed, flags)) return Refused(*refusal);
 
-  SaveCreatureText(text, path);
   return RunResult{};
 }
-
-}  // namespace
 
 std::filesystem::path BackupPath(const std::filesystem::path& path) {
   std::filesystem::path backup = path;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "creature_text.h"
 #include "refusal.h"
 
 namespace quilvex {
@@ -20,6 +21,11 @@ struct RunResult {
 // a file cannot be read or written or a value cannot be read; the file is then
 // unchanged.
 RunResult RunCreatureFile(const std::filesystem::path& path, bool balance);
+
+// Runs the stages between load and save on a text held in memory: reads and checks
+// the figures, balances them when balance is set, and rewrites the values in text.
+// Raises TextError (without a path) where RunCreatureFile raises.
+RunResult RunCreatureText(CreatureText& text, bool balance);
 
 // Returns RunCreatureFile's code: 0 when the file was processed, -1 when refused.
 std::int32_t ProcessCreatureFile(const std::filesystem::path& path, bool balance);
