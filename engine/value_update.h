@@ -3,14 +3,22 @@
 
 #include <cstdint>
 
+#include "ability_bonuses.h"
 #include "creature_stats.h"
 #include "creature_text.h"
 #include "refusal.h"
 
 namespace quilvex {
 
-// Rewrites "aiValue" and "fightValue" in text from the figures, the speed (-1
-// when absent) and the abilities; refuses when the values would be undefined.
+// Returns both values multiplied by 1.1 for a speed above 10, by 1.05 for a speed
+// above 5, and unchanged otherwise (-1, no speed, included); each product is formed
+// in extended precision and stored as a double.
+ValuePair ApplySpeedBonus(ValuePair values, std::int32_t speed);
+
+// Rewrites "aiValue" and then "fightValue" in text with the values of the figures,
+// the speed (-1 when absent) and the abilities. Returns why instead, and leaves
+// text unchanged, when a step of the computation has no value or leaves the 32-bit
+// range; raises where the readers and writers raise.
 MaybeRefusal UpdateValues(CreatureText& text, const CreatureStats& stats, std::int32_t speed,
                           const AbilityFlags& flags);
 
