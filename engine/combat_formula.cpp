@@ -1,6 +1,5 @@
 #include "combat_formula.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -10,7 +9,7 @@ namespace quilvex {
 namespace {
 
 constexpr double kStepPerPoint = 0.05;  // one attack step per 20 points of advantage
-constexpr std::int64_t kMostSteps = 3;
+constexpr std::int32_t kMostSteps = 3;
 constexpr double kMaxWeight = 0.5;      // 1.0 − 0.5 is the weight of the minimum
 constexpr Extended kOffenseScale = 50.0L;
 constexpr Extended kSurvivabilityNumerator = 7.0L;
@@ -25,9 +24,12 @@ constexpr std::int64_t kScaledLimit = std::int64_t{1} << 40;
 
 std::int32_t FactorOf(std::int64_t a, std::int64_t d) {
   if (a < d) return 1;
-  const auto steps =
-      static_cast<std::int64_t>(static_cast<Extended>(a - d) * static_cast<Extended>(kStepPerPoint));
-  return static_cast<std::int32_t>(1 + std::min(steps, kMostSteps));
+  const Extended steps = static_cast<Extended>(a - d) * static_cast<Extended>(kStepPerPoint);
+  // 1 + min(trunc(steps), 3), counted by comparison: for steps >= 0, trunc(steps)
+  // reaches k exactly when steps does, and x87 conversions to integers are slow.
+  std::int32_t factor = 1;
+  for (std::int32_t k = 1; k <= kMostSteps; ++k) factor += steps >= k ? 1 : 0;
+  return factor;
 }
 
 std::string Figure(std::int64_t value) { return std::to_string(value); }
