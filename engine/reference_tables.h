@@ -1,4 +1,4 @@
-// The field of reference creatures, the standard HMM3 creatures, that every
+// The field of reference creatures, the original game's standard ones, that every
 // creature is rated against.
 #pragma once
 
