@@ -45,7 +45,9 @@ std::string ReadWhole(const std::string& path) {
   if (fd < 0) throw std::runtime_error("cannot open " + path);
   std::string bytes;
   char buffer[1 << 14];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
   ::close(fd);
   return bytes;
 }

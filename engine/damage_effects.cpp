@@ -54,7 +54,8 @@ Refusal OutOfRange(const DamageEffect& row, std::int64_t before, std::int64_t ad
       how = std::to_string(before) + " + the damage \"max\" " + std::to_string(added);
       break;
   }
-  const std::string bound = after > 0 ? "beyond 2147483647, the largest" : "below -2147483648, the smallest";
+  const std::string bound =
+      after > 0 ? "beyond 2147483647, the largest" : "below -2147483648, the smallest";
   return Refusal{"the damage maximum the values are computed from becomes " +
                  std::to_string(after) + " with " + std::string(row.key) + " (" + how + "), " +
                  bound + " whole number this tool works with. " + advice};

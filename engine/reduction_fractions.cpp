@@ -13,10 +13,12 @@ double ReductionFromVal(std::int32_t val) {
 Reductions ReadReductions(const CreatureText& text, const AbilityFlags& flags) {
   Reductions reductions;
   if (flags.enemyDefenceReduction) {
-    reductions.defenceReduction = ReductionFromVal(ReadBlockVal(text, "\"ENEMY_DEFENCE_REDUCTION\""));
+    reductions.defenceReduction =
+        ReductionFromVal(ReadBlockVal(text, "\"ENEMY_DEFENCE_REDUCTION\""));
   }
   if (flags.generalAttackReduction) {
-    reductions.attackReduction = ReductionFromVal(ReadBlockVal(text, "\"GENERAL_ATTACK_REDUCTION\""));
+    reductions.attackReduction =
+        ReductionFromVal(ReadBlockVal(text, "\"GENERAL_ATTACK_REDUCTION\""));
   }
   return reductions;
 }

@@ -58,7 +58,8 @@ TEST(ApplyPercent, GivesTheDoubleNearestTheExactProduct) {
       {1e300, 0, 1e300},
   };
   for (const Case& c : kCases) {
-    EXPECT_EQ(ApplyPercent(c.value, c.percent), c.expected) << c.value << " and " << c.percent << " %";
+    EXPECT_EQ(ApplyPercent(c.value, c.percent), c.expected)
+        << c.value << " and " << c.percent << " %";
   }
 }
 

@@ -74,8 +74,8 @@ TEST(WorkingDamage, AppliesTheEffectsInTheirOrder) {
       {{"DOUBLE_DAMAGE_CHANCE"}, {Block("DOUBLE_DAMAGE_CHANCE", "0")}, 2, 5, 2, 5},
       {{"DOUBLE_DAMAGE_CHANCE"}, {Block("DOUBLE_DAMAGE_CHANCE", "")}, 2, 5, 2, 5},
       {{"DOUBLE_DAMAGE_CHANCE"}, {Block("DOUBLE_DAMAGE_CHANCE", "20")}, 2, 5, 2, 10},
-      {{"THREE_HEADED_ATTACK", "DOUBLE_DAMAGE_CHANCE"}, {Block("DOUBLE_DAMAGE_CHANCE", "100")}, 2, 5,
-       2, 20},
+      {{"THREE_HEADED_ATTACK", "DOUBLE_DAMAGE_CHANCE"},
+       {Block("DOUBLE_DAMAGE_CHANCE", "100")}, 2, 5, 2, 20},
       // the edge of the range is still inside it
       {{"THREE_HEADED_ATTACK"}, {}, 0, 715827882, 0, 2147483646},
       {{"ATTACKS_ALL_ADJACENT"}, {}, 0, -357913941, 0, -2147483646},

@@ -185,14 +185,14 @@ TEST(UpdateValues, EachRefusalFixtureIsProcessedJustInsideTheRange) {
   // is unreadable), so the refusals above come from the range checks alone.
   EXPECT_EQ(Processed(Creature({{"\"hitPoints\"", "\t\"hitPoints\" : 0,"}})).fightValue, 10);
   const Written bigAi = Processed(Creature({{"\"attack\"", "\t\"attack\" : 200,"},
-                                      {"\"defense\"", "\t\"defense\" : 0,"},
-                                      {"\"hitPoints\"", "\t\"hitPoints\" : 2600000,"},
-                                      {"\"min\"", "\t\t\"min\" : 0,"},
-                                      {"\"max\"", "\t\t\"max\" : 20000000"}}));
+                                            {"\"defense\"", "\t\"defense\" : 0,"},
+                                            {"\"hitPoints\"", "\t\"hitPoints\" : 2600000,"},
+                                            {"\"min\"", "\t\t\"min\" : 0,"},
+                                            {"\"max\"", "\t\t\"max\" : 20000000"}}));
   EXPECT_EQ(bigAi.aiValue, 2146686853);
-  CreatureText text =
-      Text(Creature({{"", "\t\"a\" : { \"type\" : \"POISON\", \"val\" : 5 },"},
-                     {"", "\t\"b\" : { \"type\" : \"DOUBLE_DAMAGE_CHANCE\", \"val\" : \"often\" },"}}));
+  CreatureText text = Text(Creature(
+      {{"", "\t\"a\" : { \"type\" : \"POISON\", \"val\" : 5 },"},
+       {"", "\t\"b\" : { \"type\" : \"DOUBLE_DAMAGE_CHANCE\", \"val\" : \"often\" },"}}));
   EXPECT_THROW(RunCreatureText(text, false), ConversionError);
 }
 

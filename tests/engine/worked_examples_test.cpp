@@ -93,8 +93,8 @@ TEST(WorkedExamples, PrecisionExamplesGiveTheirNumbers) {
       {"val 70 gives the double nearest 0.70", ReductionFromVal(70), 0.70},
       {"val 95 gives the double nearest 0.95", ReductionFromVal(95), 0.95},
       // the bonus pass
-      {"FLYING and SHOOTER take 1000 to 1177", Bonused({"FLYING", "SHOOTER"}, {1000, 600}).fightValue,
-       1177.0},
+      {"FLYING and SHOOTER take 1000 to 1177",
+       Bonused({"FLYING", "SHOOTER"}, {1000, 600}).fightValue, 1177.0},
       {"FLYING and SHOOTER take 600 to 706.2", Bonused({"FLYING", "SHOOTER"}, {1000, 600}).aiValue,
        706.2},
       {"with NOT_ACTIVE 1000 becomes 1059.3",
