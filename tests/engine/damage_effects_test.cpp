@@ -18,21 +18,36 @@ CreatureText Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
-// The flags by their keys, as a run would set them.
-AbilityFlags Flags(const std::vector<std::string>& keys) {
+struct FlagName {
+  const char* name;
+  bool AbilityFlags::*flag;
+};
+
+const FlagName kFlagNames[] = {
+    {"ALWAYS_MINIMUM_DAMAGE", &AbilityFlags::alwaysMinimumDamage},
+    {"ALWAYS_MAXIMUM_DAMAGE", &AbilityFlags::alwaysMaximumDamage},
+    {"THREE_HEADED_ATTACK", &AbilityFlags::threeHeadedAttack},
+    {"ATTACKS_ALL_ADJACENT", &AbilityFlags::attacksAllAdjacent},
+    {"ADDITIONAL_ATTACK", &AbilityFlags::additionalAttack},
+    {"TWO_HEX_BREATH_ATTACK", &AbilityFlags::twoHexBreathAttack},
+    {"ACID_BREATH", &AbilityFlags::acidBreath},
+    {"POISON", &AbilityFlags::poison},
+    {"DOUBLE_DAMAGE_CHANCE", &AbilityFlags::doubleDamageChance},
+    {"ENEMY_DEFENCE_REDUCTION", &AbilityFlags::enemyDefenceReduction},
+    {"GENERAL_ATTACK_REDUCTION", &AbilityFlags::generalAttackReduction},
+};
+
+// The flags by their names, as a run would set them.
+AbilityFlags Flags(const std::vector<std::string>& names) {
   AbilityFlags flags;
-  for (const std::string& key : keys) {
-    if (key == "ALWAYS_MINIMUM_DAMAGE") flags.alwaysMinimumDamage = true;
-    if (key == "ALWAYS_MAXIMUM_DAMAGE") flags.alwaysMaximumDamage = true;
-    if (key == "THREE_HEADED_ATTACK") flags.threeHeadedAttack = true;
-    if (key == "ATTACKS_ALL_ADJACENT") flags.attacksAllAdjacent = true;
-    if (key == "ADDITIONAL_ATTACK") flags.additionalAttack = true;
-    if (key == "TWO_HEX_BREATH_ATTACK") flags.twoHexBreathAttack = true;
-    if (key == "ACID_BREATH") flags.acidBreath = true;
-    if (key == "POISON") flags.poison = true;
-    if (key == "DOUBLE_DAMAGE_CHANCE") flags.doubleDamageChance = true;
-    if (key == "ENEMY_DEFENCE_REDUCTION") flags.enemyDefenceReduction = true;
-    if (key == "GENERAL_ATTACK_REDUCTION") flags.generalAttackReduction = true;
+  for (const std::string& name : names) {
+    bool known = false;
+    for (const FlagName& entry : kFlagNames) {
+      if (name != entry.name) continue;
+      flags.*entry.flag = true;
+      known = true;
+    }
+    EXPECT_TRUE(known) << "no flag " << name;
   }
   return flags;
 }
