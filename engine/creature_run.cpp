@@ -22,7 +22,8 @@ struct FlagKey {
   bool AbilityFlags::*flag;
 };
 
-// The breath flag is spelled as VCMI spells the bonus; the bonus table has its own row.
+// The breath flag keeps this spelling; the bonus table's breath row is
+// TWO_HEX_ATTACK_BREATH, and each search uses its own.
 constexpr std::array<FlagKey, 11> kFlagKeys{{
     {"\"TWO_HEX_BREATH_ATTACK\"", &AbilityFlags::twoHexBreathAttack},
     {"\"THREE_HEADED_ATTACK\"", &AbilityFlags::threeHeadedAttack},

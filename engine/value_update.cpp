@@ -1,10 +1,69 @@
 #include "value_update.h"
 
-namespace quilvex {
+#include <optional>
+#include <variant>
 
-MaybeRefusal UpdateValues(CreatureText&, const CreatureStats&, std::int32_t, const AbilityFlags&,
-                          WrittenValues*) {
-  // The values are not computed yet: the text keeps its lines.
+#include "combat_formula.h"
+#include "damage_effects.h"
+#include "number_formats.h"
+#include "reduction_fractions.h"
+#include "writers.h"
+
+namespace quilvex {
+namespace {
+
+constexpr double kFastFactor = 1.1;    // speed above 10
+constexpr double kQuickFactor = 1.05;  // speed 6 to 10
+
+Refusal TooLargeAfterBonuses(const char* value, const char* key) {
+  return Refusal{std::string("the ") + value +
+                 " comes to more than 2147483647 with the ability bonuses and the speed "
+                 "bonus, beyond the largest " + key +
+                 " this tool writes. Lower the damage or the hit points"};
+}
+
+}  // namespace
+
+ValuePair ApplySpeedBonus(ValuePair values, std::int32_t speed) {
+  if (speed <= 5) return values;
+  const double factor = speed > 10 ? kFastFactor : kQuickFactor;
+  return ValuePair{ExtendedProduct(values.fightValue, factor),
+                   ExtendedProduct(values.aiValue, factor)};
+}
+
+MaybeRefusal UpdateValues(CreatureText& text, const CreatureStats& stats, std::int32_t speed,
+                          const AbilityFlags& flags, WrittenValues* written) {
+  // Every step refuses at its first number out of range, before anything later
+  // is read, so a later "val" that cannot be read is never reached.
+  const auto damage = WorkingDamage(text, stats, flags);
+  if (const auto* refusal = std::get_if<Refusal>(&damage)) return *refusal;
+  const DamageRange& range = std::get<DamageRange>(damage);
+
+  const Reductions reductions = ReadReductions(text, flags);
+
+  const auto combat = CombatValues(stats.attack, stats.defense, stats.hitPoints, range.min,
+                                   range.max, reductions.attackReduction,
+                                   reductions.defenceReduction);
+  if (const auto* refusal = std::get_if<Refusal>(&combat)) return *refusal;
+  const CombatResult& result = std::get<CombatResult>(combat);
+
+  ValuePair values{static_cast<double>(result.fightValue), static_cast<double>(result.aiValue)};
+  values = ApplyAbilityBonuses(text, values);
+  values = ApplySpeedBonus(values, speed);
+
+  const std::optional<std::int32_t> aiValue = TruncateToInt32(values.aiValue);
+  if (!aiValue) return TooLargeAfterBonuses("AI value", "\"aiValue\"");
+  const std::optional<std::int32_t> fightValue = TruncateToInt32(values.fightValue);
+  if (!fightValue) return TooLargeAfterBonuses("fight value", "\"fightValue\"");
+
+  const std::optional<std::int32_t> oldAiValue = WriteKeyValue(text, "\"aiValue\"", *aiValue);
+  const std::optional<std::int32_t> oldFightValue =
+      WriteKeyValue(text, "\"fightValue\"", *fightValue);
+  if (written) {
+    written->computed = true;
+    written->aiValue = ValueChange{oldAiValue, *aiValue, oldAiValue.has_value()};
+    written->fightValue = ValueChange{oldFightValue, *fightValue, oldFightValue.has_value()};
+  }
   return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "ability_bonuses.h"
 #include "change_report.h"
 #include "creature_stats.h"
 #include "creature_text.h"
@@ -17,9 +18,16 @@ struct WrittenValues {
   ValueChange aiValue;
 };
 
-// Rewrites "aiValue" and "fightValue" in text from the figures, the speed (-1
-// when absent) and the abilities; refuses when the values would be undefined.
-// When written is given, it receives what was computed and written.
+// Returns both values multiplied by 1.1 for a speed above 10, by 1.05 for a speed
+// above 5, and unchanged otherwise (-1, no speed, included); each product is formed
+// in extended precision and stored as a double.
+ValuePair ApplySpeedBonus(ValuePair values, std::int32_t speed);
+
+// Rewrites "aiValue" and then "fightValue" in text with the values of the figures,
+// the speed (-1 when absent) and the abilities. Returns why instead, and leaves
+// text unchanged, when a step of the computation has no value or leaves the 32-bit
+// range; raises where the readers and writers raise. When written is given, it
+// receives the values computed and what the file held before.
 MaybeRefusal UpdateValues(CreatureText& text, const CreatureStats& stats, std::int32_t speed,
                           const AbilityFlags& flags, WrittenValues* written = nullptr);
 

@@ -123,8 +123,10 @@ void BatchWindowTest::threeFilesWithTheSecondRefused() {
   QCOMPARE(thirdBackedUpAtBox, (std::vector<bool>{false, true}));
   QVERIFY(form.ButtonStart->isEnabled());
   QVERIFY(form.ButtonExit->isEnabled());
-  for (const fs::path& file : files) {
-    QVERIFY2(ReadBytes(fs::path(file.string() + "_back")) == ReadBytes(file), file.c_str());
+  // Every backup holds the file as it was selected; the refused file is untouched.
+  const std::string originals[] = {good, lacking, good};
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    QVERIFY2(ReadBytes(fs::path(files[i].string() + "_back")) == originals[i], files[i].c_str());
   }
   QVERIFY(ReadBytes(files[1]) == lacking);
 }
@@ -255,7 +257,7 @@ void BatchWindowTest::pathsWithSpacesUtf8LettersAndLengthReachTheEngine() {
   for (const fs::path& file : files) {
     const fs::path backup = file.native() + "_back";
     QVERIFY2(fs::exists(backup), backup.c_str());
-    QVERIFY(ReadBytes(backup) == ReadBytes(file));
+    QVERIFY(ReadBytes(backup) == (file == files[3] ? lacking : good));
   }
 
   // A raised error names the path byte for byte as well.

@@ -1,15 +1,19 @@
 // Every real single-creature file, copied to a scratch folder and run there on
 // its own: processed or refused with a reason, never raising, its backup always
-// byte-identical to the original.
+// byte-identical to the original; a processed file gets its values and keeps
+// every other byte.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "corpus_manifest.h"
 #include "creature_run.h"
+#include "creature_text.h"
+#include "readers.h"
 #include "temp_dir.h"
 
 namespace quilvex {
@@ -52,6 +56,67 @@ TEST(Corpus, EverySingleCreatureFileIsProcessedOrRefusedWithAReason) {
   }
   EXPECT_GT(processed, 1000);
   std::cout << "processed " << processed << ", refused " << refused << "\n";
+}
+
+// Copies a corpus file into dir as a writable creature.json and returns its path.
+fs::path CopyOf(const CorpusFile& entry, const TempDir& dir) {
+  const fs::path copy = dir.path() / "creature.json";
+  fs::copy_file(CorpusDir() / entry.localPath, copy, fs::copy_options::overwrite_existing);
+  fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write);
+  return copy;
+}
+
+TEST(Corpus, EveryProcessedFileGetsItsValuesAndKeepsEveryOtherByte) {
+  if (!fs::exists(CorpusDir() / "MANIFEST.tsv")) GTEST_SKIP() << "no corpus at " << CorpusDir();
+  TempDir dir;
+  int withValues = 0;
+  for (const CorpusFile& entry : ReadManifest()) {
+    if (entry.kind != "single") continue;
+    SCOPED_TRACE(entry.localPath);
+    const fs::path copy = CopyOf(entry, dir);
+    const std::string original = ReadBytes(copy);
+    if (RunCreatureFile(copy, false).code != 0) continue;
+
+    // The backup is the original; the result differs from it only on the two
+    // value lines, and there only after the colon.
+    EXPECT_EQ(ReadBytes(BackupPath(copy)), original);
+    const CreatureText before = ParseCreatureText(original);
+    const CreatureText after = ParseCreatureText(ReadBytes(copy));
+    ASSERT_EQ(LineCount(after), LineCount(before));
+    const auto aiLine = FindValueLine(before, "\"aiValue\"");
+    const auto fightLine = FindValueLine(before, "\"fightValue\"");
+    std::set<std::size_t> valueLines;
+    for (const auto& found : {aiLine, fightLine}) {
+      if (!found) continue;
+      valueLines.insert(found->index);
+      // Everything through the colon stays; one space and the new number follow.
+      const std::string& line = LineAt(before, found->index);
+      const std::size_t colon = line.find(':', found->keyPos);
+      EXPECT_EQ(LineAt(after, found->index).substr(0, colon + 2), line.substr(0, colon + 1) + " ")
+          << "line " << found->index + 1;
+    }
+    for (std::size_t i = 0; i < LineCount(before); ++i) {
+      EXPECT_EQ(after.lines[i].eol, before.lines[i].eol) << "line " << i + 1;
+      if (valueLines.count(i) == 0) {
+        EXPECT_EQ(LineAt(after, i), LineAt(before, i)) << "line " << i + 1;
+      }
+    }
+
+    // Both values are written where the file has them, as numbers the readers read back.
+    if (aiLine && fightLine) ++withValues;
+    if (aiLine) {
+      EXPECT_GE(ReadKeyValue(after, "\"aiValue\""), 0);
+    }
+    if (fightLine) {
+      EXPECT_GE(ReadKeyValue(after, "\"fightValue\""), 0);
+    }
+
+    // The values come from the figures alone: a second run writes the same bytes.
+    const std::string once = ReadBytes(copy);
+    ASSERT_EQ(RunCreatureFile(copy, false).code, 0);
+    EXPECT_EQ(ReadBytes(copy), once);
+  }
+  EXPECT_GT(withValues, 1000);
 }
 
 }  // namespace

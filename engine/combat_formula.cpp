@@ -1,0 +1,140 @@
+#include "combat_formula.h"
+
+#include <cmath>
+#include <string>
+
+#include "reference_tables.h"
+
+namespace quilvex {
+namespace {
+
+constexpr double kStepPerPoint = 0.05;  // one attack step per 20 points of advantage
+constexpr std::int32_t kMostSteps = 3;
+constexpr double kMaxWeight = 0.5;      // 1.0 − 0.5 is the weight of the minimum
+constexpr Extended kOffenseScale = 50.0L;
+constexpr Extended kSurvivabilityNumerator = 7.0L;
+constexpr double kFightExponent = 0.57;
+constexpr double kFightScale = 1.0;
+constexpr double kAiExponent = 0.67;
+constexpr double kAiScale = 0.6;  // the double nearest 0.6, a little below it
+
+// Scaled references stay within ±2^40 and figures within 32 bits, so the
+// difference below can neither overflow nor lose its last unit.
+constexpr std::int64_t kScaledLimit = std::int64_t{1} << 40;
+
+std::int32_t FactorOf(std::int64_t a, std::int64_t d) {
+  if (a < d) return 1;
+  const Extended steps = static_cast<Extended>(a - d) * static_cast<Extended>(kStepPerPoint);
+  // 1 + min(trunc(steps), 3), counted by comparison: for steps >= 0, trunc(steps)
+  // reaches k exactly when steps does, and x87 conversions to integers are slow.
+  std::int32_t factor = 1;
+  for (std::int32_t k = 1; k <= kMostSteps; ++k) factor += steps >= k ? 1 : 0;
+  return factor;
+}
+
+std::string Figure(std::int64_t value) { return std::to_string(value); }
+
+const std::string kBeyondRange =
+    "the values cannot be computed within 2147483647, the largest whole number this tool "
+    "works with";
+
+}  // namespace
+
+std::int32_t AttackFactor(std::int32_t a, std::int32_t d) { return FactorOf(a, d); }
+
+std::int64_t ScaledReference(std::int32_t reference, double reduction) {
+  const Extended scaled =
+      static_cast<Extended>(reference) * (1.0L - static_cast<Extended>(reduction));
+  if (std::isnan(scaled)) return 0;
+  if (scaled >= static_cast<Extended>(kScaledLimit)) return kScaledLimit;
+  if (scaled <= -static_cast<Extended>(kScaledLimit)) return -kScaledLimit;
+  return static_cast<std::int64_t>(scaled);
+}
+
+std::int32_t MeanAttackFactor(std::int32_t attack, double defenceReduction) {
+  std::int32_t sum = 0;
+  for (const std::int32_t defense : ReferenceDefense) {
+    sum += FactorOf(attack, ScaledReference(defense, defenceReduction));
+  }
+  return sum / static_cast<std::int32_t>(kReferenceCount);
+}
+
+std::int32_t MeanDefenseFactor(std::int32_t defense, double attackReduction) {
+  std::int32_t sum = 0;
+  for (const std::int32_t attack : ReferenceAttack) {
+    sum += FactorOf(ScaledReference(attack, attackReduction), defense);
+  }
+  return sum / static_cast<std::int32_t>(kReferenceCount);
+}
+
+Extended Offense(std::int32_t meanAttackFactor, std::int32_t damageMin, std::int32_t damageMax) {
+  const Extended meanDamage = static_cast<Extended>(kMaxWeight) * damageMax +
+                              (1.0L - static_cast<Extended>(kMaxWeight)) * damageMin;
+  return std::trunc(static_cast<Extended>(meanAttackFactor) * meanDamage * kOffenseScale + 1.0L);
+}
+
+Extended Survivability(std::int32_t meanDefenseFactor, std::int32_t hitPoints) {
+  const Extended multiplier =
+      kSurvivabilityNumerator / static_cast<Extended>(meanDefenseFactor) + 1.0L;
+  return std::trunc(multiplier * static_cast<Extended>(hitPoints) + 1.0L);
+}
+
+std::optional<std::int32_t> PowerValue(std::int32_t offense, std::int32_t survivability,
+                                       double exponent, double scale) {
+  if (offense == 0) return 0;
+  // Root and power are doubles, as the C library gives them; only their product
+  // and the scaling are extended.
+  const double root = std::sqrt(static_cast<double>(offense));
+  const double power = std::pow(static_cast<double>(survivability), exponent);
+  return TruncateToInt32((static_cast<Extended>(power) * static_cast<Extended>(root)) *
+                         static_cast<Extended>(scale));
+}
+
+std::variant<CombatResult, Refusal> CombatValues(std::int32_t attack, std::int32_t defense,
+                                                 std::int32_t hitPoints, std::int32_t damageMin,
+                                                 std::int32_t damageMax, double attackReduction,
+                                                 double defenceReduction) {
+  // Each number is checked as soon as it is formed, so the reason names the first
+  // figure that leaves the formula without a value.
+  const std::int32_t a = MeanAttackFactor(attack, defenceReduction);
+  const Extended offenseValue = Offense(a, damageMin, damageMax);
+  if (offenseValue < 0) {
+    return Refusal{"the damage after the abilities' effects runs from " + Figure(damageMin) +
+                   " to " + Figure(damageMax) + ", which sums to " +
+                   Figure(std::int64_t{damageMin} + damageMax) +
+                   "; the fight and AI values need a sum of 0 or more. Check the damage "
+                   "\"min\" and \"max\" and the \"val\" of \"ACID_BREATH\" and \"POISON\""};
+  }
+  const std::optional<std::int32_t> offense = TruncateToInt32(offenseValue);
+  if (!offense) {
+    return Refusal{"the damage after the abilities' effects, " + Figure(damageMin) + " to " +
+                   Figure(damageMax) + ", is too large: " + kBeyondRange +
+                   ". Lower the damage \"min\" and \"max\""};
+  }
+
+  const std::int32_t d = MeanDefenseFactor(defense, attackReduction);
+  const Extended survivabilityValue = Survivability(d, hitPoints);
+  if (survivabilityValue < 0) {
+    return Refusal{"\"hitPoints\" is " + Figure(hitPoints) +
+                   "; the fight and AI values need hit points of 0 or more"};
+  }
+  const std::optional<std::int32_t> survivability = TruncateToInt32(survivabilityValue);
+  if (!survivability) {
+    return Refusal{"\"hitPoints\" of " + Figure(hitPoints) + " is too large: " + kBeyondRange +
+                   ". Lower the hit points"};
+  }
+
+  const auto fightValue = PowerValue(*offense, *survivability, kFightExponent, kFightScale);
+  if (!fightValue) {
+    return Refusal{"the fight value would exceed 2147483647, the largest \"fightValue\" this "
+                   "tool writes. Lower the damage or the hit points"};
+  }
+  const auto aiValue = PowerValue(*offense, *survivability, kAiExponent, kAiScale);
+  if (!aiValue) {
+    return Refusal{"the AI value would exceed 2147483647, the largest \"aiValue\" this tool "
+                   "writes. Lower the damage or the hit points"};
+  }
+  return CombatResult{*fightValue, *aiValue};
+}
+
+}  // namespace quilvex

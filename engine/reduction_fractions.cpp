@@ -1,0 +1,26 @@
+#include "reduction_fractions.h"
+
+#include "number_formats.h"
+#include "readers.h"
+
+namespace quilvex {
+
+double ReductionFromVal(std::int32_t val) {
+  const double fraction = static_cast<double>(static_cast<Extended>(val) * kHundredth);
+  return fraction >= 1.0 ? 1.0 : fraction;
+}
+
+Reductions ReadReductions(const CreatureText& text, const AbilityFlags& flags) {
+  Reductions reductions;
+  if (flags.enemyDefenceReduction) {
+    reductions.defenceReduction =
+        ReductionFromVal(ReadBlockVal(text, "\"ENEMY_DEFENCE_REDUCTION\""));
+  }
+  if (flags.generalAttackReduction) {
+    reductions.attackReduction =
+        ReductionFromVal(ReadBlockVal(text, "\"GENERAL_ATTACK_REDUCTION\""));
+  }
+  return reductions;
+}
+
+}  // namespace quilvex

@@ -1,0 +1,185 @@
+#include "combat_formula.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <variant>
+
+#include "reference_tables.h"
+
+namespace quilvex {
+namespace {
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+TEST(AttackFactor, CountsOneStepPerTwentyPointsUpToThree) {
+  struct Case { std::int32_t a, d, expected; };
+  const Case kCases[] = {
+      // the step edges
+      {0, 0, 1}, {19, 0, 1}, {20, 0, 2}, {39, 0, 2}, {40, 0, 3}, {59, 0, 3}, {60, 0, 4},
+      {1000, 0, 4}, {-20, -40, 2},
+      // below the defense it is 1, however large the gap
+      {0, 1, 1}, {-5, 5, 1}, {kMin, kMax, 1},
+      // differences beyond 32 bits neither overflow nor wrap around
+      {kMax, kMin, 4}, {kMax, -1, 4}, {0, kMin, 4},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(AttackFactor(c.a, c.d), c.expected) << "a " << c.a << ", d " << c.d;
+  }
+}
+
+TEST(ScaledReference, StaysDefinedForEveryReduction) {
+  struct Case { std::int32_t reference; double reduction; std::int64_t expected; };
+  const Case kCases[] = {
+      {10, 0.0, 10}, {50, 1.0, 0}, {10, 2.0, -10},
+      // the lowest reduction a 32-bit "val" gives
+      {50, -21474836.48, 1073741874},
+      // far outside what a "val" gives: held at 2^40, NaN scales to 0
+      {50, -1e300, std::int64_t{1} << 40}, {50, 1e300, -(std::int64_t{1} << 40)},
+      {50, std::numeric_limits<double>::infinity(), -(std::int64_t{1} << 40)},
+      {50, std::numeric_limits<double>::quiet_NaN(), 0},
+      {0, std::numeric_limits<double>::infinity(), 0},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(ScaledReference(c.reference, c.reduction), c.expected)
+        << c.reference << " × (1 - " << c.reduction << ")";
+  }
+}
+
+TEST(MeanFactors, AFullReductionLeavesOnlyTheCreaturesOwnFigure) {
+  // With every reference value scaled to 0, the mean is the factor against 0.
+  for (std::int32_t attack = -100; attack <= 200; ++attack) {
+    const std::int32_t expected = attack < 0 ? 1 : 1 + std::min(attack / 20, 3);
+    EXPECT_EQ(MeanAttackFactor(attack, 1.0), expected) << "attack " << attack;
+  }
+  for (std::int32_t defense = -200; defense <= 100; ++defense) {
+    const std::int32_t expected = defense > 0 ? 1 : 1 + std::min(-defense / 20, 3);
+    EXPECT_EQ(MeanDefenseFactor(defense, 1.0), expected) << "defense " << defense;
+  }
+}
+
+TEST(MeanFactors, AreOneToFourAtTheEndsOfTheRange) {
+  for (const double reduction : {0.0, 0.5, 1.0, -0.01, -21474836.48}) {
+    EXPECT_EQ(MeanAttackFactor(kMax, reduction), 4) << reduction;
+    EXPECT_EQ(MeanAttackFactor(kMin, reduction), 1) << reduction;
+    EXPECT_EQ(MeanDefenseFactor(kMax, reduction), 1) << reduction;
+    EXPECT_EQ(MeanDefenseFactor(kMin, reduction), 4) << reduction;
+  }
+}
+
+TEST(Survivability, IsTheTruncatedExactValueForEveryHitPoints) {
+  // (7 + D) × hitPoints / D + 1, truncated toward zero: integer division does that.
+  for (std::int32_t d = 1; d <= 4; ++d) {
+    for (std::int64_t hitPoints = -3000; hitPoints <= 3000; ++hitPoints) {
+      const std::int64_t exact = ((7 + d) * hitPoints + d) / d;
+      ASSERT_EQ(Survivability(d, static_cast<std::int32_t>(hitPoints)), exact)
+          << "D " << d << ", hitPoints " << hitPoints;
+    }
+    for (const std::int64_t hitPoints : {std::int64_t{kMax}, std::int64_t{kMin},
+                                         std::int64_t{268435455}, std::int64_t{-268435456}}) {
+      const std::int64_t exact = ((7 + d) * hitPoints + d) / d;
+      EXPECT_EQ(Survivability(d, static_cast<std::int32_t>(hitPoints)), exact)
+          << "D " << d << ", hitPoints " << hitPoints;
+    }
+  }
+}
+
+TEST(Offense, IsExactForEveryDamage) {
+  struct Case { std::int32_t a, damageMin, damageMax; };
+  const Case kCases[] = {
+      {1, 0, 0}, {1, 1, 2}, {4, kMax, kMax}, {4, kMin, kMin}, {3, kMin, kMax}, {2, -7, 3},
+  };
+  for (const Case& c : kCases) {
+    const std::int64_t exact =
+        25 * c.a * (std::int64_t{c.damageMin} + c.damageMax) + 1;
+    EXPECT_EQ(Offense(c.a, c.damageMin, c.damageMax), static_cast<Extended>(exact))
+        << "A " << c.a << ", damage " << c.damageMin << "-" << c.damageMax;
+  }
+}
+
+TEST(PowerValue, GivesNothingWhereItHasNoValueOrLeavesTheRange) {
+  struct Case { std::int32_t offense, survivability; double exponent, scale; };
+  const Case kCases[] = {
+      {101, -3, 0.57, 1.0},       // a negative base with a fractional exponent
+      {-24, 81, 0.57, 1.0},       // the root of a negative offense
+      {kMax, kMax, 0.57, 1.0},    // far beyond 32 bits
+      {kMax, 100000000, 0.67, 0.6},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_FALSE(PowerValue(c.offense, c.survivability, c.exponent, c.scale).has_value())
+        << "offense " << c.offense << ", survivability " << c.survivability;
+  }
+  EXPECT_EQ(PowerValue(0, -3, 0.57, 1.0), 0);
+  EXPECT_EQ(PowerValue(kMax, 1, 0.57, 1.0), 46340);  // sqrt(2^31 - 1) = 46340.95
+}
+
+TEST(CombatValues, RefusesAtTheFirstStepWithoutAValue) {
+  struct Case {
+    std::int32_t attack, defense, hitPoints, damageMin, damageMax;
+    const char* reason;  // a part of the reason the modder reads
+  };
+  const Case kCases[] = {
+      {0, 0, 10, 0, -1, "which sums to -1"},
+      {0, 0, 10, kMin, kMin, "which sums to -4294967296"},
+      // the damage is checked before the hit points
+      {0, 0, -5, 3, -4, "sums to -1"},
+      {0, 0, -1, 0, 0, "\"hitPoints\" is -1"},
+      {0, -20, -1, 0, 0, "\"hitPoints\" is -1"},  // D 2: survivability -3
+      {200, 0, 10, 10000000, 20000000, "is too large"},
+      {0, 0, 268435456, 0, 0, "\"hitPoints\" of 268435456 is too large"},
+      // the fight value is formed first, the AI value second
+      {200, 0, 100000000, 0, 20000000, "the fight value would exceed"},
+      {200, 0, 20000000, 0, 20000000, "the AI value would exceed"},
+  };
+  for (const Case& c : kCases) {
+    const auto result =
+        CombatValues(c.attack, c.defense, c.hitPoints, c.damageMin, c.damageMax, 0.0, 0.0);
+    SCOPED_TRACE(std::string("expected: ") + c.reason);
+    ASSERT_TRUE(std::holds_alternative<Refusal>(result));
+    const std::string& reason = std::get<Refusal>(result).reason;
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+  }
+}
+
+TEST(CombatValues, ComputesRightUpToTheEdgesOfTheRange) {
+  struct Case {
+    std::int32_t attack, defense, hitPoints, damageMin, damageMax;
+    std::int32_t fightValue, aiValue;
+  };
+  const Case kCases[] = {
+      {0, 0, 268435455, 0, 0, 208545, 1072862},               // survivability 2^31 - 1
+      {200, 0, 2600000, 0, 20000000, 663454449, 2146686853},  // AI value just inside
+  };
+  for (const Case& c : kCases) {
+    const auto result =
+        CombatValues(c.attack, c.defense, c.hitPoints, c.damageMin, c.damageMax, 0.0, 0.0);
+    ASSERT_TRUE(std::holds_alternative<CombatResult>(result)) << c.hitPoints;
+    EXPECT_EQ(std::get<CombatResult>(result).fightValue, c.fightValue) << c.hitPoints;
+    EXPECT_EQ(std::get<CombatResult>(result).aiValue, c.aiValue) << c.hitPoints;
+  }
+}
+
+TEST(ReferenceTables, HoldTheFieldsZeroEntries) {
+  for (const std::size_t i : {122u, 124u, 126u, 128u, 147u}) {
+    EXPECT_EQ(ReferenceAttack[i], 0) << i;
+    EXPECT_EQ(ReferenceDefense[i], 0) << i;
+  }
+  EXPECT_EQ(ReferenceAttack[148], 0);
+  EXPECT_EQ(ReferenceDefense[148], 5);
+  std::int64_t attackSum = 0;
+  std::int64_t defenseSum = 0;
+  for (std::size_t i = 0; i < kReferenceCount; ++i) {
+    attackSum += ReferenceAttack[i];
+    defenseSum += ReferenceDefense[i];
+  }
+  // Sums of the two tables as published: a slip in any entry shows here.
+  EXPECT_EQ(attackSum, 1953);
+  EXPECT_EQ(defenseSum, 1840);
+}
+
+}  // namespace
+}  // namespace quilvex

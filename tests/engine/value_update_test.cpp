@@ -1,0 +1,200 @@
+#include "value_update.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "combat_formula.h"
+#include "creature_fixture.h"
+#include "creature_run.h"
+#include "readers.h"
+#include "temp_dir.h"
+#include "text_errors.h"
+
+namespace quilvex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CreatureLines;
+using testing::Join;
+using testing::ReadBytes;
+using testing::TempDir;
+
+struct Edit {
+  std::string key;          // the first line holding it is replaced ...
+  std::string replacement;  // ... by this; with an empty key it is added instead
+};
+
+// The typical creature (attack 4, defense 5, hit points 10, damage 1-3, speed 4)
+// with some lines replaced and some ability lines added before its last brace.
+std::vector<std::string> Creature(const std::vector<Edit>& edits) {
+  std::vector<std::string> lines = CreatureLines();
+  for (const Edit& edit : edits) {
+    if (edit.key.empty()) {
+      lines.insert(lines.end() - 1, edit.replacement);
+      continue;
+    }
+    for (std::string& line : lines) {
+      if (line.find(edit.key) != std::string::npos) {
+        line = edit.replacement;
+        break;
+      }
+    }
+  }
+  return lines;
+}
+
+CreatureText Text(const std::vector<std::string>& lines) { return ParseCreatureText(Join(lines)); }
+
+struct Written {
+  std::int32_t fightValue, aiValue;
+};
+
+Written Processed(const std::vector<std::string>& lines) {
+  CreatureText text = Text(lines);
+  const RunResult result = RunCreatureText(text, false);
+  EXPECT_EQ(result.code, 0) << result.reason;
+  return {ReadKeyValue(text, "\"fightValue\""), ReadKeyValue(text, "\"aiValue\"")};
+}
+
+TEST(ApplySpeedBonus, RoundsTheExtendedProductOnce) {
+  // Products in double would round differently: 22539.000000000004 and one unit
+  // below 0x1.92df333333334p+12.
+  EXPECT_EQ(ApplySpeedBonus({20490.0, 6139.0}, 11).fightValue, 22539.0);
+  EXPECT_EQ(ApplySpeedBonus({20490.0, 6139.0}, 6).aiValue, 0x1.92df333333334p+12);
+  EXPECT_EQ(ApplySpeedBonus({20490.0, 6139.0}, -1).aiValue, 6139.0);
+}
+
+TEST(UpdateValues, WritesTheFormulasValuesWithTheSpeedBonus) {
+  struct Case { std::string speedLine; std::int32_t fightValue, aiValue; };
+  const Case kCases[] = {
+      // 123 and 114 are the formula's values for this creature
+      {"\t\"speed\" : 4,", 123, 114},
+      {"", 123, 114},  // no speed: no factor
+      {"\t\"speed\" : 5,", 123, 114},
+      {"\t\"speed\" : 6,", 129, 119},   // 129.15, 119.7
+      {"\t\"speed\" : 10,", 129, 119},
+      {"\t\"speed\" : 11,", 135, 125},  // 135.3, 125.4
+  };
+  for (const Case& c : kCases) {
+    const Written written = Processed(Creature({{"\"speed\"", c.speedLine}}));
+    EXPECT_EQ(written.fightValue, c.fightValue) << c.speedLine;
+    EXPECT_EQ(written.aiValue, c.aiValue) << c.speedLine;
+  }
+}
+
+TEST(UpdateValues, AppliesTheAbilitiesToDamageReductionsAndBonuses) {
+  struct Case {
+    const char* what;
+    std::vector<Edit> edits;
+    std::int32_t fightValue, aiValue;
+  };
+  const auto formula = [](std::int32_t attack, std::int32_t defense, std::int32_t hitPoints,
+                          std::int32_t min, std::int32_t max, double defenceReduction) {
+    return std::get<CombatResult>(
+        CombatValues(attack, defense, hitPoints, min, max, 0.0, defenceReduction));
+  };
+  const CombatResult threeHeads = formula(4, 5, 10, 1, 9, 0.0);
+  const CombatResult acid = formula(4, 5, 10, 1, 8, 0.0);
+  const Case kCases[] = {
+      {"the bonus before the speed bonus: 123 × 1.07 × 1.1 and 114 × 1.07 × 1.1",
+       {{"\"speed\"", "\t\"speed\" : 11,"}, {"", "\t\"abilities\" : { \"type\" : \"FLYING\" },"}},
+       144, 134},
+      {"a three-headed attack triples the maximum (a 0 % row)",
+       {{"", "\t\"a\" : { \"type\" : \"THREE_HEADED_ATTACK\" },"}},
+       threeHeads.fightValue, threeHeads.aiValue},
+      {"acid breath adds its \"val\" and its 3 %",
+       {{"", "\t\"a\" : { \"type\" : \"ACID_BREATH\", \"val\" : 5 },"}},
+       static_cast<std::int32_t>(acid.fightValue * 1.03),
+       static_cast<std::int32_t>(acid.aiValue * 1.03)},
+      {"the defence reduction of the worked example: 681 and 745",
+       {{"\"attack\"", "\t\"attack\" : 40,"}, {"\"defense\"", "\t\"defense\" : 10,"},
+        {"\"hitPoints\"", "\t\"hitPoints\" : 50,"}, {"\"min\"", "\t\t\"min\" : 4,"},
+        {"\"max\"", "\t\t\"max\" : 6"},
+        {"", "\t\"a\" : { \"type\" : \"ENEMY_DEFENCE_REDUCTION\", \"val\" : 50 },"}},
+       681, 745},
+      {"a commented-out ability changes nothing",
+       {{"", "\t// \"a\" : { \"type\" : \"FLYING\" },"}}, 123, 114},
+  };
+  for (const Case& c : kCases) {
+    const Written written = Processed(Creature(c.edits));
+    EXPECT_EQ(written.fightValue, c.fightValue) << c.what;
+    EXPECT_EQ(written.aiValue, c.aiValue) << c.what;
+  }
+}
+
+TEST(UpdateValues, WritesEachValueWhereverTheOtherIsMissing) {
+  const Written noFight = Processed(Creature({{"\"fightValue\"", "\t\"name\" : \"x\","}}));
+  EXPECT_EQ(noFight.fightValue, -1);
+  EXPECT_EQ(noFight.aiValue, 114);
+  const Written noAi = Processed(Creature({{"\"aiValue\"", "\t\"name\" : \"x\""}}));
+  EXPECT_EQ(noAi.fightValue, 123);
+  EXPECT_EQ(noAi.aiValue, -1);
+}
+
+TEST(UpdateValues, WritesTheAiValueFirst) {
+  // An unreadable "fightValue" raises from the second rewrite, after the first.
+  CreatureText text = Text(Creature({{"\"fightValue\"", "\t\"fightValue\" : \"high\","}}));
+  const CreatureStats stats{4, 5, 10, 3, 1, 1};
+  EXPECT_THROW(UpdateValues(text, stats, 4, AbilityFlags{}), ConversionError);
+  EXPECT_EQ(ReadKeyValue(text, "\"aiValue\""), 114);
+}
+
+TEST(UpdateValues, RefusesAFileWhoseValuesHaveNoValue) {
+  struct Case {
+    const char* what;
+    std::vector<Edit> edits;
+    const char* reason;  // a part of the reason the modder reads
+  };
+  const Case kCases[] = {
+      {"negative hit points", {{"\"hitPoints\"", "\t\"hitPoints\" : -5,"}},
+       "\"hitPoints\" is -5"},
+      {"a huge damage with ATTACKS_ALL_ADJACENT",
+       {{"\"max\"", "\t\t\"max\" : 400000000"},
+        {"", "\t\"a\" : { \"type\" : \"ATTACKS_ALL_ADJACENT\" },"}},
+       "\"ATTACKS_ALL_ADJACENT\""},
+      {"a \"val\" that takes the maximum beyond 32 bits, before an unreadable later \"val\"",
+       {{"", "\t\"a\" : { \"type\" : \"POISON\", \"val\" : 2147483647 },"},
+        {"", "\t\"b\" : { \"type\" : \"DOUBLE_DAMAGE_CHANCE\", \"val\" : \"often\" },"}},
+       "\"POISON\""},
+      {"a negative damage sum from a \"val\"",
+       {{"", "\t\"a\" : { \"type\" : \"ACID_BREATH\", \"val\" : -100 },"}}, "which sums to -96"},
+      {"an AI value beyond 32 bits after the bonuses",
+       {{"\"attack\"", "\t\"attack\" : 200,"}, {"\"defense\"", "\t\"defense\" : 0,"},
+        {"\"hitPoints\"", "\t\"hitPoints\" : 2600000,"}, {"\"min\"", "\t\t\"min\" : 0,"},
+        {"\"max\"", "\t\t\"max\" : 20000000"}, {"", "\t\"a\" : { \"type\" : \"FLYING\" },"}},
+       "the AI value comes to more than 2147483647"},
+  };
+  for (const Case& c : kCases) {
+    TempDir dir;
+    const std::string bytes = Join(Creature(c.edits));
+    const fs::path file = dir.Write("x.json", bytes);
+    const RunResult result = RunCreatureFile(file, false);
+    EXPECT_EQ(result.code, -1) << c.what;
+    EXPECT_NE(result.reason.find(c.reason), std::string::npos) << c.what << ": " << result.reason;
+    EXPECT_EQ(ReadBytes(file), bytes) << c.what;
+    EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), bytes) << c.what;
+  }
+}
+
+TEST(UpdateValues, EachRefusalFixtureIsProcessedJustInsideTheRange) {
+  // The same creatures a step inside: they are processed (or raise where a value
+  // is unreadable), so the refusals above come from the range checks alone.
+  EXPECT_EQ(Processed(Creature({{"\"hitPoints\"", "\t\"hitPoints\" : 0,"}})).fightValue, 10);
+  const Written bigAi = Processed(Creature({{"\"attack\"", "\t\"attack\" : 200,"},
+                                            {"\"defense\"", "\t\"defense\" : 0,"},
+                                            {"\"hitPoints\"", "\t\"hitPoints\" : 2600000,"},
+                                            {"\"min\"", "\t\t\"min\" : 0,"},
+                                            {"\"max\"", "\t\t\"max\" : 20000000"}}));
+  EXPECT_EQ(bigAi.aiValue, 2146686853);
+  CreatureText text = Text(Creature(
+      {{"", "\t\"a\" : { \"type\" : \"POISON\", \"val\" : 5 },"},
+       {"", "\t\"b\" : { \"type\" : \"DOUBLE_DAMAGE_CHANCE\", \"val\" : \"often\" },"}}));
+  EXPECT_THROW(RunCreatureText(text, false), ConversionError);
+}
+
+}  // namespace
+}  // namespace quilvex
