@@ -14,6 +14,7 @@
 #include "creature_run.h"
 #include "creature_text.h"
 #include "readers.h"
+#include "run_cli.h"
 #include "temp_dir.h"
 
 namespace quilvex {
@@ -117,6 +118,30 @@ TEST(Corpus, EveryProcessedFileGetsItsValuesAndKeepsEveryOtherByte) {
     EXPECT_EQ(ReadBytes(copy), once);
   }
   EXPECT_GT(withValues, 1000);
+}
+
+// A mod's CI runs --check after the values were written: nothing is left to change.
+TEST(Corpus, CheckAfterARealRunReportsNothingToChange) {
+  if (!fs::exists(CorpusDir() / "MANIFEST.tsv")) GTEST_SKIP() << "no corpus at " << CorpusDir();
+  TempDir dir;
+  std::vector<std::string> args;
+  int n = 0;
+  for (const CorpusFile& entry : ReadManifest()) {
+    if (entry.kind != "single") continue;
+    const fs::path copy = dir.path() / (std::to_string(n++) + ".json");
+    fs::copy_file(CorpusDir() / entry.localPath, copy);
+    fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write);
+    args.push_back(copy.string());
+  }
+  const auto real = testing::RunCli(args);
+  ASSERT_NE(real.exitCode, 2) << real.err;
+  std::vector<std::string> checkArgs = {"--check"};
+  checkArgs.insert(checkArgs.end(), args.begin(), args.end());
+  const auto check = testing::RunCli(checkArgs);
+  EXPECT_EQ(check.out, "");
+  // Only the files the real run refused keep the exit status from being 0.
+  EXPECT_EQ(check.exitCode, real.exitCode);
+  EXPECT_EQ(check.err, real.err);
 }
 
 }  // namespace

@@ -79,6 +79,30 @@ TEST(ChangeReport, BalancedFiguresAreExactlyThoseThatChangedInTheFile) {
   }
 }
 
+TEST(ChangeReport, ValuesAreThoseTheFileHadAndThoseWrittenIntoIt) {
+  struct Case { const char* name; std::vector<std::string> lines; bool balance; };
+  const Case cases[] = {
+      {"plain", testing::CreatureLines(), false},
+      {"balanced", BalanceCreatureLines(1, {8, 2, 30, 7, 9}), true},
+      {"aiValue on the closing line", CreatureWith("\"aiValue\"", "\t\"aiValue\" : 7 }"), false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", Join(c.lines));
+    const RunResult result = RunCreatureFile(file, c.balance);
+    ASSERT_EQ(result.code, 0) << result.reason;
+    const CreatureText before = ParseCreatureText(ReadBytes(BackupPath(file)));
+    const CreatureText after = ParseCreatureText(ReadBytes(file));
+    for (const auto& [key, change] : {std::pair{"\"fightValue\"", result.changes.fightValue},
+                                      std::pair{"\"aiValue\"", result.changes.aiValue}}) {
+      ASSERT_TRUE(change.has_value()) << c.name << " " << key;
+      EXPECT_TRUE(change->written) << c.name << " " << key;
+      EXPECT_EQ(change->before, ReadKeyValue(before, key)) << c.name << " " << key;
+      EXPECT_EQ(change->after, ReadKeyValue(after, key)) << c.name << " " << key;
+    }
+  }
+}
+
 TEST(ChangeReport, DryRunComputesTheSameReportAndWritesNothing) {
   TempDir dir;
   const std::string bytes = Join(BalanceCreatureLines(1, {8, 2, 30, 7, 9}));
@@ -97,6 +121,18 @@ TEST(ChangeReport, WarnsWithoutChangingAnything) {
   const Case cases[] = {
       {CreatureWith("\"min\"", "\t\t\"min\" : 5,"), false, "minimum 5 is above the maximum 3"},
       {CreatureWith("\"advMapAmount\"", ""), true, "no \"advMapAmount\" block"},
+      {CreatureWith("\"aiValue\"", ""), false, "no \"aiValue\" line"},
+      {CreatureWith("\"fightValue\"", ""), false, "no \"fightValue\" line"},
+      // No hit points and no damage: the AI value comes to 0.
+      {[] {
+         auto lines = CreatureWith("\"hitPoints\"", "\t\"hitPoints\" : 0,");
+         for (std::string& line : lines) {
+           if (line == "\t\t\"max\" : 3") line = "\t\t\"max\" : 0";
+           if (line == "\t\t\"min\" : 1,") line = "\t\t\"min\" : 0,";
+         }
+         return lines;
+       }(),
+       false, "the new \"aiValue\" is 0"},
   };
   for (const Case& c : cases) {
     TempDir dir;
