@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QTest>
 
 namespace quilvex::testing {
@@ -76,6 +78,13 @@ ModalAnswerer& ModalAnswerer::ThenTypeIntoFileDialog(const QString& text) {
     log_ << QStringLiteral("dialog in %1").arg(dialog->directory().absolutePath());
     edit->setFocus();
     edit->setText(text);
+    // The dialog selects the typed names among the entries it lists, and takes a
+    // selection over the typed text. While the folder's entries still arrive (and
+    // are re-sorted), that selection can miss a name a person typed; what a person
+    // typed is what must count, so the dialog is left to read the text.
+    if (auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"))) {
+      if (view->selectionModel() != nullptr) view->selectionModel()->clearSelection();
+    }
     QTest::keyClick(edit, Qt::Key_Return);
   });
 }
