@@ -5,8 +5,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
-#include <QItemSelectionModel>
 #include <QListView>
 #include <QTest>
 
@@ -19,6 +19,28 @@ void Reject(QWidget& modal) {
   } else {
     modal.close();
   }
+}
+
+// The files a person means by text typed into the dialog's name field: one name,
+// or names in double quotes, each relative to dir unless absolute.
+QStringList TypedFiles(const QDir& dir, const QString& text) {
+  QStringList names;
+  if (text.contains(QLatin1Char('"'))) {
+    const QStringList tokens = text.split(QLatin1Char('"'));
+    for (int i = 1; i < tokens.size(); i += 2) names << tokens[i];
+  } else {
+    names << text;
+  }
+  QStringList files;
+  for (const QString& name : names) files << dir.absoluteFilePath(name);
+  return files;
+}
+
+QStringList Canonical(const QStringList& files) {
+  QStringList canonical;
+  for (const QString& file : files) canonical << QFileInfo(file).canonicalFilePath();
+  canonical.sort();
+  return canonical;
 }
 
 }  // namespace
@@ -50,19 +72,29 @@ ModalAnswerer& ModalAnswerer::Then(Step step) {
   return *this;
 }
 
+void ModalAnswerer::Unexpected(QWidget& modal) {
+  log_ << QStringLiteral("unexpected %1: %2")
+              .arg(QString::fromLatin1(modal.metaObject()->className()), modal.windowTitle());
+  if (auto* box = qobject_cast<QMessageBox*>(&modal)) log_ << box->text();
+  Reject(modal);
+}
+
 void ModalAnswerer::Tick() {
   QWidget* modal = QApplication::activeModalWidget();
-  if (modal == nullptr || busy_) return;
-  busy_ = true;
+  if (modal == nullptr || modal == handling_) return;
+  // A box that opens while a step is still answering its own window (the dialog's
+  // "file not found", say) is no step's: close it, so the test fails instead of hanging.
+  if (handling_ != nullptr) {
+    Unexpected(*modal);
+    return;
+  }
+  handling_ = modal;
   if (next_ < steps_.size()) {
     steps_[next_++](*modal);
   } else {
-    log_ << QStringLiteral("unexpected %1: %2")
-                .arg(QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle());
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) log_ << box->text();
-    Reject(*modal);
+    Unexpected(*modal);
   }
-  busy_ = false;
+  handling_ = nullptr;
 }
 
 ModalAnswerer& ModalAnswerer::ThenTypeIntoFileDialog(const QString& text) {
@@ -76,14 +108,25 @@ ModalAnswerer& ModalAnswerer::ThenTypeIntoFileDialog(const QString& text) {
       return;
     }
     log_ << QStringLiteral("dialog in %1").arg(dialog->directory().absolutePath());
+    // A person types into the name field once it has the focus, and presses Return
+    // once the dialog shows those files selected. The dialog selects typed names
+    // among the entries it has listed so far and prefers that selection to the text;
+    // without the focus it even rewrites the text from the selection. So wait for
+    // the focus, and type again until the selection holds every typed file.
+    dialog->activateWindow();
     edit->setFocus();
-    edit->setText(text);
-    // The dialog selects the typed names among the entries it lists, and takes a
-    // selection over the typed text. While the folder's entries still arrive (and
-    // are re-sorted), that selection can miss a name a person typed; what a person
-    // typed is what must count, so the dialog is left to read the text.
-    if (auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"))) {
-      if (view->selectionModel() != nullptr) view->selectionModel()->clearSelection();
+    if (!QTest::qWaitFor([edit] { return edit->hasFocus(); }, 5000)) {
+      log_ << QStringLiteral("the name field never got the focus");
+    }
+    const QStringList expected = TypedFiles(dialog->directory(), text);
+    const auto selected = [&] {
+      edit->clear();
+      edit->setText(text);
+      return Canonical(dialog->selectedFiles()) == Canonical(expected);
+    };
+    if (!QTest::qWaitFor(selected, 5000)) {
+      log_ << QStringLiteral("the dialog selected %1 for %2")
+                  .arg(dialog->selectedFiles().join(QLatin1Char(' ')), text);
     }
     QTest::keyClick(edit, Qt::Key_Return);
   });

@@ -40,11 +40,12 @@ class ModalAnswerer : public QObject {
 
  private:
   void Tick();
+  void Unexpected(QWidget& modal);
 
   QTimer timer_;
   std::vector<Step> steps_;
   std::size_t next_ = 0;
-  bool busy_ = false;
+  QWidget* handling_ = nullptr;  // the window a step is answering right now
   QStringList log_;
 };
 
