@@ -71,10 +71,9 @@ MaybeRefusal RefuseSeveralCreatures(const CreatureText& text) {
 
 RunResult Refused(const Refusal& refusal) { return RunResult{-1, refusal.reason}; }
 
-RunResult Run(const std::filesystem::path& path, bool balance) {
-  CreatureText text = LoadCreatureText(path);
-  SaveCreatureText(text, BackupPath(path));
+}  // namespace
 
+RunResult RunCreatureText(CreatureText& text, bool balance) {
   CreatureStats stats;
   stats.level = ReadKeyValue(text, "\"level\"");
   stats.hitPoints = ReadKeyValue(text, "\"hitPoints\"");
@@ -104,12 +103,8 @@ RunResult Run(const std::filesystem::path& path, bool balance) {
   }
 
   if (const auto refusal = UpdateValues(text, stats, speed, flags)) return Refused(*refusal);
-
-  SaveCreatureText(text, path);
   return RunResult{};
 }
-
-}  // namespace
 
 std::filesystem::path BackupPath(const std::filesystem::path& path) {
   std::filesystem::path backup = path;
@@ -119,7 +114,11 @@ std::filesystem::path BackupPath(const std::filesystem::path& path) {
 
 RunResult RunCreatureFile(const std::filesystem::path& path, bool balance) {
   try {
-    return Run(path, balance);
+    CreatureText text = LoadCreatureText(path);
+    SaveCreatureText(text, BackupPath(path));
+    const RunResult result = RunCreatureText(text, balance);
+    if (result.code == 0) SaveCreatureText(text, path);
+    return result;
   } catch (TextError& error) {
     // Readers do not know which file they read; the message should say it.
     if (error.path().empty()) error.SetPath(path);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "creature_text.h"
 #include "refusal.h"
 
 namespace quilvex {
@@ -13,6 +14,11 @@ struct RunResult {
   std::int32_t code = 0;  // 0: processed and saved; -1: refused, the file untouched
   std::string reason;     // why it was refused, empty when processed
 };
+
+// Reads the figures of text, refuses it or balances it (when balance is set) and
+// rewrites its values, all in memory; the caller loads and saves. Raises
+// RangeError or ConversionError, without a path, where a value cannot be read.
+RunResult RunCreatureText(CreatureText& text, bool balance);
 
 // Processes the file at path, balancing its figures first when balance is set.
 // A refused file keeps its bytes and gets its backup (path + "_back"). Raises
