@@ -89,10 +89,13 @@ Outcome Run(Body body) {
   }
 }
 
+// The value splice; a line with no colon after p (only with keys that are
+// empty or hold a colon of their own) stays as it was.
 std::string Splice(Text line, Index p, std::int32_t n) {
   Index c = 0;
   for (Index q = p + 1; q <= Len(line) && c == 0; ++q)
     if (Byte(line, q) == ':') c = q;
+  if (c == 0) return std::string(line);
   Index m = 0;
   for (Index q = c + 1; q <= Len(line) && m == 0; ++q)
     if (Byte(line, q) == ',') m = q;
