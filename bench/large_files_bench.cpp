@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "creature_run.h"
 #include "creature_text.h"
+#include "has_keys.h"
 #include "large_creatures.h"
 #include "readers.h"
 #include "writers.h"
@@ -106,6 +108,15 @@ void BM_HasKeyFor82Abilities(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HasKeyFor82Abilities)->Unit(benchmark::kMillisecond);
+
+void BM_HasKeysFor82Abilities(benchmark::State& state) {
+  const CreatureText text = ParseCreatureText(File(0));
+  std::vector<std::string> names;
+  for (int i = 0; i < 82; ++i) names.push_back("\"ABILITY_NUMBER_" + std::to_string(i) + "\"");
+  const std::vector<std::string_view> keys(names.begin(), names.end());
+  for (auto _ : state) benchmark::DoNotOptimize(HasKeys(text, keys));
+}
+BENCHMARK(BM_HasKeysFor82Abilities)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "balancing.h"
 #include "creature_stats.h"
 #include "creature_text.h"
+#include "has_keys.h"
 #include "readers.h"
 #include "text_errors.h"
 #include "text_file.h"
@@ -82,7 +83,10 @@ RunResult RunCreatureText(CreatureText& text, bool balance) {
   const std::int32_t speed = ReadKeyValue(text, "\"speed\"");
 
   AbilityFlags flags;
-  for (const FlagKey& entry : kFlagKeys) flags.*entry.flag = HasKey(text, entry.key);
+  std::array<std::string_view, kFlagKeys.size()> flagKeys;
+  for (std::size_t k = 0; k < kFlagKeys.size(); ++k) flagKeys[k] = kFlagKeys[k].key;
+  const std::vector<bool> present = HasKeys(text, flagKeys);
+  for (std::size_t k = 0; k < kFlagKeys.size(); ++k) flags.*kFlagKeys[k].flag = present[k];
 
   std::int32_t max = -1;
   std::int32_t min = -1;

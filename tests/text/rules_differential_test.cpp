@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "creature_text.h"
+#include "has_keys.h"
 #include "observe.h"
 #include "readers.h"
 #include "reference_rules.h"
@@ -36,6 +37,11 @@ void ExpectSameAsRules(const CreatureText& text, const std::string& key) {
   const std::string where = "key [" + key + "] in " + Show(text);
   EXPECT_EQ(reference::ObserveReadKeyValue(text, key), reference::ReadKeyValue(text, key)) << where;
   EXPECT_EQ(HasKey(text, key), reference::HasKey(text, key)) << where;
+  const std::string_view keys[] = {key, R"("POISON")", R"("type")", key, "\"\""};
+  const std::vector<bool> found = HasKeys(text, keys);
+  for (std::size_t k = 0; k < std::size(keys); ++k) {
+    EXPECT_EQ(found[k], reference::HasKey(text, keys[k])) << "HasKeys [" << keys[k] << "] " << where;
+  }
   EXPECT_EQ(reference::ObserveReadBlockVal(text, key), reference::ReadBlockVal(text, key)) << where;
   EXPECT_EQ(reference::ObserveReadMinMax(text, key), reference::ReadMinMax(text, key)) << where;
 
@@ -94,12 +100,17 @@ const Case kCases[] = {
       R"("max" "min" : 6)"}},
     {"a max line with the min after the colon",
      {R"("damage" :)", R"("max" : "min" : 3)", R"("damage" :)", R"("min" : 2)"}},
+    // HasKeys: names between adjacent quotes, "type" before or after them
+    {"a name inside another quoted text",
+     {R"("x" : "a "POISON" b",)", R"("type" "POISON" \ "POISON")", R"(// "POISON")"}},
+    {"type after the name, then before it",
+     {R"("POISON" : { "type" : "POISON" })", R"(""POISON"" "type")", R"("type""POISON")"}},
     {"subkey lines without a colon are passed over",
      {R"("damage" : {)", R"("max" "3")", R"("min")", R"("max" : 3, "min" : 1 })"}},
 };
 
 const char* const kKeys[] = {R"("POISON")", R"("damage")", R"("val")", R"("max")", R"("min")",
-                             "", " ", "\"", ":", "//"};
+                             R"("type")", R"("")", "", " ", "\"", ":", "//"};
 
 TEST(RulesDifferential, ChosenLayouts) {
   for (const Case& c : kCases) {
