@@ -78,13 +78,13 @@ std::int32_t StrToInt(std::string_view text) {
     case IntParse::kOk:
       return value;
     case IntParse::kOutOfRange:
-      throw ConversionError("\"" + std::string(text) +
+      throw ConversionError("\"" + ShownInMessage(text) +
                             "\" is outside the whole numbers this tool reads "
                             "(-2147483648 to 2147483647)");
     case IntParse::kNotANumber:
       break;
   }
-  throw ConversionError("\"" + std::string(text) + "\" is not a whole number");
+  throw ConversionError("\"" + ShownInMessage(text) + "\" is not a whole number");
 }
 
 std::string IntToStr(std::int32_t value) {

@@ -55,7 +55,7 @@ std::optional<std::int32_t> ExtractValue(std::string_view remainder, PreCut preC
     case IntParse::kOk:
       return value;
     case IntParse::kOutOfRange:
-      throw ConversionError("the value of " + place.key + " reads \"" + std::string(v) +
+      throw ConversionError("the value of " + place.key + " reads \"" + ShownInMessage(v) +
                                 "\", which is outside the whole numbers this tool reads "
                                 "(-2147483648 to 2147483647)",
                             place);
@@ -63,7 +63,7 @@ std::optional<std::int32_t> ExtractValue(std::string_view remainder, PreCut preC
       break;
   }
   throw ConversionError("the value of " + place.key + " must be a whole number, but it reads \"" +
-                            std::string(v) + "\"",
+                            ShownInMessage(v) + "\"",
                         place);
 }
 
