@@ -105,6 +105,9 @@ const Case kCases[] = {
      {R"("x" : "a "POISON" b",)", R"("type" "POISON" \ "POISON")", R"(// "POISON")"}},
     {"type after the name, then before it",
      {R"("POISON" : { "type" : "POISON" })", R"(""POISON"" "type")", R"("type""POISON")"}},
+    // odd keys: the empty key stands at position 1 of every line, so the colon
+    // of ": 4}" comes before, not after, it (found by fuzzing)
+    {"a colon only at the start of the line", {": 4}", "x", ":"}},
     {"subkey lines without a colon are passed over",
      {R"("damage" : {)", R"("max" "3")", R"("min")", R"("max" : 3, "min" : 1 })"}},
 };
