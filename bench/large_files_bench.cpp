@@ -29,12 +29,15 @@ const std::string& File(int which) {
       testing::ManyAbilityBlocks(10 * 1024 * 1024),
       testing::OneLongLine(1024 * 1024),
       testing::AbilityKeyOnEveryLine(100000),
+      // as many lines as 10 MB can hold, after a creature's figures
+      testing::ManyAbilityBlocks(0) + std::string(10 * 1024 * 1024, '\n'),
   };
   return files[which];
 }
 
 const char* kFileNames[] = {"10 MB of ability blocks", "one 1 MB line",
-                            "100000 lines with an ability key each"};
+                            "100000 lines with an ability key each",
+                            "10 MB of empty lines"};
 
 void BM_RunInMemory(benchmark::State& state) {
   const std::string& bytes = File(static_cast<int>(state.range(0)));
@@ -49,7 +52,7 @@ void BM_RunInMemory(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_RunInMemory)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->ArgNames({"file", "balance"})
     ->Unit(benchmark::kMillisecond);
 
@@ -71,7 +74,7 @@ void BM_RunThroughTheDisk(benchmark::State& state) {
   }
   fs::remove_all(dir);
 }
-BENCHMARK(BM_RunThroughTheDisk)->DenseRange(0, 2)->ArgName("file")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunThroughTheDisk)->DenseRange(0, 3)->ArgName("file")->Unit(benchmark::kMillisecond);
 
 // The block readers and WriteMinMax where every line opens a block that runs to
 // the end of the text.

@@ -118,8 +118,11 @@ std::filesystem::path BackupPath(const std::filesystem::path& path) {
 
 RunResult RunCreatureFile(const std::filesystem::path& path, bool balance) {
   try {
-    CreatureText text = LoadCreatureText(path);
-    SaveCreatureText(text, BackupPath(path));
+    const std::string bytes = ReadFileBytes(path);
+    CreatureText text = ParseCreatureText(bytes);
+    // The loaded lines join back into exactly these bytes; writing them as they
+    // came spares a large file one join.
+    WriteFileAtomically(BackupPath(path), bytes);
     const RunResult result = RunCreatureText(text, balance);
     if (result.code == 0) SaveCreatureText(text, path);
     return result;
