@@ -3,7 +3,6 @@
 //   cmake -S . -B build/release -DQUILVEX_BUILD_BENCH=ON && cmake --build build/release -j4
 //   build/release/bench/large_files_bench
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -36,8 +35,7 @@ const std::string& File(int which) {
 }
 
 const char* kFileNames[] = {"10 MB of ability blocks", "one 1 MB line",
-                            "100000 lines with an ability key each",
-                            "10 MB of empty lines"};
+                            "100000 lines with an ability key each", "10 MB of empty lines"};
 
 void BM_RunInMemory(benchmark::State& state) {
   const std::string& bytes = File(static_cast<int>(state.range(0)));

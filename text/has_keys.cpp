@@ -76,7 +76,8 @@ std::vector<bool> HasKeys(const CreatureText& text, std::span<const std::string_
       Name& name = names[n];
       const std::size_t a = name.firstOnLine;
       name.firstOnLine = 0;
-      const bool counts = a > type && (backslash == 0 || backslash > a) && (comment == 0 || comment > a);
+      const bool counts =
+          a > type && (backslash == 0 || backslash > a) && (comment == 0 || comment > a);
       if (!counts || found[name.keys.front()]) continue;
       for (std::size_t k : name.keys) found[k] = true;
       --left;

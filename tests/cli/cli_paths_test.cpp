@@ -95,8 +95,8 @@ TEST(CliPaths, NamesAndPathsBeyondTheLimitsStopTheBatchWithAReason) {
   };
   const Case cases[] = {
       // the file may exist, but no backup can be named after it
-      {"a name with no room for \"_back\"", dir.Write(Repeat("n", 250) + ".json", Join(CreatureLines())),
-       "File name too long"},
+      {"a name with no room for \"_back\"",
+       dir.Write(Repeat("n", 250) + ".json", Join(CreatureLines())), "File name too long"},
       {"a path longer than the system takes", (dir.path() / Repeat("p/", 2100)).string() + "x.json",
        "File name too long"},
   };

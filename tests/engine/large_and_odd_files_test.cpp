@@ -51,7 +51,8 @@ TEST(OddFiles, NulBytesAndInvalidUtf8AreKeptByteForByte) {
   };
   const Case cases[] = {
       {"NUL bytes in a name", "\t\"name\" : \"drag\0on\0\","s},
-      {"invalid UTF-8 in a name", "\t\"name\" : \"\xC3\x28 \xFF\xFE \xED\xA0\x80 \xF8\x88\x80\x80\x80\","s},
+      {"invalid UTF-8 in a name",
+       "\t\"name\" : \"\xC3\x28 \xFF\xFE \xED\xA0\x80 \xF8\x88\x80\x80\x80\","s},
       {"a lone continuation byte on its own line", "\x80"s},
       {"control bytes", "\t\"x\" : \"\x01\x02\x1B[31m\x7F\","s},
       {"binary after a value's comma", "\t\"fightValue\" : 100, \"note\" : \"\0\xFF\","s},

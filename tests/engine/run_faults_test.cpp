@@ -2,9 +2,8 @@
 // so, the creature file keeps its bytes, an older backup survives a failed
 // backup save, and no temporary file is left behind.
 #include <errno.h>
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
@@ -93,7 +92,9 @@ TEST(RunFaults, AFileThatCannotBeReadGetsNoBackup) {
     const char* message;
   };
   const Case cases[] = {
-      {"no right to open it", {FaultyCall::kOpen, EACCES}, "cannot be opened for reading (Permission denied)"},
+      {"no right to open it",
+       {FaultyCall::kOpen, EACCES},
+       "cannot be opened for reading (Permission denied)"},
       {"the disk fails under it", {FaultyCall::kRead, EIO}, "cannot be read (Input/output error)"},
   };
   for (const Case& c : cases) {
@@ -199,7 +200,8 @@ TEST(RunOnASmallDisk, TheDiskFillsUpWhileTheBackupOrTheResultIsWritten) {
     testing::WriteBytes(file, original);
     disk.FillLeaving(c.freePages * 4096);
 
-    const std::string message = RunExpectingFileError(file, c.backupWritten ? file : BackupPath(file));
+    const std::string message =
+        RunExpectingFileError(file, c.backupWritten ? file : BackupPath(file));
     EXPECT_NE(message.find("the disk is full"), std::string::npos) << message;
     EXPECT_EQ(ReadBytes(file), original);
     EXPECT_EQ(fs::exists(BackupPath(file)), c.backupWritten);

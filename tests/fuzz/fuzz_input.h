@@ -37,8 +37,8 @@ inline std::int32_t ValueFor(std::size_t size) {
 // Aborts, so that libFuzzer keeps the input, when a property does not hold.
 inline void Check(bool holds, const char* property, std::string_view key = {}) {
   if (holds) return;
-  std::fprintf(stderr, "property broken: %s (key [%.*s])\n", property,
-               static_cast<int>(key.size()), key.data());
+  std::fprintf(stderr, "property broken: %s (key [%.*s])\n", property, static_cast<int>(key.size()),
+               key.data());
   std::abort();
 }
 

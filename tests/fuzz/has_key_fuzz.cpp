@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(quilvex::HasKey(input.text, input.key) == quilvex::reference::HasKey(input.text, input.key),
         "HasKey agrees with the plain rule", input.key);
 
-  const std::vector<std::string_view> keys = {input.key, "\"POISON\"", "\"type\"", "\"\"", "\"",
-                                              input.key, "\"SHOOTER\""};
+  const std::vector<std::string_view> keys = {input.key, "\"POISON\"", "\"type\"",   "\"\"",
+                                              "\"",      input.key,    "\"SHOOTER\""};
   const std::vector<bool> found = quilvex::HasKeys(input.text, keys);
   Check(found.size() == keys.size(), "HasKeys answers for every key", input.key);
   for (std::size_t k = 0; k < keys.size(); ++k) {

@@ -19,7 +19,7 @@ using quilvex::fuzz::Check;
 
 constexpr std::string_view kValueKeys[] = {"\"aiValue\"", "\"fightValue\""};
 constexpr std::string_view kBalanceKeys[] = {"\"aiValue\"", "\"fightValue\"", "\"attack\"",
-                                             "\"defense\"", "\"hitPoints\"", "\"max\"",
+                                             "\"defense\"", "\"hitPoints\"",  "\"max\"",
                                              "\"min\""};
 
 template <std::size_t N>

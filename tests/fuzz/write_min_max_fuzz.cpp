@@ -27,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < quilvex::LineCount(real); ++i) {
     const std::string& before = quilvex::LineAt(input.text, i);
     if (quilvex::LineAt(real, i) == before) continue;
-    Check(before.find("\"max\"") != std::string::npos || before.find("\"min\"") != std::string::npos,
-          "WriteMinMax changes only subkey lines", input.key);
+    Check(
+        before.find("\"max\"") != std::string::npos || before.find("\"min\"") != std::string::npos,
+        "WriteMinMax changes only subkey lines", input.key);
   }
   return 0;
 }

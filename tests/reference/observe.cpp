@@ -33,7 +33,8 @@ Outcome ObserveReadBlockVal(const CreatureText& text, std::string_view key) {
 Outcome ObserveReadMinMax(const CreatureText& text, std::string_view key) {
   std::int32_t max = kUntouched;
   std::int32_t min = kUntouched;
-  Outcome outcome = Observe([&](Outcome& o) { o.value = quilvex::ReadMinMax(text, key, max, min); });
+  Outcome outcome =
+      Observe([&](Outcome& o) { o.value = quilvex::ReadMinMax(text, key, max, min); });
   if (outcome.kind == Outcome::kDone) {
     outcome.max = max;
     outcome.min = min;

@@ -121,7 +121,8 @@ Outcome ReadKeyValue(const CreatureText& text, std::string_view key) {
     for (i = 0; i < LineCount(text); ++i) {
       const Text line = LineAt(text, i);
       if (!CountsOnLine(line, key)) continue;
-      if (const auto v = Extract(RemainderAfter(line, key), false)) return Outcome{Outcome::kDone, *v};
+      if (const auto v = Extract(RemainderAfter(line, key), false))
+        return Outcome{Outcome::kDone, *v};
     }
     return Outcome{};
   });

@@ -17,10 +17,10 @@ namespace quilvex::reference {
 struct Outcome {
   enum Kind { kDone, kRangeError, kConversionError };
   Kind kind = kDone;
-  std::int32_t value = -1;   // the reader's result (ReadMinMax: its return code)
-  std::int32_t max = -1;     // ReadMinMax's out-values, when it returned
+  std::int32_t value = -1;  // the reader's result (ReadMinMax: its return code)
+  std::int32_t max = -1;    // ReadMinMax's out-values, when it returned
   std::int32_t min = -1;
-  std::size_t errorLine = 0; // the line the error names, from 1
+  std::size_t errorLine = 0;  // the line the error names, from 1
   bool operator==(const Outcome&) const = default;
 };
 

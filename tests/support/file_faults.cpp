@@ -12,8 +12,8 @@ namespace {
 struct State {
   Fault fault{};
   FileCalls system{};
-  int saves = 0;       // temporary files created so far
-  int faultyFd = -1;   // the temporary file of the save the fault hits
+  int saves = 0;      // temporary files created so far
+  int faultyFd = -1;  // the temporary file of the save the fault hits
   bool halfWritten = false;
 };
 

@@ -9,11 +9,17 @@
 namespace quilvex::testing {
 
 // The eleven ability keys a run tests, without their quotes.
-inline constexpr const char* kAbilityNames[] = {
-    "TWO_HEX_BREATH_ATTACK", "THREE_HEADED_ATTACK",   "ATTACKS_ALL_ADJACENT",
-    "ADDITIONAL_ATTACK",     "ACID_BREATH",           "POISON",
-    "DOUBLE_DAMAGE_CHANCE",  "ALWAYS_MINIMUM_DAMAGE", "ALWAYS_MAXIMUM_DAMAGE",
-    "ENEMY_DEFENCE_REDUCTION", "GENERAL_ATTACK_REDUCTION"};
+inline constexpr const char* kAbilityNames[] = {"TWO_HEX_BREATH_ATTACK",
+                                                "THREE_HEADED_ATTACK",
+                                                "ATTACKS_ALL_ADJACENT",
+                                                "ADDITIONAL_ATTACK",
+                                                "ACID_BREATH",
+                                                "POISON",
+                                                "DOUBLE_DAMAGE_CHANCE",
+                                                "ALWAYS_MINIMUM_DAMAGE",
+                                                "ALWAYS_MAXIMUM_DAMAGE",
+                                                "ENEMY_DEFENCE_REDUCTION",
+                                                "GENERAL_ATTACK_REDUCTION"};
 inline constexpr std::size_t kAbilityCount = sizeof kAbilityNames / sizeof kAbilityNames[0];
 
 // About `bytes` of a usual creature: its figures, then abilities laid out one
@@ -26,8 +32,8 @@ inline std::string ManyAbilityBlocks(std::size_t bytes) {
       "\t\"aiValue\" : 1200,\n\t\"abilities\" :\n\t{\n";
   for (std::size_t i = 0; text.size() < bytes; ++i) {
     text += "\t\t\"bonus" + std::to_string(i) + "\" :\n\t\t{\n\t\t\t\"type\" : \"" +
-            kAbilityNames[i % kAbilityCount] + "\",\n\t\t\t\"val\" : " +
-            std::to_string(i % 50) + "\n\t\t},\n";
+            kAbilityNames[i % kAbilityCount] + "\",\n\t\t\t\"val\" : " + std::to_string(i % 50) +
+            "\n\t\t},\n";
   }
   text += "\t\t\"last\" : { \"type\" : \"FLYING\" }\n\t}\n}\n";
   return text;

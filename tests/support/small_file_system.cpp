@@ -15,7 +15,8 @@ namespace {
 // there are private and vanish when the process ends.
 std::string EnterPrivateMounts() {
   static const std::string result = [] {
-    if (::unshare(CLONE_NEWNS) != 0) return "cannot make a mount namespace: " + std::string(std::strerror(errno));
+    if (::unshare(CLONE_NEWNS) != 0)
+      return "cannot make a mount namespace: " + std::string(std::strerror(errno));
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
       return "cannot make mounts private: " + std::string(std::strerror(errno));
     }
@@ -30,8 +31,8 @@ SmallFileSystem::SmallFileSystem(std::size_t bytes) {
   whyNot_ = EnterPrivateMounts();
   if (!whyNot_.empty()) return;
   const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
-  if (::mount("quilvex-test", dir_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) !=
-      0) {
+  if (::mount("quilvex-test", dir_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+              options.c_str()) != 0) {
     whyNot_ = "cannot mount a tmpfs: " + std::string(std::strerror(errno));
     return;
   }

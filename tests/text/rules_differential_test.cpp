@@ -40,14 +40,16 @@ void ExpectSameAsRules(const CreatureText& text, const std::string& key) {
   const std::string_view keys[] = {key, R"("POISON")", R"("type")", key, "\"\""};
   const std::vector<bool> found = HasKeys(text, keys);
   for (std::size_t k = 0; k < std::size(keys); ++k) {
-    EXPECT_EQ(found[k], reference::HasKey(text, keys[k])) << "HasKeys [" << keys[k] << "] " << where;
+    EXPECT_EQ(found[k], reference::HasKey(text, keys[k]))
+        << "HasKeys [" << keys[k] << "] " << where;
   }
   EXPECT_EQ(reference::ObserveReadBlockVal(text, key), reference::ReadBlockVal(text, key)) << where;
   EXPECT_EQ(reference::ObserveReadMinMax(text, key), reference::ReadMinMax(text, key)) << where;
 
   CreatureText real = text;
   CreatureText plain = text;
-  EXPECT_EQ(reference::ObserveWriteKeyValue(real, key, 12), reference::WriteKeyValue(plain, key, 12))
+  EXPECT_EQ(reference::ObserveWriteKeyValue(real, key, 12),
+            reference::WriteKeyValue(plain, key, 12))
       << where;
   EXPECT_EQ(JoinCreatureText(real), JoinCreatureText(plain)) << where;
 
@@ -78,7 +80,8 @@ const Case kCases[] = {
      {R"("type" : "POISON", "val" : -1, "\\",)", R"("type" : "POISON", "val" : 3 })"}},
     {"an inner key split over two lines", {R"("type" : "POISON", "va)", R"(l" : 9 })"}},
     {"comment lines inside a shared block",
-     {R"("type" : "POISON",)", R"(// "val" : 80, })", R"("type" : "POISON",)", R"("val" : 30)", "}"}},
+     {R"("type" : "POISON",)", R"(// "val" : 80, })", R"("type" : "POISON",)", R"("val" : 30)",
+      "}"}},
     // ReadMinMax: max found early, min only in a later block
     {"max in a shared block, min further down",
      {R"("damage" : { "max" : 3,)", R"("damage" : {)", "},", R"("damage" : { "min" : 2 })"}},
@@ -112,8 +115,9 @@ const Case kCases[] = {
      {R"("damage" : {)", R"("max" "3")", R"("min")", R"("max" : 3, "min" : 1 })"}},
 };
 
-const char* const kKeys[] = {R"("POISON")", R"("damage")", R"("val")", R"("max")", R"("min")",
-                             R"("type")", R"("")", "", " ", "\"", ":", "//"};
+const char* const kKeys[] = {R"("POISON")", R"("damage")", R"("val")", R"("max")",
+                             R"("min")",    R"("type")",   R"("")",    "",
+                             " ",           "\"",          ":",        "//"};
 
 TEST(RulesDifferential, ChosenLayouts) {
   for (const Case& c : kCases) {
@@ -123,12 +127,14 @@ TEST(RulesDifferential, ChosenLayouts) {
 }
 
 TEST(RulesDifferential, GeneratedLayouts) {
-  const char* const tokens[] = {
-      R"("type")", R"("val")", R"("max")", R"("min")", R"("damage")", R"("POISON")", ":", ",",
-      "}",         "{",        " ",        "\t",       "//",          "\\",          "-1", "3",
-      "0",         "x",        "\"",       "2147483648"};
+  const char* const tokens[] = {R"("type")",   R"("val")", R"("max")", R"("min")", R"("damage")",
+                                R"("POISON")", ":",        ",",        "}",        "{",
+                                " ",           "\t",       "//",       "\\",       "-1",
+                                "3",           "0",        "x",        "\"",       "2147483648"};
   std::mt19937 random(20240611);  // fixed, so that a failure can be run again
-  auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
   for (int round = 0; round < 4000; ++round) {
     std::vector<std::string> lines(1 + pick(10));
     for (std::string& line : lines) {
