@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,16 @@ namespace fs = std::filesystem;
 // File names may hold at most this many bytes on the file systems we meet.
 constexpr std::size_t kNameMax = 255;
 constexpr std::string_view kTempSuffix = ".quilvex-XXXXXX";
+
+// Creature files are a few kilobytes. A file far beyond that was selected by
+// mistake, and held as lines it could take gigabytes of memory.
+constexpr std::size_t kMaxFileBytes = 32 * 1024 * 1024;
+
+FileError TooLarge(const fs::path& path) {
+  return FileError(path, "the file is larger than " + std::to_string(kMaxFileBytes >> 20) +
+                             " MB, far larger than any creature file, so it was not read; "
+                             "is it the right file?");
+}
 
 FileCalls& Calls() { return CurrentFileCalls(); }
 
@@ -133,6 +144,10 @@ std::string ReadFileBytes(const fs::path& path) {
     throw FileError(path, "this is not a regular file (a pipe, a device or a socket), so it "
                           "was not read");
   }
+  if (static_cast<std::uintmax_t>(info.st_size) > kMaxFileBytes) {
+    Calls().close(fd);
+    throw TooLarge(path);
+  }
   std::string bytes;
   if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
   std::vector<char> buffer(1 << 16);
@@ -146,6 +161,10 @@ std::string ReadFileBytes(const fs::path& path) {
     }
     if (got == 0) break;
     bytes.append(buffer.data(), static_cast<std::size_t>(got));
+    if (bytes.size() > kMaxFileBytes) {  // it grew while we read it
+      Calls().close(fd);
+      throw TooLarge(path);
+    }
   }
   Calls().close(fd);
   return bytes;

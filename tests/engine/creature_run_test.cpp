@@ -170,7 +170,10 @@ TEST(CreatureRun, APathThatIsNoCreatureFileRaisesAndGetsNoBackup) {
       // a pipe would keep the batch waiting for ever; a device never ends
       {dir.path() / "pipe.json", "not a regular file"},
       {"/dev/zero", "not a regular file"},
+      // far larger than any creature file (sparse, so it takes no disk space)
+      {dir.path() / "huge.json", "larger than 32 MB"},
   };
+  fs::resize_file(dir.Write("huge.json", "{"), 33u << 20);
   for (const Case& c : cases) {
     try {
       RunCreatureFile(c.path, false);
