@@ -1,9 +1,11 @@
 #include "ability_bonuses.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "has_keys.h"
 #include "number_formats.h"
-#include "readers.h"
 
 namespace quilvex {
 
@@ -101,12 +103,26 @@ double ApplyPercent(double value, std::int32_t percent) {
   return ExtendedProduct(factor, value);
 }
 
+namespace {
+
+// Each row's key as it is searched, the name between double quotes; made during
+// program start-up, before any creature is read, and only read afterwards.
+const std::vector<std::string> kBonusKeys = [] {
+  std::vector<std::string> quoted;
+  for (const AbilityBonus& row : AbilityBonuses) quoted.push_back("\"" + std::string(row.name) + "\"");
+  return quoted;
+}();
+const std::vector<std::string_view> kBonusKeyViews(kBonusKeys.begin(), kBonusKeys.end());
+
+}  // namespace
+
 ValuePair ApplyAbilityBonuses(const CreatureText& text, ValuePair values) {
-  for (const AbilityBonus& row : AbilityBonuses) {
-    const std::string key = "\"" + std::string(row.name) + "\"";
-    if (!HasKey(text, key)) continue;
-    values.fightValue = ApplyPercent(values.fightValue, row.fightPercent);
-    values.aiValue = ApplyPercent(values.aiValue, row.aiPercent);
+  // One pass over the text answers every row; the rows still apply in table order.
+  const std::vector<bool> present = HasKeys(text, kBonusKeyViews);
+  for (std::size_t row = 0; row < AbilityBonuses.size(); ++row) {
+    if (!present[row]) continue;
+    values.fightValue = ApplyPercent(values.fightValue, AbilityBonuses[row].fightPercent);
+    values.aiValue = ApplyPercent(values.aiValue, AbilityBonuses[row].aiPercent);
   }
   return values;
 }

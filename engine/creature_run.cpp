@@ -8,6 +8,7 @@
 #include "balancing.h"
 #include "creature_stats.h"
 #include "creature_text.h"
+#include "has_keys.h"
 #include "key_match.h"
 #include "readers.h"
 #include "text_errors.h"
@@ -143,7 +144,10 @@ RunResult RunCreatureText(CreatureText& text, bool balance) {
   const std::int32_t speed = ReadKeyValue(text, "\"speed\"");
 
   AbilityFlags flags;
-  for (const FlagKey& entry : kFlagKeys) flags.*entry.flag = HasKey(text, entry.key);
+  std::array<std::string_view, kFlagKeys.size()> flagKeys;
+  for (std::size_t k = 0; k < kFlagKeys.size(); ++k) flagKeys[k] = kFlagKeys[k].key;
+  const std::vector<bool> present = HasKeys(text, flagKeys);
+  for (std::size_t k = 0; k < kFlagKeys.size(); ++k) flags.*kFlagKeys[k].flag = present[k];
 
   std::int32_t max = -1;
   std::int32_t min = -1;
@@ -189,13 +193,16 @@ std::filesystem::path BackupPath(const std::filesystem::path& path) {
 
 RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& options) {
   try {
-    CreatureText text = LoadCreatureText(path);
-    if (options.write) SaveCreatureText(text, BackupPath(path));
-    const CreatureText loaded = text;
+    const std::string bytes = ReadFileBytes(path);
+    CreatureText text = ParseCreatureText(bytes);
+    // The loaded lines join back into exactly these bytes, so the backup is written
+    // from them as they came.
+    if (options.write) WriteFileAtomically(BackupPath(path), bytes);
     RunResult result = RunCreatureText(text, options.balance);
     if (result.code != 0) return result;
-    result.changes.textChanged = loaded.lines != text.lines;
-    if (options.write) SaveCreatureText(text, path);
+    const std::string saved = JoinCreatureText(text);
+    result.changes.textChanged = saved != bytes;
+    if (options.write) WriteFileAtomically(path, saved);
     return result;
   } catch (TextError& error) {
     // Readers do not know which file they read; the message should say it.

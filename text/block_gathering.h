@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "creature_text.h"
 
@@ -18,5 +20,53 @@ struct Block {
 // Gathers the block from line `first` on; comment lines after it are passed
 // over (neither added nor closing). Returns nothing when no line closes it.
 std::optional<Block> GatherBlock(const CreatureText& text, std::size_t first);
+
+// A block handed out by a BlockGatherer: a view into the text it gathered.
+struct BlockView {
+  std::string_view text;     // as Block::text
+  std::size_t closingLine;
+  std::size_t start;         // where text begins in the gatherer's buffer
+};
+
+// Gathers the blocks of key lines met in rising order without copying a line
+// twice. Where many key lines close on the same line (a file in which every
+// line names an ability and only the last closes a brace) each block is the
+// tail of the first one, so gathering them one by one would be quadratic.
+class BlockGatherer {
+ public:
+  explicit BlockGatherer(const CreatureText& text) : text_(text) {}
+
+  // Returns what GatherBlock(text, first) returns, as a view that lives until
+  // the next call. Calls must come with rising `first`.
+  std::optional<BlockView> Gather(std::size_t first);
+
+  // Counts how often the buffer was started afresh; a view's start is only
+  // comparable with another from the same generation.
+  std::size_t generation() const { return generation_; }
+
+  // Returns the buffer position of needle's first occurrence at or after
+  // `from`, or npos, searching each stretch of the buffer only once while
+  // `from` rises.
+  class Finder {
+   public:
+    explicit Finder(std::string_view needle) : needle_(needle) {}
+    std::size_t FirstFrom(const BlockGatherer& blocks, std::size_t from);
+
+   private:
+    std::string_view needle_;
+    std::size_t generation_ = static_cast<std::size_t>(-1);
+    std::size_t searchedFrom_ = 0;
+    std::size_t found_ = std::string_view::npos;
+  };
+
+ private:
+  const CreatureText& text_;
+  std::string buffer_;                // trimmed lines first_ .. closing_, joined
+  std::vector<std::size_t> offsets_;  // where line first_ + k begins in buffer_, or npos
+  std::size_t first_ = 0;
+  std::size_t closing_ = 0;
+  bool closed_ = false;               // buffer_ holds a block that closes
+  std::size_t generation_ = 0;
+};
 
 }  // namespace quilvex

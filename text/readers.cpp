@@ -26,13 +26,35 @@ ErrorPlace BlockPlace(const CreatureText& text, std::size_t index, std::string_v
                        " that begins on this line");
 }
 
-// Reads an inner key of a gathered block; nothing when the block has none that
-// counts or no colon follows it.
+constexpr std::size_t npos = std::string_view::npos;
+
+// Whether an inner key found at `at` counts in a block whose first backslash
+// stands at `slash` (both buffer positions, npos for none).
+bool CountsInBlock(std::size_t at, std::size_t slash) {
+  return at != npos && (slash == npos || slash > at);
+}
+
+// The inner key last read from a block. A later key line of the same block
+// sees the same "val" (or "max", "min") with the same text after it, so
+// reading it again gives what it gave before.
+struct LastRead {
+  std::size_t generation = npos;
+  std::size_t at = npos;
+  bool Same(const BlockGatherer& blocks, std::size_t position) const {
+    return generation == blocks.generation() && at == position;
+  }
+  void Set(const BlockGatherer& blocks, std::size_t position) {
+    generation = blocks.generation();
+    at = position;
+  }
+};
+
+// Reads the inner key found at buffer position `at` of the block.
 std::optional<std::int32_t> ReadInner(const CreatureText& text, std::size_t index,
-                                      std::string_view key, const Block& block,
-                                      std::string_view inner, PreCut preCut) {
-  if (KeyPositionInBlock(block.text, inner) == 0) return std::nullopt;
-  return ExtractValue(Remainder(block.text, inner), preCut, BlockPlace(text, index, key, inner));
+                                      std::string_view key, const BlockView& block,
+                                      std::size_t at, std::string_view inner, PreCut preCut) {
+  return ExtractValue(block.text.substr(at - block.start + inner.size()), preCut,
+                      BlockPlace(text, index, key, inner));
 }
 
 }  // namespace
@@ -70,11 +92,19 @@ bool HasKey(const CreatureText& text, std::string_view key) {
 }
 
 std::int32_t ReadBlockVal(const CreatureText& text, std::string_view key) {
+  BlockGatherer blocks(text);
+  BlockGatherer::Finder val(kVal);
+  BlockGatherer::Finder backslash("\\");
+  LastRead last;
   for (std::size_t i = 0; i < LineCount(text); ++i) {
     if (KeyPosition(LineAt(text, i), key) == 0) continue;
-    const auto block = GatherBlock(text, i);
+    const auto block = blocks.Gather(i);
     if (!block) return -1;
-    const auto value = ReadInner(text, i, key, *block, kVal, PreCut::kYes);
+    const std::size_t at = val.FirstFrom(blocks, block->start);
+    if (!CountsInBlock(at, backslash.FirstFrom(blocks, block->start))) continue;
+    if (last.Same(blocks, at)) continue;  // gave no value, or -1, before
+    last.Set(blocks, at);
+    const auto value = ReadInner(text, i, key, *block, at, kVal, PreCut::kYes);
     if (value && *value != -1) return *value;
   }
   return -1;
@@ -84,15 +114,33 @@ std::int32_t ReadMinMax(const CreatureText& text, std::string_view key, std::int
                         std::int32_t& min) {
   std::int32_t workMax = -1;
   std::int32_t workMin = -1;
+  BlockGatherer blocks(text);
+  BlockGatherer::Finder maxFinder(kMax);
+  BlockGatherer::Finder minFinder(kMin);
+  BlockGatherer::Finder backslash("\\");
+  LastRead lastMax;
+  LastRead lastMin;
   for (std::size_t i = 0; i < LineCount(text); ++i) {
     if (KeyPosition(LineAt(text, i), key) == 0) continue;
-    const auto block = GatherBlock(text, i);
+    const auto block = blocks.Gather(i);
     if (!block) break;
-    if (const auto value = ReadInner(text, i, key, *block, kMax, PreCut::kYes)) workMax = *value;
+    const std::size_t slash = backslash.FirstFrom(blocks, block->start);
+    const std::size_t atMax = maxFinder.FirstFrom(blocks, block->start);
+    // Read again, the same "max" would set workMax to what it already holds.
+    if (CountsInBlock(atMax, slash) && !lastMax.Same(blocks, atMax)) {
+      lastMax.Set(blocks, atMax);
+      if (const auto value = ReadInner(text, i, key, *block, atMax, kMax, PreCut::kYes)) {
+        workMax = *value;
+      }
+    }
     if (workMax == -1) break;
-    if (const auto value = ReadInner(text, i, key, *block, kMin, PreCut::kNo)) {
-      workMin = *value;
-      break;
+    const std::size_t atMin = minFinder.FirstFrom(blocks, block->start);
+    if (CountsInBlock(atMin, slash) && !lastMin.Same(blocks, atMin)) {
+      lastMin.Set(blocks, atMin);
+      if (const auto value = ReadInner(text, i, key, *block, atMin, kMin, PreCut::kNo)) {
+        workMin = *value;
+        break;
+      }
     }
   }
   max = workMax;

@@ -4,6 +4,28 @@
 
 namespace quilvex {
 
+std::string ShownInMessage(std::string_view text, std::size_t limit) {
+  std::size_t keep = text.size() <= limit ? text.size() : limit;
+  // Do not cut a UTF-8 letter in two.
+  while (keep > 0 && keep < text.size() && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) {
+    --keep;
+  }
+  std::string shown;
+  for (const char c : text.substr(0, keep)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xF];
+    } else {
+      shown += c;
+    }
+  }
+  if (keep < text.size()) shown += " ... (" + std::to_string(text.size() - keep) + " more bytes)";
+  return shown;
+}
+
 TextError::TextError(std::string detail, ErrorPlace place)
     : place_(std::move(place)), detail_(std::move(detail)) {
   Compose();
@@ -24,7 +46,7 @@ void TextError::Compose() {
   message_.clear();
   if (!where.empty()) message_ = where + ": ";
   message_ += detail_;
-  if (place_.line != 0) message_ += "\nThe line reads: " + place_.lineText;
+  if (place_.line != 0) message_ += "\nThe line reads: " + ShownInMessage(place_.lineText, 200);
 }
 
 RangeError::RangeError(std::string detail, ErrorPlace place)

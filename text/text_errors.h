@@ -7,8 +7,14 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace quilvex {
+
+// Returns text as a message can show it: control bytes written as \xNN (a NUL
+// would end the message early) and anything past `limit` bytes cut off, so a
+// binary file or a megabyte line still gives a message a person can read.
+std::string ShownInMessage(std::string_view text, std::size_t limit = 120);
 
 // Where in a creature text an error was met. A line of 0 means "no line".
 struct ErrorPlace {

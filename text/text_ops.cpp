@@ -19,12 +19,18 @@ std::string_view SubStr(std::string_view text, std::int64_t from, std::int64_t c
                      static_cast<std::size_t>(count < available ? count : available));
 }
 
-std::string_view Trim(std::string_view text) {
+std::string_view Trim(std::string_view text) { return TrimEnd(TrimStart(text)); }
+
+std::string_view TrimStart(std::string_view text) {
   std::size_t begin = 0;
+  while (begin < text.size() && IsBlank(text[begin])) ++begin;
+  return text.substr(begin);
+}
+
+std::string_view TrimEnd(std::string_view text) {
   std::size_t end = text.size();
-  while (begin < end && IsBlank(text[begin])) ++begin;
-  while (end > begin && IsBlank(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
+  while (end > 0 && IsBlank(text[end - 1])) --end;
+  return text.substr(0, end);
 }
 
 char ByteAt(std::string_view text, std::int64_t p) {
@@ -72,13 +78,13 @@ std::int32_t StrToInt(std::string_view text) {
     case IntParse::kOk:
       return value;
     case IntParse::kOutOfRange:
-      throw ConversionError("\"" + std::string(text) +
+      throw ConversionError("\"" + ShownInMessage(text) +
                             "\" is outside the whole numbers this tool reads "
                             "(-2147483648 to 2147483647)");
     case IntParse::kNotANumber:
       break;
   }
-  throw ConversionError("\"" + std::string(text) + "\" is not a whole number");
+  throw ConversionError("\"" + ShownInMessage(text) + "\" is not a whole number");
 }
 
 std::string IntToStr(std::int32_t value) {

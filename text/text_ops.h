@@ -20,6 +20,12 @@ std::string_view SubStr(std::string_view text, std::int64_t from, std::int64_t c
 // Returns text without the blank bytes (value 32 or less) at both ends.
 std::string_view Trim(std::string_view text);
 
+// Returns text without the blank bytes at its start.
+std::string_view TrimStart(std::string_view text);
+
+// Returns text without the blank bytes at its end.
+std::string_view TrimEnd(std::string_view text);
+
 // Returns the byte at position p; raises RangeError unless 1 <= p <= length.
 char ByteAt(std::string_view text, std::int64_t p);
 

@@ -23,7 +23,10 @@ std::optional<std::int32_t> ExtractValue(std::string_view remainder, PreCut preC
     }
     if (r.back() == '}') r.remove_suffix(1);
   }
-  r = Trim(r);
+  // Only the start is trimmed here: the colon and the first comma are found
+  // from it. The end is trimmed only when the value runs to it, so a remainder
+  // that is the tail of a long block is not walked back from its end.
+  r = TrimStart(r);
   if (r.empty()) {
     throw RangeError("nothing follows " + place.key +
                          " on its line; its colon and value must stand on the same line as "
@@ -32,9 +35,12 @@ std::optional<std::int32_t> ExtractValue(std::string_view remainder, PreCut preC
   }
   if (r.front() != ':') return std::nullopt;
 
-  const std::int64_t comma = static_cast<std::int64_t>(Pos(",", r));
-  const std::int64_t count = comma - 2 > 0 ? comma - 2 : static_cast<std::int64_t>(r.size());
-  std::string_view v = SubStr(r, 2, count);
+  // The value is what stands between the colon and a first comma at least one
+  // byte after it; with no such comma it is everything after the colon.
+  const std::size_t comma = r.find(',');
+  std::string_view v = (comma != std::string_view::npos && comma >= 2)
+                           ? r.substr(1, comma - 1)
+                           : TrimEnd(r).substr(1);
   if (v.empty()) {
     throw RangeError("no value follows the colon of " + place.key +
                          "; the value must stand on the same line as its key, for example " +
@@ -49,7 +55,7 @@ std::optional<std::int32_t> ExtractValue(std::string_view remainder, PreCut preC
     case IntParse::kOk:
       return value;
     case IntParse::kOutOfRange:
-      throw ConversionError("the value of " + place.key + " reads \"" + std::string(v) +
+      throw ConversionError("the value of " + place.key + " reads \"" + ShownInMessage(v) +
                                 "\", which is outside the whole numbers this tool reads "
                                 "(-2147483648 to 2147483647)",
                             place);
@@ -57,7 +63,7 @@ std::optional<std::int32_t> ExtractValue(std::string_view remainder, PreCut preC
       break;
   }
   throw ConversionError("the value of " + place.key + " must be a whole number, but it reads \"" +
-                            std::string(v) + "\"",
+                            ShownInMessage(v) + "\"",
                         place);
 }
 

@@ -1,5 +1,7 @@
 #include "writers.h"
 
+#include <set>
+
 #include "key_match.h"
 #include "readers.h"
 #include "text_ops.h"
@@ -10,18 +12,47 @@ namespace {
 constexpr std::string_view kMax = "\"max\"";
 constexpr std::string_view kMin = "\"min\"";
 
-// Rewrites the first line from `from` on where the subkey counts and has a colon.
-void WriteSubkey(CreatureText& text, std::size_t from, std::string_view subkey,
-                 std::int32_t value) {
-  for (std::size_t j = from; j < LineCount(text); ++j) {
-    const std::string& line = LineAt(text, j);
-    const std::size_t pos = KeyPosition(line, subkey);
-    if (pos == 0) continue;
-    if (auto spliced = SpliceValue(line, pos, value)) {
-      ReplaceLine(text, j, std::move(*spliced));
-      return;
-    }
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+// Whether a subkey search stops on line: the subkey counts there and a colon
+// follows it, so the line can take the new value.
+bool TakesValue(std::string_view line, std::string_view subkey) {
+  const std::size_t pos = KeyPosition(line, subkey);
+  return pos != 0 && line.find(':', pos) != std::string_view::npos;
+}
+
+// The lines from some index on where a subkey search would stop, kept up to date
+// as lines are rewritten, so that each key line finds its subkey line at once
+// instead of walking on to the end of the text.
+struct SubkeyLines {
+  std::string_view subkey;
+  std::int32_t value;
+  std::set<std::size_t> lines;
+  std::size_t lastWritten = kNone;  // the line this subkey's splice produced last
+};
+
+void Refresh(SubkeyLines& subkey, std::size_t index, std::string_view line) {
+  if (TakesValue(line, subkey.subkey)) {
+    subkey.lines.insert(index);
+  } else {
+    subkey.lines.erase(index);
   }
+}
+
+// Rewrites the first line from `from` on where the subkey takes a value.
+void WriteSubkey(CreatureText& text, std::size_t from, SubkeyLines& subkey, SubkeyLines& other) {
+  const auto next = subkey.lines.lower_bound(from);
+  if (next == subkey.lines.end()) return;
+  const std::size_t j = *next;
+  // Splicing the same value into the line it produced changes nothing.
+  if (j == subkey.lastWritten) return;
+  const std::string& line = LineAt(text, j);
+  auto spliced = SpliceValue(line, KeyPosition(line, subkey.subkey), subkey.value);
+  ReplaceLine(text, j, std::move(*spliced));
+  subkey.lastWritten = j;
+  if (other.lastWritten == j) other.lastWritten = kNone;
+  Refresh(subkey, j, LineAt(text, j));
+  Refresh(other, j, LineAt(text, j));
 }
 
 }  // namespace
@@ -56,10 +87,21 @@ std::optional<std::int32_t> WriteKeyValue(CreatureText& text, std::string_view k
 }
 
 void WriteMinMax(CreatureText& text, std::string_view key, std::int32_t min, std::int32_t max) {
+  SubkeyLines maxLines{kMax, max, {}, kNone};
+  SubkeyLines minLines{kMin, min, {}, kNone};
+  bool indexed = false;
   for (std::size_t i = 0; i < LineCount(text); ++i) {
     if (KeyPosition(LineAt(text, i), key) == 0) continue;
-    WriteSubkey(text, i, kMax, max);
-    WriteSubkey(text, i, kMin, min);
+    if (!indexed) {
+      // Searches never start before the first key line.
+      for (std::size_t j = i; j < LineCount(text); ++j) {
+        Refresh(maxLines, j, LineAt(text, j));
+        Refresh(minLines, j, LineAt(text, j));
+      }
+      indexed = true;
+    }
+    WriteSubkey(text, i, maxLines, minLines);
+    WriteSubkey(text, i, minLines, maxLines);
   }
 }
 

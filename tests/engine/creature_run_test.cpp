@@ -1,5 +1,7 @@
 #include "creature_run.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -154,11 +156,34 @@ TEST(CreatureRun, ReadsLevelFirstAndSpeedRaisesToo) {
                ConversionError);
 }
 
-TEST(CreatureRun, AMissingFileRaisesAndWritesNoBackup) {
+TEST(CreatureRun, APathThatIsNoCreatureFileRaisesAndGetsNoBackup) {
   TempDir dir;
-  EXPECT_THROW(RunCreatureFile(dir.path() / "gone.json", false), FileError);
-  EXPECT_FALSE(fs::exists(dir.path() / "gone.json_back"));
-  EXPECT_THROW(RunCreatureFile(dir.path(), false), FileError);
+  fs::create_directory(dir.path() / "folder.json");
+  ASSERT_EQ(::mkfifo((dir.path() / "pipe.json").c_str(), 0644), 0);
+  struct Case {
+    fs::path path;
+    const char* message;
+  };
+  const Case cases[] = {
+      {dir.path() / "gone.json", "does not exist"},
+      {dir.path() / "folder.json", "this is a folder"},
+      // a pipe would keep the batch waiting for ever; a device never ends
+      {dir.path() / "pipe.json", "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      // far larger than any creature file (sparse, so it takes no disk space)
+      {dir.path() / "huge.json", "larger than 32 MB"},
+  };
+  fs::resize_file(dir.Write("huge.json", "{"), 33u << 20);
+  for (const Case& c : cases) {
+    try {
+      RunCreatureFile(c.path, false);
+      ADD_FAILURE() << "no error for " << c.path;
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.path(), c.path);
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(fs::exists(BackupPath(c.path))) << c.path;
+  }
 }
 
 TEST(CreatureRun, ABackupThatCannotBeWrittenLeavesTheFileUntouched) {
@@ -173,7 +198,10 @@ TEST(CreatureRun, ABackupThatCannotBeWrittenLeavesTheFileUntouched) {
 TEST(CreatureRun, AnEmptyFileIsRefused) {
   TempDir dir;
   const fs::path file = dir.Write("x.json", "");
-  EXPECT_EQ(ProcessCreatureFile(file, false), -1);
+  const RunResult result = RunCreatureFile(file, false);
+  EXPECT_EQ(result.code, -1);
+  EXPECT_NE(result.reason.find("\"damage\""), std::string::npos) << result.reason;
+  EXPECT_EQ(ReadBytes(file), "");
   EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), "");
 }
 

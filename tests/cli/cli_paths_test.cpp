@@ -1,0 +1,116 @@
+// File names as modders have them, through the command line: spaces, quotes and
+// shell characters, letters beyond ASCII, bytes that are no UTF-8 at all, and
+// names and paths near the system's limits. No byte of a path may be lost on
+// the way to the file, its backup or the messages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "creature_fixture.h"
+#include "run_cli.h"
+#include "temp_dir.h"
+
+namespace quilvex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CreatureLines;
+using testing::CreatureWith;
+using testing::Join;
+using testing::ReadBytes;
+using testing::RunCli;
+using testing::TempDir;
+
+std::string Repeat(const std::string& piece, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+TEST(CliPaths, EveryNameIsProcessedAndReportedByteForByte) {
+  struct Case {
+    const char* what;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"spaces", "Black Dragon.json"},
+      {"spaces at both ends", "  dragon .json"},
+      {"quotes and shell characters", "Tom's \"best\" (copy) [2] #1 & $HOME; `x` *.json"},
+      {"a name that starts with a dash", "-dragon.json"},
+      {"a tab and a line break", "tab\there\nnew line.json"},
+      {"Cyrillic", "\xD0\x94\xD1\x80\xD0\xB0\xD0\xBA\xD0\xBE\xD0\xBD.json"},
+      {"Chinese", "\xE9\xBE\x8D.json"},
+      {"an emoji", "\xF0\x9F\x90\x89 dragon.json"},
+      {"a decomposed accent", "e\xCC\x81lan.json"},
+      {"bytes that are no UTF-8", "\xFF\xFE\x80.json"},
+      // the backup adds 5 bytes: these take the name to the 255-byte limit
+      {"the longest name that has a backup", Repeat("n", 245) + ".json"},
+      {"a long name of two-byte letters", Repeat("\xC3\xA9", 122) + "x.json"},
+  };
+  const std::string good = Join(CreatureLines());
+  const std::string refused = Join(CreatureWith("\"attack\"", ""));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fs::create_directory(dir.path() / "ok");
+    fs::create_directory(dir.path() / "bad");
+    const fs::path ok = dir.Write("ok/" + c.name, good);
+    const fs::path bad = dir.Write("bad/" + c.name, refused);
+    const auto result = RunCli({"--", ok.string(), bad.string()});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    // The report names the processed file byte for byte, then the batch ends.
+    EXPECT_EQ(result.out.rfind(ok.string() + ": ", 0), 0u) << result.out;
+    EXPECT_TRUE(result.out.ends_with("\nCalculation is finished!\n")) << result.out;
+    EXPECT_EQ(result.err.rfind("Error working with " + bad.string() + "\n", 0), 0u) << result.err;
+    EXPECT_EQ(ReadBytes(ok.string() + "_back"), good);
+    EXPECT_EQ(ReadBytes(bad.string() + "_back"), refused);
+    EXPECT_EQ(ReadBytes(bad), refused);
+  }
+}
+
+TEST(CliPaths, ADeepFolderIsNoProblem) {
+  TempDir dir;
+  fs::path folder = dir.path();
+  for (int level = 0; level < 12; ++level) folder /= Repeat("\xC3\xA9", 100);  // about 2.4 KB
+  fs::create_directories(folder);
+  const std::string good = Join(CreatureLines());
+  const fs::path file = folder / "Black Dragon.json";
+  testing::WriteBytes(file, good);
+  const auto result = RunCli({file.string()});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(ReadBytes(file.string() + "_back"), good);
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++entries;
+  EXPECT_EQ(entries, 2u);  // the file and its backup, no temporary file
+}
+
+TEST(CliPaths, NamesAndPathsBeyondTheLimitsStopTheBatchWithAReason) {
+  TempDir dir;
+  const fs::path first = dir.Write("first.json", Join(CreatureLines()));
+  const fs::path last = dir.Write("last.json", Join(CreatureLines()));
+  struct Case {
+    const char* what;
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      // the file may exist, but no backup can be named after it
+      {"a name with no room for \"_back\"",
+       dir.Write(Repeat("n", 250) + ".json", Join(CreatureLines())), "File name too long"},
+      {"a path longer than the system takes", (dir.path() / Repeat("p/", 2100)).string() + "x.json",
+       "File name too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto result = RunCli({first.string(), c.path, last.string()});
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+    EXPECT_TRUE(fs::exists(first.string() + "_back"));
+    EXPECT_FALSE(fs::exists(last.string() + "_back"));
+  }
+}
+
+}  // namespace
+}  // namespace quilvex

@@ -1,0 +1,130 @@
+// Large files and files with bytes no text editor would write: a run finishes,
+// keeps every byte it does not rewrite, and explains an error in a message a
+// person can read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "creature_fixture.h"
+#include "creature_run.h"
+#include "creature_text.h"
+#include "large_creatures.h"
+#include "temp_dir.h"
+#include "text_errors.h"
+
+namespace quilvex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CreatureLines;
+using testing::Join;
+using testing::ReadBytes;
+using testing::TempDir;
+
+// The line with the number after each "fightValue" and "aiValue" colon, and the
+// blanks around it that a rewrite drops, blanked out.
+std::string WithoutValues(const std::string& line) {
+  static const std::regex value(R"re(("(fightValue|aiValue)"\s*:)\s*-?[0-9]+\s*)re");
+  return std::regex_replace(line, value, "$1 #");
+}
+
+// Checks that after keeps every line and break of before, and that each line it
+// changed held a value key and differs from before only in the values' numbers.
+void ExpectOnlyValuesRewritten(const std::string& before, const std::string& after) {
+  const CreatureText a = ParseCreatureText(before);
+  const CreatureText b = ParseCreatureText(after);
+  ASSERT_EQ(LineCount(a), LineCount(b));
+  for (std::size_t i = 0; i < LineCount(a); ++i) {
+    ASSERT_EQ(a.lines[i].eol, b.lines[i].eol) << "line " << i + 1;
+    const std::string& old = LineAt(a, i);
+    if (old == LineAt(b, i)) continue;
+    EXPECT_TRUE(old.find("\"fightValue\"") != std::string::npos ||
+                old.find("\"aiValue\"") != std::string::npos)
+        << "line " << i + 1 << " changed: " << ShownInMessage(old);
+    EXPECT_TRUE(WithoutValues(old) == WithoutValues(LineAt(b, i))) << "line " << i + 1;
+  }
+}
+
+TEST(OddFiles, NulBytesAndInvalidUtf8AreKeptByteForByte) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    std::string line;  // put into a typical creature
+  };
+  const Case cases[] = {
+      {"NUL bytes in a name", "\t\"name\" : \"drag\0on\0\","s},
+      {"invalid UTF-8 in a name",
+       "\t\"name\" : \"\xC3\x28 \xFF\xFE \xED\xA0\x80 \xF8\x88\x80\x80\x80\","s},
+      {"a lone continuation byte on its own line", "\x80"s},
+      {"control bytes", "\t\"x\" : \"\x01\x02\x1B[31m\x7F\","s},
+      {"binary after a value's comma", "\t\"fightValue\" : 100, \"note\" : \"\0\xFF\","s},
+      {"binary after a value that ends the object", "\t\"aiValue\" : 100 }, \0\xFF"s},
+      {"a UTF-8 byte order mark inside the file", "\xEF\xBB\xBF\t\"y\" : 1,"s},
+  };
+  for (const Case& c : cases) {
+    for (const char* eol : {"\n", "\r\n"}) {
+      for (const bool balance : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + (balance ? ", balanced" : ""));
+        std::vector<std::string> lines = CreatureLines();
+        lines.insert(lines.begin() + 1, c.line);
+        const std::string original = Join(lines, eol);
+        TempDir dir;
+        const fs::path file = dir.Write("x.json", original);
+        ASSERT_EQ(RunCreatureFile(file, balance).code, 0);
+        EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), original);
+        if (!balance) ExpectOnlyValuesRewritten(original, ReadBytes(file));
+      }
+    }
+  }
+}
+
+TEST(OddFiles, AnErrorOnABinaryLineGivesAReadableMessage) {
+  std::vector<std::string> lines = CreatureLines();
+  std::string junk = "\t\"attack\" : ";
+  junk += std::string("\0\x01\xFF", 3);
+  junk += std::string(1 << 20, 'j');
+  lines[3] = junk;
+  TempDir dir;
+  const std::string original = Join(lines);
+  const fs::path file = dir.Write("x.json", original);
+  try {
+    RunCreatureFile(file, false);
+    FAIL() << "no error";
+  } catch (const ConversionError& error) {
+    const std::string message = error.what();
+    EXPECT_EQ(message.find('\0'), std::string::npos);
+    EXPECT_LT(message.size(), 1000u);
+    EXPECT_NE(message.find(file.string() + ", line 4: "), std::string::npos) << message;
+    EXPECT_NE(message.find("\"attack\""), std::string::npos) << message;
+    EXPECT_NE(message.find("\\x00\\x01"), std::string::npos) << message;
+    EXPECT_NE(message.find("more bytes"), std::string::npos) << message;
+    EXPECT_EQ(error.place().lineText, junk);  // the place itself keeps every byte
+  }
+  EXPECT_EQ(ReadBytes(file), original);
+}
+
+TEST(LargeFiles, EachFinishesAndKeepsItsBytes) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"10 MB of ability blocks", testing::ManyAbilityBlocks(10 * 1024 * 1024)},
+      {"one 1 MB line", testing::OneLongLine(1024 * 1024)},
+      {"100000 lines with an ability key each", testing::AbilityKeyOnEveryLine(100000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", c.bytes);
+    ASSERT_EQ(RunCreatureFile(file, false).code, 0);
+    EXPECT_TRUE(ReadBytes(dir.path() / "x.json_back") == c.bytes);
+    ExpectOnlyValuesRewritten(c.bytes, ReadBytes(file));
+  }
+}
+
+}  // namespace
+}  // namespace quilvex

@@ -1,0 +1,233 @@
+// A run against files and disks that fail: whatever goes wrong, the error says
+// so, the creature file keeps its bytes, an older backup survives a failed
+// backup save, and no temporary file is left behind.
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "creature_fixture.h"
+#include "creature_run.h"
+#include "file_faults.h"
+#include "small_file_system.h"
+#include "temp_dir.h"
+#include "text_errors.h"
+
+namespace quilvex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CreatureLines;
+using testing::Fault;
+using testing::FaultyCall;
+using testing::Join;
+using testing::ReadBytes;
+using testing::ScopedFault;
+using testing::TempDir;
+
+std::set<std::string> Entries(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+// Runs the file and returns the FileError it raised; fails the test if none.
+std::string RunExpectingFileError(const fs::path& file, const fs::path& namedFile) {
+  try {
+    RunCreatureFile(file, false);
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.path(), namedFile) << error.what();
+    return error.what();
+  }
+  ADD_FAILURE() << "no FileError";
+  return {};
+}
+
+TEST(RunFaults, ASaveThatFailsLeavesEveryFileAsItWas) {
+  struct Case {
+    const char* what;
+    Fault fault;
+    const char* message;  // part of what the user reads
+  };
+  const Case cases[] = {
+      // the backup (the first save) fails: the old backup stays
+      {"backup folder refuses", {FaultyCall::kMakeTemp, EACCES, 1}, "no file can be created"},
+      {"disk full writing the backup", {FaultyCall::kWrite, ENOSPC, 1}, "the disk is full"},
+      {"disk takes no more bytes", {FaultyCall::kWrite, 0, 1}, "the disk is full"},
+      {"quota used up", {FaultyCall::kWrite, EDQUOT, 1}, "quota"},
+      {"flush of the backup fails", {FaultyCall::kFsync, EIO, 1}, "Input/output error"},
+      {"rename of the backup fails", {FaultyCall::kRename, EBUSY, 1}, "could not be replaced"},
+      // the result (the second save) fails: the creature file stays
+      {"disk full writing the result", {FaultyCall::kWrite, ENOSPC, 2}, "the disk is full"},
+      {"flush of the result fails", {FaultyCall::kFsync, EIO, 2}, "Input/output error"},
+      {"disk full reported on close", {FaultyCall::kClose, ENOSPC, 2}, "the disk is full"},
+      {"rename of the result fails", {FaultyCall::kRename, EXDEV, 2}, "could not be replaced"},
+  };
+  const std::string original = Join(CreatureLines(), "\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", original);
+    const fs::path backup = dir.Write("x.json_back", "an older backup");
+    std::string message;
+    {
+      ScopedFault fault(c.fault);
+      message = RunExpectingFileError(file, c.fault.save == 1 ? backup : file);
+    }
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    EXPECT_NE(message.find("left as it was"), std::string::npos) << message;
+    EXPECT_EQ(ReadBytes(file), original);
+    EXPECT_EQ(ReadBytes(backup), c.fault.save == 1 ? "an older backup" : original);
+    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
+  }
+}
+
+TEST(RunFaults, AFileThatCannotBeReadGetsNoBackup) {
+  struct Case {
+    const char* what;
+    Fault fault;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no right to open it",
+       {FaultyCall::kOpen, EACCES},
+       "cannot be opened for reading (Permission denied)"},
+      {"the disk fails under it", {FaultyCall::kRead, EIO}, "cannot be read (Input/output error)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", Join(CreatureLines()));
+    std::string message;
+    {
+      ScopedFault fault(c.fault);
+      message = RunExpectingFileError(file, file);
+    }
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"x.json"});
+  }
+}
+
+TEST(RunFaults, ShortWritesStillSaveEveryByte) {
+  TempDir dir;
+  const std::string original = Join(CreatureLines(), "\r\n");
+  const fs::path file = dir.Write("x.json", original);
+  RunResult result;
+  {
+    ScopedFault fault({FaultyCall::kShortWrite, 0});
+    result = RunCreatureFile(file, false);
+  }
+  EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), original);
+  TempDir plain;
+  RunCreatureFile(plain.Write("x.json", original), false);
+  EXPECT_EQ(ReadBytes(file), ReadBytes(plain.path() / "x.json"));
+}
+
+TEST(RunFaults, ReadOnlyFilesAreNotReplaced) {
+  struct Case {
+    const char* readOnly;  // which of the two files is read-only
+  };
+  const Case cases[] = {{"x.json"}, {"x.json_back"}};
+  const std::string original = Join(CreatureLines());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.readOnly);
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", original);
+    const fs::path backup = dir.Write("x.json_back", "an older backup");
+    const fs::path locked = dir.path() / c.readOnly;
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    const std::string message = RunExpectingFileError(file, locked);
+    EXPECT_NE(message.find("read-only"), std::string::npos) << message;
+    EXPECT_EQ(ReadBytes(file), original);
+    EXPECT_EQ(ReadBytes(locked), locked == file ? original : "an older backup");
+    struct stat info {};
+    ASSERT_EQ(::stat(locked.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
+  }
+}
+
+TEST(RunFaults, ALinkedCreatureFileStaysALinkAndItsBackupGoesBesideTheLink) {
+  TempDir dir;
+  const std::string original = Join(CreatureLines());
+  fs::create_directory(dir.path() / "mod");
+  fs::create_directory(dir.path() / "store");
+  const fs::path target = dir.Write("store/x.json", original);
+  const fs::path link = dir.path() / "mod" / "x.json";
+  fs::create_symlink("../store/x.json", link);
+
+  ASSERT_EQ(RunCreatureFile(link, false).code, 0);
+
+  TempDir plain;
+  RunCreatureFile(plain.Write("x.json", original), false);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), "../store/x.json");
+  EXPECT_EQ(ReadBytes(target), ReadBytes(plain.path() / "x.json"));
+  EXPECT_FALSE(fs::is_symlink(dir.path() / "mod" / "x.json_back"));
+  EXPECT_EQ(ReadBytes(dir.path() / "mod" / "x.json_back"), original);
+  EXPECT_EQ(Entries(dir.path() / "store"), std::set<std::string>{"x.json"});
+}
+
+// ------------------------------------------------------- on a real small disk
+
+// A creature file of about 40 KB: ten pages of a tmpfs.
+std::string LargeCreature() {
+  std::vector<std::string> lines = CreatureLines();
+  lines.insert(lines.begin() + 1, "\t\"description\" : \"" + std::string(40000, 'd') + "\",");
+  return Join(lines);
+}
+
+TEST(RunOnASmallDisk, TheDiskFillsUpWhileTheBackupOrTheResultIsWritten) {
+  struct Case {
+    const char* what;
+    std::size_t freePages;  // left free once the creature file is on the disk
+    bool backupWritten;
+  };
+  const Case cases[] = {
+      {"no room for the backup", 5, false},
+      {"room for the backup but not for the result", 15, true},
+  };
+  const std::string original = LargeCreature();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::SmallFileSystem disk(256 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+    const fs::path file = disk.path() / "x.json";
+    testing::WriteBytes(file, original);
+    disk.FillLeaving(c.freePages * 4096);
+
+    const std::string message =
+        RunExpectingFileError(file, c.backupWritten ? file : BackupPath(file));
+    EXPECT_NE(message.find("the disk is full"), std::string::npos) << message;
+    EXPECT_EQ(ReadBytes(file), original);
+    EXPECT_EQ(fs::exists(BackupPath(file)), c.backupWritten);
+    if (c.backupWritten) {
+      EXPECT_EQ(ReadBytes(BackupPath(file)), original);
+    }
+    std::set<std::string> expected{"filler", "x.json"};
+    if (c.backupWritten) expected.insert("x.json_back");
+    EXPECT_EQ(Entries(disk.path()), expected);
+  }
+}
+
+TEST(RunOnASmallDisk, AReadOnlyFolderStopsTheBackupEvenForRoot) {
+  testing::SmallFileSystem disk(64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+  const std::string original = Join(CreatureLines());
+  const fs::path file = disk.path() / "x.json";
+  testing::WriteBytes(file, original);
+  disk.MakeReadOnly();
+
+  const std::string message = RunExpectingFileError(file, BackupPath(file));
+  EXPECT_NE(message.find("no file can be created in its folder"), std::string::npos) << message;
+  EXPECT_NE(message.find("Read-only file system"), std::string::npos) << message;
+  EXPECT_EQ(ReadBytes(file), original);
+  EXPECT_EQ(Entries(disk.path()), std::set<std::string>{"x.json"});
+}
+
+}  // namespace
+}  // namespace quilvex

@@ -1,0 +1,16 @@
+// ReadBlockVal with any key over any text, compared with the plain rule: the
+// same value, or the same error for the same line.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz_input.h"
+#include "observe.h"
+#include "reference_rules.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto input = quilvex::fuzz::SplitInput(data, size);
+  quilvex::fuzz::Check(quilvex::reference::ObserveReadBlockVal(input.text, input.key) ==
+                           quilvex::reference::ReadBlockVal(input.text, input.key),
+                       "ReadBlockVal agrees with the plain rule", input.key);
+  return 0;
+}

@@ -1,0 +1,61 @@
+// The whole in-memory run over any bytes, with and without balancing. Beyond
+// crashes and sanitizer reports it checks that no byte is lost: the bytes split
+// into lines and join back unchanged, a run keeps every line and line break,
+// and it changes only lines that hold a figure it may rewrite.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "creature_run.h"
+#include "creature_text.h"
+#include "fuzz_input.h"
+#include "text_errors.h"
+
+namespace {
+
+using quilvex::CreatureText;
+using quilvex::fuzz::Check;
+
+constexpr std::string_view kValueKeys[] = {"\"aiValue\"", "\"fightValue\""};
+constexpr std::string_view kBalanceKeys[] = {"\"aiValue\"", "\"fightValue\"", "\"attack\"",
+                                             "\"defense\"", "\"hitPoints\"",  "\"max\"",
+                                             "\"min\""};
+
+template <std::size_t N>
+bool HoldsOneOf(const std::string& line, const std::string_view (&keys)[N]) {
+  for (std::string_view key : keys) {
+    if (line.find(key) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void RunOnce(const CreatureText& original, bool balance) {
+  CreatureText text = original;
+  try {
+    const quilvex::RunResult result = quilvex::RunCreatureText(text, balance);
+    Check(result.code == 0 || result.code == -1, "a run returns 0 or -1");
+    Check((result.code == 0) == result.reason.empty(), "a refusal and only a refusal has a reason");
+  } catch (const quilvex::TextError& error) {
+    Check(std::string_view(error.what()).size() > 0, "an error has a message");
+    Check(error.place().line <= quilvex::LineCount(original), "an error names a line of the file");
+  }
+  Check(quilvex::fuzz::SameShape(original, text), "a run keeps every line and line break");
+  for (std::size_t i = 0; i < quilvex::LineCount(text); ++i) {
+    const std::string& before = quilvex::LineAt(original, i);
+    if (quilvex::LineAt(text, i) == before) continue;
+    Check(balance ? HoldsOneOf(before, kBalanceKeys) : HoldsOneOf(before, kValueKeys),
+          "a run changes only lines holding a figure it rewrites");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const CreatureText text = quilvex::ParseCreatureText(bytes);
+  Check(quilvex::JoinCreatureText(text) == bytes, "lines join back into the bytes they came from");
+  RunOnce(text, false);
+  RunOnce(text, true);
+  return 0;
+}

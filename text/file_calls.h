@@ -1,0 +1,29 @@
+// The system calls through which creature files are read and saved. Tests put
+// failing ones in place to make a disk fill up, a flush fail or a rename be
+// refused; the program itself always uses the system's own.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace quilvex {
+
+struct FileCalls {
+  int (*open)(const char* path, int flags, mode_t mode);
+  ssize_t (*read)(int fd, void* buffer, std::size_t count);
+  int (*makeTemp)(char* pattern);  // as mkstemp
+  ssize_t (*write)(int fd, const void* buffer, std::size_t count);
+  int (*fsync)(int fd);
+  int (*close)(int fd);
+  int (*rename)(const char* from, const char* to);
+};
+
+// Returns the system's own calls.
+FileCalls SystemFileCalls();
+
+// Returns the calls the file layer goes through; a test that replaces any of
+// them puts SystemFileCalls() back when it ends.
+FileCalls& CurrentFileCalls();
+
+}  // namespace quilvex
