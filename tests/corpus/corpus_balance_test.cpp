@@ -98,10 +98,7 @@ TEST(CorpusBalance, OnlyTheBalancedLinesChangeAndASecondRunKeepsTheFile) {
   int amountsSet = 0;
   for (const CorpusFile& entry : files) {
     if (entry.kind != "single") continue;
-    const fs::path copy = dir.path() / "creature.json";
-    fs::copy_file(CorpusDir() / entry.localPath, copy, fs::copy_options::overwrite_existing);
-    // The corpus is shipped read-only; the copy must be the modder's own, writable file.
-    fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path copy = testing::CopyCorpusFile(entry, dir.path() / "creature.json");
     const std::string original = ReadBytes(copy);
     try {
       if (RunCreatureFile(copy, true).code != 0) {

@@ -36,10 +36,7 @@ TEST(Corpus, EverySingleCreatureFileIsProcessedOrRefusedWithAReason) {
   int refused = 0;
   for (const CorpusFile& entry : files) {
     if (entry.kind != "single") continue;
-    const fs::path copy = dir.path() / "creature.json";
-    fs::copy_file(CorpusDir() / entry.localPath, copy, fs::copy_options::overwrite_existing);
-    // The corpus is shipped read-only; the copy must be the modder's own, writable file.
-    fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path copy = testing::CopyCorpusFile(entry, dir.path() / "creature.json");
     const std::string original = ReadBytes(copy);
     try {
       const RunResult result = RunCreatureFile(copy, false);
@@ -59,14 +56,6 @@ TEST(Corpus, EverySingleCreatureFileIsProcessedOrRefusedWithAReason) {
   std::cout << "processed " << processed << ", refused " << refused << "\n";
 }
 
-// Copies a corpus file into dir as a writable creature.json and returns its path.
-fs::path CopyOf(const CorpusFile& entry, const TempDir& dir) {
-  const fs::path copy = dir.path() / "creature.json";
-  fs::copy_file(CorpusDir() / entry.localPath, copy, fs::copy_options::overwrite_existing);
-  fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write);
-  return copy;
-}
-
 TEST(Corpus, EveryProcessedFileGetsItsValuesAndKeepsEveryOtherByte) {
   if (!fs::exists(CorpusDir() / "MANIFEST.tsv")) GTEST_SKIP() << "no corpus at " << CorpusDir();
   TempDir dir;
@@ -74,7 +63,7 @@ TEST(Corpus, EveryProcessedFileGetsItsValuesAndKeepsEveryOtherByte) {
   for (const CorpusFile& entry : ReadManifest()) {
     if (entry.kind != "single") continue;
     SCOPED_TRACE(entry.localPath);
-    const fs::path copy = CopyOf(entry, dir);
+    const fs::path copy = testing::CopyCorpusFile(entry, dir.path() / "creature.json");
     const std::string original = ReadBytes(copy);
     if (RunCreatureFile(copy, false).code != 0) continue;
 
@@ -128,10 +117,8 @@ TEST(Corpus, CheckAfterARealRunReportsNothingToChange) {
   int n = 0;
   for (const CorpusFile& entry : ReadManifest()) {
     if (entry.kind != "single") continue;
-    const fs::path copy = dir.path() / (std::to_string(n++) + ".json");
-    fs::copy_file(CorpusDir() / entry.localPath, copy);
-    fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write);
-    args.push_back(copy.string());
+    args.push_back(
+        testing::CopyCorpusFile(entry, dir.path() / (std::to_string(n++) + ".json")).string());
   }
   const auto real = testing::RunCli(args);
   ASSERT_NE(real.exitCode, 2) << real.err;

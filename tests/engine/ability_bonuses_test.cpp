@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "text_lines.h"
+
 namespace quilvex {
 namespace {
 
-CreatureText Lines(const std::vector<std::string>& lines) {
-  CreatureText text;
-  for (const std::string& line : lines) text.lines.push_back({line, "\n"});
-  return text;
-}
+using testing::Lines;
 
 TEST(AbilityBonuses, HoldEightyTwoRowsInTheirOrderAndSpelling) {
   std::set<std::string_view> names;

@@ -8,15 +8,12 @@
 
 #include "reduction_fractions.h"
 #include "text_errors.h"
+#include "text_lines.h"
 
 namespace quilvex {
 namespace {
 
-CreatureText Lines(const std::vector<std::string>& lines) {
-  CreatureText text;
-  for (const std::string& line : lines) text.lines.push_back({line, "\n"});
-  return text;
-}
+using testing::Lines;
 
 struct FlagName {
   const char* name;

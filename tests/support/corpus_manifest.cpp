@@ -21,4 +21,11 @@ std::vector<CorpusFile> ReadManifest() {
   return files;
 }
 
+std::filesystem::path CopyCorpusFile(const CorpusFile& entry, const std::filesystem::path& target) {
+  namespace fs = std::filesystem;
+  fs::copy_file(CorpusDir() / entry.localPath, target, fs::copy_options::overwrite_existing);
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  return target;
+}
+
 }  // namespace quilvex::testing

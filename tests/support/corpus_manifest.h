@@ -1,6 +1,7 @@
 // The rows of the corpus manifest that the corpus tests use.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,5 +15,9 @@ struct CorpusFile {
 // Returns every file listed in CorpusDir()/MANIFEST.tsv, in the manifest's order;
 // empty when there is no manifest.
 std::vector<CorpusFile> ReadManifest();
+
+// Copies entry to target as a writable file of the modder's own (the corpus is
+// shipped read-only, and is never changed in place) and returns target.
+std::filesystem::path CopyCorpusFile(const CorpusFile& entry, const std::filesystem::path& target);
 
 }  // namespace quilvex::testing

@@ -6,15 +6,12 @@
 #include <vector>
 
 #include "text_errors.h"
+#include "text_lines.h"
 
 namespace quilvex {
 namespace {
 
-CreatureText Lines(const std::vector<std::string>& lines) {
-  CreatureText text;
-  for (const std::string& line : lines) text.lines.push_back({line, "\n"});
-  return text;
-}
+using testing::Lines;
 
 std::string Show(const std::vector<std::string>& lines) {
   std::string shown;

@@ -14,17 +14,14 @@
 #include "readers.h"
 #include "reference_rules.h"
 #include "writers.h"
+#include "text_lines.h"
 
 namespace quilvex {
 namespace {
 
-using reference::Outcome;
+using testing::Lines;
 
-CreatureText Lines(const std::vector<std::string>& lines) {
-  CreatureText text;
-  for (const std::string& line : lines) text.lines.push_back({line, "\n"});
-  return text;
-}
+using reference::Outcome;
 
 std::string Show(const CreatureText& text) {
   std::string shown;

@@ -6,21 +6,13 @@
 #include <vector>
 
 #include "text_errors.h"
+#include "text_lines.h"
 
 namespace quilvex {
 namespace {
 
-CreatureText Lines(const std::vector<std::string>& lines) {
-  CreatureText text;
-  for (const std::string& line : lines) text.lines.push_back({line, "\n"});
-  return text;
-}
-
-std::vector<std::string> TextLines(const CreatureText& text) {
-  std::vector<std::string> lines;
-  for (const Line& line : text.lines) lines.push_back(line.text);
-  return lines;
-}
+using testing::Lines;
+using testing::TextLines;
 
 struct KeyCase {
   std::vector<std::string> before;
