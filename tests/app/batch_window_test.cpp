@@ -24,18 +24,12 @@ using quilvex::testing::FakePrompts;
 using quilvex::testing::Join;
 using quilvex::testing::ReadBytes;
 using quilvex::testing::TempDir;
+using quilvex::testing::WrongLayoutCreature;
 using quilvex::testing::WriteBytes;
 
 namespace {
 
 const QString kFinished = QStringLiteral("Calculation is finished!");
-
-// A creature whose "attack" value stands on the next line: its run raises.
-std::string WrongLayoutCreature() {
-  std::vector<std::string> lines = CreatureWith("\"attack\"", "\t\"attack\":");
-  lines.insert(lines.begin() + 4, "\t3,");
-  return Join(lines);
-}
 
 QString Line(const QString& kind, const QString& text, bool enabled) {
   const QString state = enabled ? QStringLiteral("on") : QStringLiteral("off");

@@ -98,10 +98,8 @@ void RealModalTest::aBatchThroughTheRealDialogAndBoxes() {
 void RealModalTest::aRaisedErrorInTheRealErrorBox() {
   TempDir dir;
   const std::string good = Join(CreatureLines());
-  std::vector<std::string> wrongLines = CreatureWith("\"attack\"", "\t\"attack\":");
-  wrongLines.insert(wrongLines.begin() + 4, "\t3,");
   const fs::path a = dir.Write("a.json", good);
-  const fs::path b = dir.Write("b.json", Join(wrongLines));
+  const fs::path b = dir.Write("b.json", quilvex::testing::WrongLayoutCreature());
   const fs::path c = dir.Write("c.json", good);
   const QString folder = QDir(ToText(dir.path())).canonicalPath();
 

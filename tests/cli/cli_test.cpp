@@ -19,12 +19,6 @@ using testing::ReadBytes;
 using testing::RunCli;
 using testing::TempDir;
 
-std::string WrongLayout() {
-  std::vector<std::string> lines = CreatureWith("\"attack\"", "\t\"attack\":");
-  lines.insert(lines.begin() + 4, "\t3,");
-  return Join(lines);
-}
-
 TEST(Cli, ProcessesEveryFileAndSaysItIsFinished) {
   TempDir dir;
   const fs::path a = dir.Write("a b.json", Join(CreatureLines()));
@@ -55,7 +49,7 @@ TEST(Cli, ARefusedFileIsReportedAndTheBatchGoesOn) {
 TEST(Cli, ARaisedErrorStopsTheBatch) {
   TempDir dir;
   const fs::path a = dir.Write("a.json", Join(CreatureLines()));
-  const fs::path b = dir.Write("b.json", WrongLayout());
+  const fs::path b = dir.Write("b.json", testing::WrongLayoutCreature());
   const fs::path c = dir.Write("c.json", Join(CreatureLines()));
   const auto result = RunCli({a.string(), b.string(), c.string()});
   EXPECT_EQ(result.exitCode, 2);

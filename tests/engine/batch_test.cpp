@@ -47,11 +47,9 @@ TEST(Batch, ReportsEachFileInOrderAndGoesOnAfterARefusal) {
 TEST(Batch, ARaisedErrorStopsTheBatchAndLeavesLaterFilesUntouched) {
   TempDir dir;
   const std::string good = Join(CreatureLines());
-  std::vector<std::string> wrong = CreatureWith("\"attack\"", "\t\"attack\":");
-  wrong.insert(wrong.begin() + 4, "\t3,");
   const std::vector<fs::path> files = {
       dir.Write("a.json", good),
-      dir.Write("b.json", Join(wrong)),
+      dir.Write("b.json", testing::WrongLayoutCreature()),
       dir.Write("c.json", good),
   };
   int done = 0;

@@ -50,4 +50,12 @@ inline std::vector<std::string> CreatureWith(const std::string& key,
   return lines;
 }
 
+// The creature with its "attack" value on the line after the key (line 4 holds
+// `"attack":`, line 5 `3,`): the layout that makes a run raise.
+inline std::string WrongLayoutCreature() {
+  std::vector<std::string> lines = CreatureWith("\"attack\"", "\t\"attack\":");
+  lines.insert(lines.begin() + 4, "\t3,");
+  return Join(lines);
+}
+
 }  // namespace quilvex::testing
