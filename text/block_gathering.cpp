@@ -5,20 +5,6 @@
 
 namespace quilvex {
 
-std::optional<Block> GatherBlock(const CreatureText& text, std::size_t first) {
-  Block block{{}, first};
-  for (std::size_t j = first; j < LineCount(text); ++j) {
-    const std::string& line = LineAt(text, j);
-    if (j != first && IsCommentLine(line)) continue;
-    block.text += Trim(line);
-    if (line.find('}') != std::string::npos) {
-      block.closingLine = j;
-      return block;
-    }
-  }
-  return std::nullopt;
-}
-
 std::optional<BlockView> BlockGatherer::Gather(std::size_t first) {
   constexpr std::size_t npos = std::string_view::npos;
   // A key line inside the block gathered last closes on the same line, and its

@@ -12,19 +12,10 @@
 
 namespace quilvex {
 
-struct Block {
-  std::string text;          // the trimmed lines joined with nothing in between
-  std::size_t closingLine;   // index of the line holding the first "}"
-};
-
-// Gathers the block from line `first` on; comment lines after it are passed
-// over (neither added nor closing). Returns nothing when no line closes it.
-std::optional<Block> GatherBlock(const CreatureText& text, std::size_t first);
-
 // A block handed out by a BlockGatherer: a view into the text it gathered.
 struct BlockView {
-  std::string_view text;     // as Block::text
-  std::size_t closingLine;
+  std::string_view text;     // the trimmed lines joined with nothing in between
+  std::size_t closingLine;   // index of the line holding the first "}"
   std::size_t start;         // where text begins in the gatherer's buffer
 };
 
@@ -36,8 +27,9 @@ class BlockGatherer {
  public:
   explicit BlockGatherer(const CreatureText& text) : text_(text) {}
 
-  // Returns what GatherBlock(text, first) returns, as a view that lives until
-  // the next call. Calls must come with rising `first`.
+  // Gathers the block from line `first` on, passing over comment lines after it
+  // (neither added nor closing); nothing when no line closes it. The view lives
+  // until the next call. Calls must come with rising `first`.
   std::optional<BlockView> Gather(std::size_t first);
 
   // Counts how often the buffer was started afresh; a view's start is only
