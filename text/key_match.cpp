@@ -4,18 +4,14 @@
 
 namespace quilvex {
 
-std::size_t KeyPositionInBlock(std::string_view block, std::string_view key) {
-  const std::size_t a = Pos(key, block);
-  if (a == 0) return 0;
-  const std::size_t b = Pos("\\", block);
-  return (b == 0 || b > a) ? a : 0;
-}
-
 std::size_t KeyPosition(std::string_view line, std::string_view key) {
-  const std::size_t a = KeyPositionInBlock(line, key);
+  const std::size_t a = Pos(key, line);
   if (a == 0) return 0;
+  const std::size_t backslash = Pos("\\", line);
   const std::size_t comment = Pos("//", line);
-  return (comment == 0 || comment > a) ? a : 0;
+  // Only a mark after the key's first byte leaves it counting.
+  const auto hides = [a](std::size_t at) { return at != 0 && at <= a; };
+  return hides(backslash) || hides(comment) ? 0 : a;
 }
 
 bool IsCommentLine(std::string_view line) {

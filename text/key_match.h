@@ -12,10 +12,6 @@ namespace quilvex {
 // (no backslash and no "//" before it), else 0.
 std::size_t KeyPosition(std::string_view line, std::string_view key);
 
-// Returns the position of key's first occurrence in a gathered block text when
-// no backslash stands before it, else 0. Comment lines never enter a block text.
-std::size_t KeyPositionInBlock(std::string_view block, std::string_view key);
-
 // Returns whether the first non-blank bytes of line are "//".
 bool IsCommentLine(std::string_view line);
 
