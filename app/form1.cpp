@@ -1,11 +1,11 @@
-#include "form1.h"
+#include "app/form1.h"
 
 #include <unistd.h>
 
 #include <QPoint>
 #include <QVariant>
 
-#include "start_click.h"
+#include "app/start_click.h"
 
 TForm1::TForm1(quilvex::app::Prompts& prompts, QWidget* parent)
     : QWidget(parent), prompts_(prompts) {

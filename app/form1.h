@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "prompts.h"
+#include "app/prompts.h"
 #include "ui_form1.h"
 
 // A plain form, not a dialog: Return clicks only the focused button, Esc closes

@@ -3,8 +3,8 @@
 #include <QString>
 #include <memory>
 
-#include "form1.h"
-#include "startup.h"
+#include "app/form1.h"
+#include "app/startup.h"
 
 TForm1* Form1 = nullptr;
 

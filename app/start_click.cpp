@@ -1,4 +1,4 @@
-#include "start_click.h"
+#include "app/start_click.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>
@@ -9,10 +9,10 @@
 #include <optional>
 #include <vector>
 
-#include "batch.h"
-#include "change_report.h"
-#include "path_text.h"
-#include "prompts.h"
+#include "engine/batch.h"
+#include "engine/change_report.h"
+#include "app/path_text.h"
+#include "app/prompts.h"
 
 namespace quilvex::app {
 namespace {

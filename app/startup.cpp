@@ -1,4 +1,4 @@
-#include "startup.h"
+#include "app/startup.h"
 
 #include <QApplication>
 #include <QString>
@@ -6,8 +6,8 @@
 #include <exception>
 #include <optional>
 
-#include "path_text.h"
-#include "prompts.h"
+#include "app/path_text.h"
+#include "app/prompts.h"
 
 namespace quilvex::app {
 namespace {

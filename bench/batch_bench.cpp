@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "typical_creature.h"
+#include "bench/typical_creature.h"
 
 namespace {
 

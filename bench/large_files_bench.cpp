@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "creature_run.h"
-#include "creature_text.h"
-#include "has_keys.h"
-#include "large_creatures.h"
-#include "readers.h"
-#include "writers.h"
+#include "engine/creature_run.h"
+#include "text/creature_text.h"
+#include "text/has_keys.h"
+#include "tests/support/large_creatures.h"
+#include "text/readers.h"
+#include "text/writers.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <variant>
 
-#include "combat_formula.h"
-#include "creature_run.h"
-#include "creature_text.h"
-#include "typical_creature.h"
+#include "engine/combat_formula.h"
+#include "engine/creature_run.h"
+#include "text/creature_text.h"
+#include "bench/typical_creature.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "batch.h"
-#include "change_report.h"
-#include "cli_options.h"
-#include "creature_run.h"
+#include "engine/batch.h"
+#include "engine/change_report.h"
+#include "cli/cli_options.h"
+#include "engine/creature_run.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "ability_bonuses.h"
+#include "engine/ability_bonuses.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "has_keys.h"
-#include "number_formats.h"
+#include "text/has_keys.h"
+#include "engine/number_formats.h"
 
 namespace quilvex {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "creature_text.h"
+#include "text/creature_text.h"
 
 namespace quilvex {
 

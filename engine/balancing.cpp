@@ -1,10 +1,10 @@
-#include "balancing.h"
+#include "engine/balancing.h"
 
 #include <algorithm>
 
-#include "level_limits.h"
-#include "readers.h"
-#include "writers.h"
+#include "engine/level_limits.h"
+#include "text/readers.h"
+#include "text/writers.h"
 
 namespace quilvex {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "creature_stats.h"
-#include "creature_text.h"
-#include "level_limits.h"
+#include "engine/creature_stats.h"
+#include "text/creature_text.h"
+#include "engine/level_limits.h"
 
 namespace quilvex {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "creature_run.h"
+#include "engine/creature_run.h"
 
 namespace quilvex {
 

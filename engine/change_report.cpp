@@ -1,4 +1,4 @@
-#include "change_report.h"
+#include "engine/change_report.h"
 
 namespace quilvex {
 namespace {

@@ -1,9 +1,9 @@
-#include "combat_formula.h"
+#include "engine/combat_formula.h"
 
 #include <cmath>
 #include <string>
 
-#include "reference_tables.h"
+#include "engine/reference_tables.h"
 
 namespace quilvex {
 namespace {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <variant>
 
-#include "number_formats.h"
-#include "refusal.h"
+#include "engine/number_formats.h"
+#include "engine/refusal.h"
 
 namespace quilvex {
 

@@ -1,19 +1,19 @@
-#include "creature_run.h"
+#include "engine/creature_run.h"
 
 #include <array>
 #include <optional>
 #include <string_view>
 #include <vector>
 
-#include "balancing.h"
-#include "creature_stats.h"
-#include "creature_text.h"
-#include "has_keys.h"
-#include "key_match.h"
-#include "readers.h"
-#include "text_errors.h"
-#include "text_file.h"
-#include "value_update.h"
+#include "engine/balancing.h"
+#include "engine/creature_stats.h"
+#include "text/creature_text.h"
+#include "text/has_keys.h"
+#include "text/key_match.h"
+#include "text/readers.h"
+#include "text/text_errors.h"
+#include "text/text_file.h"
+#include "engine/value_update.h"
 
 namespace quilvex {
 namespace {

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "change_report.h"
-#include "creature_text.h"
-#include "refusal.h"
+#include "engine/change_report.h"
+#include "text/creature_text.h"
+#include "engine/refusal.h"
 
 namespace quilvex {
 

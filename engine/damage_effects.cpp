@@ -1,10 +1,10 @@
-#include "damage_effects.h"
+#include "engine/damage_effects.h"
 
 #include <array>
 #include <string>
 #include <string_view>
 
-#include "readers.h"
+#include "text/readers.h"
 
 namespace quilvex {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <variant>
 
-#include "creature_stats.h"
-#include "creature_text.h"
-#include "refusal.h"
+#include "engine/creature_stats.h"
+#include "text/creature_text.h"
+#include "engine/refusal.h"
 
 namespace quilvex {
 

@@ -1,4 +1,4 @@
-#include "level_limits.h"
+#include "engine/level_limits.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
-#include "reduction_fractions.h"
+#include "engine/reduction_fractions.h"
 
-#include "number_formats.h"
-#include "readers.h"
+#include "engine/number_formats.h"
+#include "text/readers.h"
 
 namespace quilvex {
 

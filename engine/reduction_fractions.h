@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "creature_stats.h"
-#include "creature_text.h"
+#include "engine/creature_stats.h"
+#include "text/creature_text.h"
 
 namespace quilvex {
 

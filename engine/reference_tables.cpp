@@ -1,4 +1,4 @@
-#include "reference_tables.h"
+#include "engine/reference_tables.h"
 
 namespace quilvex {
 

@@ -1,13 +1,13 @@
-#include "value_update.h"
+#include "engine/value_update.h"
 
 #include <optional>
 #include <variant>
 
-#include "combat_formula.h"
-#include "damage_effects.h"
-#include "number_formats.h"
-#include "reduction_fractions.h"
-#include "writers.h"
+#include "engine/combat_formula.h"
+#include "engine/damage_effects.h"
+#include "engine/number_formats.h"
+#include "engine/reduction_fractions.h"
+#include "text/writers.h"
 
 namespace quilvex {
 namespace {

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-#include "ability_bonuses.h"
-#include "change_report.h"
-#include "creature_stats.h"
-#include "creature_text.h"
-#include "refusal.h"
+#include "engine/ability_bonuses.h"
+#include "engine/change_report.h"
+#include "engine/creature_stats.h"
+#include "text/creature_text.h"
+#include "engine/refusal.h"
 
 namespace quilvex {
 

@@ -1,7 +1,7 @@
-#include "block_gathering.h"
+#include "text/block_gathering.h"
 
-#include "key_match.h"
-#include "text_ops.h"
+#include "text/key_match.h"
+#include "text/text_ops.h"
 
 namespace quilvex {
 

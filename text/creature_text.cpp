@@ -1,4 +1,4 @@
-#include "creature_text.h"
+#include "text/creature_text.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "file_calls.h"
+#include "text/file_calls.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

@@ -1,10 +1,10 @@
-#include "has_keys.h"
+#include "text/has_keys.h"
 
 #include <cstring>
 #include <unordered_map>
 
-#include "readers.h"
-#include "text_ops.h"
+#include "text/readers.h"
+#include "text/text_ops.h"
 
 namespace quilvex {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "creature_text.h"
+#include "text/creature_text.h"
 
 namespace quilvex {
 

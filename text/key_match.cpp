@@ -1,6 +1,6 @@
-#include "key_match.h"
+#include "text/key_match.h"
 
-#include "text_ops.h"
+#include "text/text_ops.h"
 
 namespace quilvex {
 

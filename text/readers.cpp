@@ -1,11 +1,11 @@
-#include "readers.h"
+#include "text/readers.h"
 
 #include <string>
 
-#include "block_gathering.h"
-#include "key_match.h"
-#include "text_ops.h"
-#include "value_extraction.h"
+#include "text/block_gathering.h"
+#include "text/key_match.h"
+#include "text/text_ops.h"
+#include "text/value_extraction.h"
 
 namespace quilvex {
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "creature_text.h"
+#include "text/creature_text.h"
 
 namespace quilvex {
 

@@ -1,4 +1,4 @@
-#include "text_errors.h"
+#include "text/text_errors.h"
 
 #include <utility>
 

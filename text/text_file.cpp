@@ -1,4 +1,4 @@
-#include "text_file.h"
+#include "text/text_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "file_calls.h"
-#include "text_errors.h"
+#include "text/file_calls.h"
+#include "text/text_errors.h"
 
 namespace quilvex {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "creature_text.h"
+#include "text/creature_text.h"
 
 namespace quilvex {
 

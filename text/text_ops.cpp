@@ -1,8 +1,8 @@
-#include "text_ops.h"
+#include "text/text_ops.h"
 
 #include <charconv>
 
-#include "text_errors.h"
+#include "text/text_errors.h"
 
 namespace quilvex {
 

@@ -1,8 +1,8 @@
-#include "value_extraction.h"
+#include "text/value_extraction.h"
 
 #include <string>
 
-#include "text_ops.h"
+#include "text/text_ops.h"
 
 namespace quilvex {
 namespace {

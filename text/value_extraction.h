@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "text_errors.h"
+#include "text/text_errors.h"
 
 namespace quilvex {
 

@@ -1,10 +1,10 @@
-#include "writers.h"
+#include "text/writers.h"
 
 #include <set>
 
-#include "key_match.h"
-#include "readers.h"
-#include "text_ops.h"
+#include "text/key_match.h"
+#include "text/readers.h"
+#include "text/text_ops.h"
 
 namespace quilvex {
 namespace {

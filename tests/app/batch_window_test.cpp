@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "balance_fixture.h"
-#include "creature_fixture.h"
-#include "creature_run.h"
-#include "fake_prompts.h"
-#include "form1.h"
-#include "path_text.h"
-#include "readers.h"
-#include "temp_dir.h"
+#include "tests/support/balance_fixture.h"
+#include "tests/support/creature_fixture.h"
+#include "engine/creature_run.h"
+#include "tests/app/fake_prompts.h"
+#include "app/form1.h"
+#include "app/path_text.h"
+#include "text/readers.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using quilvex::app::ToText;

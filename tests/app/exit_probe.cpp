@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "form1.h"
+#include "app/form1.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);

@@ -1,4 +1,4 @@
-#include "fake_prompts.h"
+#include "tests/app/fake_prompts.h"
 
 #include <QPushButton>
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "form1.h"
-#include "prompts.h"
+#include "app/form1.h"
+#include "app/prompts.h"
 
 namespace quilvex::testing {
 

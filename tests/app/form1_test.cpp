@@ -1,5 +1,5 @@
 // The stored layout of the main window and its keyboard rules.
-#include "form1.h"
+#include "app/form1.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QTextBlock>
 
-#include "fake_prompts.h"
+#include "tests/app/fake_prompts.h"
 
 using quilvex::testing::FakePrompts;
 

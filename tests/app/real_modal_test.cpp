@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "creature_fixture.h"
-#include "creature_run.h"
-#include "form1.h"
-#include "modal_answerer.h"
-#include "path_text.h"
-#include "temp_dir.h"
+#include "tests/support/creature_fixture.h"
+#include "engine/creature_run.h"
+#include "app/form1.h"
+#include "tests/app/modal_answerer.h"
+#include "app/path_text.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using quilvex::app::ToText;

@@ -1,6 +1,6 @@
 // The start-up frame: an exception escaping start-up or the
 // message loop is shown in an error box, and the program returns 0 in every case.
-#include "startup.h"
+#include "app/startup.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,8 +10,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "form1.h"
-#include "modal_answerer.h"
+#include "app/form1.h"
+#include "tests/app/modal_answerer.h"
 
 using quilvex::testing::ModalAnswerer;
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "creature_fixture.h"
-#include "creature_text.h"
-#include "readers.h"
-#include "run_cli.h"
-#include "temp_dir.h"
+#include "tests/support/creature_fixture.h"
+#include "text/creature_text.h"
+#include "text/readers.h"
+#include "tests/support/run_cli.h"
+#include "tests/support/temp_dir.h"
 
 namespace quilvex {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "creature_fixture.h"
-#include "run_cli.h"
-#include "temp_dir.h"
+#include "tests/support/creature_fixture.h"
+#include "tests/support/run_cli.h"
+#include "tests/support/temp_dir.h"
 
 namespace quilvex {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "balance_fixture.h"
-#include "creature_fixture.h"
-#include "run_cli.h"
-#include "temp_dir.h"
+#include "tests/support/balance_fixture.h"
+#include "tests/support/creature_fixture.h"
+#include "tests/support/run_cli.h"
+#include "tests/support/temp_dir.h"
 
 namespace quilvex {
 namespace {

@@ -12,14 +12,14 @@
 #include <string_view>
 #include <vector>
 
-#include "corpus_manifest.h"
-#include "creature_run.h"
-#include "creature_text.h"
-#include "key_match.h"
-#include "level_limits.h"
-#include "line_diff.h"
-#include "readers.h"
-#include "temp_dir.h"
+#include "tests/support/corpus_manifest.h"
+#include "engine/creature_run.h"
+#include "text/creature_text.h"
+#include "text/key_match.h"
+#include "engine/level_limits.h"
+#include "tests/support/line_diff.h"
+#include "text/readers.h"
+#include "tests/support/temp_dir.h"
 
 namespace quilvex {
 namespace {

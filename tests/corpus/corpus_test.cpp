@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "corpus_manifest.h"
-#include "creature_run.h"
-#include "creature_text.h"
-#include "readers.h"
-#include "run_cli.h"
-#include "temp_dir.h"
+#include "tests/support/corpus_manifest.h"
+#include "engine/creature_run.h"
+#include "text/creature_text.h"
+#include "text/readers.h"
+#include "tests/support/run_cli.h"
+#include "tests/support/temp_dir.h"
 
 namespace quilvex {
 namespace {

@@ -1,4 +1,4 @@
-#include "ability_bonuses.h"
+#include "engine/ability_bonuses.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "text_lines.h"
+#include "tests/support/text_lines.h"
 
 namespace quilvex {
 namespace {

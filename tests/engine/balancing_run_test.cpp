@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "balance_fixture.h"
-#include "creature_fixture.h"
-#include "creature_run.h"
-#include "creature_text.h"
-#include "line_diff.h"
-#include "readers.h"
-#include "temp_dir.h"
+#include "tests/support/balance_fixture.h"
+#include "tests/support/creature_fixture.h"
+#include "engine/creature_run.h"
+#include "text/creature_text.h"
+#include "tests/support/line_diff.h"
+#include "text/readers.h"
+#include "tests/support/temp_dir.h"
 
 namespace quilvex {
 namespace {

@@ -1,4 +1,4 @@
-#include "balancing.h"
+#include "engine/balancing.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "balance_fixture.h"
-#include "creature_fixture.h"
-#include "creature_text.h"
-#include "readers.h"
+#include "tests/support/balance_fixture.h"
+#include "tests/support/creature_fixture.h"
+#include "text/creature_text.h"
+#include "text/readers.h"
 
 namespace quilvex {
 namespace {

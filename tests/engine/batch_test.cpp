@@ -1,4 +1,4 @@
-#include "batch.h"
+#include "engine/batch.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "creature_fixture.h"
-#include "temp_dir.h"
-#include "text_errors.h"
+#include "tests/support/creature_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "text/text_errors.h"
 
 namespace quilvex {
 namespace {

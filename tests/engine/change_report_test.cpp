@@ -1,4 +1,4 @@
-#include "change_report.h"
+#include "engine/change_report.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <map>
 #include <string>
 
-#include "balance_fixture.h"
-#include "creature_fixture.h"
-#include "creature_run.h"
-#include "creature_text.h"
-#include "readers.h"
-#include "temp_dir.h"
+#include "tests/support/balance_fixture.h"
+#include "tests/support/creature_fixture.h"
+#include "engine/creature_run.h"
+#include "text/creature_text.h"
+#include "text/readers.h"
+#include "tests/support/temp_dir.h"
 
 namespace quilvex {
 namespace {

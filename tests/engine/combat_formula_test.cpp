@@ -1,4 +1,4 @@
-#include "combat_formula.h"
+#include "engine/combat_formula.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "reference_tables.h"
+#include "engine/reference_tables.h"
 
 namespace quilvex {
 namespace {

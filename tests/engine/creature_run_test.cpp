@@ -1,4 +1,4 @@
-#include "creature_run.h"
+#include "engine/creature_run.h"
 
 #include <sys/stat.h>
 
@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "creature_fixture.h"
-#include "creature_text.h"
-#include "temp_dir.h"
-#include "text_errors.h"
+#include "tests/support/creature_fixture.h"
+#include "text/creature_text.h"
+#include "tests/support/temp_dir.h"
+#include "text/text_errors.h"
 
 namespace quilvex {
 namespace {

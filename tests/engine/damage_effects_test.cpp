@@ -1,4 +1,4 @@
-#include "damage_effects.h"
+#include "engine/damage_effects.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <variant>
 #include <vector>
 
-#include "reduction_fractions.h"
-#include "text_errors.h"
-#include "text_lines.h"
+#include "engine/reduction_fractions.h"
+#include "text/text_errors.h"
+#include "tests/support/text_lines.h"
 
 namespace quilvex {
 namespace {

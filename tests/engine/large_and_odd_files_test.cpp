@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "creature_fixture.h"
-#include "creature_run.h"
-#include "creature_text.h"
-#include "large_creatures.h"
-#include "temp_dir.h"
-#include "text_errors.h"
+#include "tests/support/creature_fixture.h"
+#include "engine/creature_run.h"
+#include "text/creature_text.h"
+#include "tests/support/large_creatures.h"
+#include "tests/support/temp_dir.h"
+#include "text/text_errors.h"
 
 namespace quilvex {
 namespace {

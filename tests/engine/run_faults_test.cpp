@@ -9,12 +9,12 @@
 #include <set>
 #include <string>
 
-#include "creature_fixture.h"
-#include "creature_run.h"
-#include "file_faults.h"
-#include "small_file_system.h"
-#include "temp_dir.h"
-#include "text_errors.h"
+#include "tests/support/creature_fixture.h"
+#include "engine/creature_run.h"
+#include "tests/support/file_faults.h"
+#include "tests/support/small_file_system.h"
+#include "tests/support/temp_dir.h"
+#include "text/text_errors.h"
 
 namespace quilvex {
 namespace {

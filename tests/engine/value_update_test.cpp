@@ -1,4 +1,4 @@
-#include "value_update.h"
+#include "engine/value_update.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <variant>
 #include <vector>
 
-#include "combat_formula.h"
-#include "creature_fixture.h"
-#include "creature_run.h"
-#include "readers.h"
-#include "temp_dir.h"
-#include "text_errors.h"
+#include "engine/combat_formula.h"
+#include "tests/support/creature_fixture.h"
+#include "engine/creature_run.h"
+#include "text/readers.h"
+#include "tests/support/temp_dir.h"
+#include "text/text_errors.h"
 
 namespace quilvex {
 namespace {

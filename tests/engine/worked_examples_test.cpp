@@ -6,12 +6,12 @@
 #include <string>
 #include <variant>
 
-#include "ability_bonuses.h"
-#include "combat_formula.h"
-#include "creature_text.h"
-#include "number_formats.h"
-#include "reduction_fractions.h"
-#include "value_update.h"
+#include "engine/ability_bonuses.h"
+#include "engine/combat_formula.h"
+#include "text/creature_text.h"
+#include "engine/number_formats.h"
+#include "engine/reduction_fractions.h"
+#include "engine/value_update.h"
 
 namespace quilvex {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "creature_text.h"
+#include "text/creature_text.h"
 
 namespace quilvex::fuzz {
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_input.h"
-#include "has_keys.h"
-#include "readers.h"
-#include "reference_rules.h"
+#include "tests/fuzz/fuzz_input.h"
+#include "text/has_keys.h"
+#include "text/readers.h"
+#include "tests/reference/reference_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using quilvex::fuzz::Check;

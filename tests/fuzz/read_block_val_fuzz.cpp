@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz_input.h"
-#include "observe.h"
-#include "reference_rules.h"
+#include "tests/fuzz/fuzz_input.h"
+#include "tests/reference/observe.h"
+#include "tests/reference/reference_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto input = quilvex::fuzz::SplitInput(data, size);

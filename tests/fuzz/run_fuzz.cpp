@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "creature_run.h"
-#include "creature_text.h"
-#include "fuzz_input.h"
-#include "text_errors.h"
+#include "engine/creature_run.h"
+#include "text/creature_text.h"
+#include "tests/fuzz/fuzz_input.h"
+#include "text/text_errors.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string>
 
-#include "creature_text.h"
-#include "fuzz_input.h"
-#include "observe.h"
-#include "readers.h"
-#include "reference_rules.h"
+#include "text/creature_text.h"
+#include "tests/fuzz/fuzz_input.h"
+#include "tests/reference/observe.h"
+#include "text/readers.h"
+#include "tests/reference/reference_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using quilvex::fuzz::Check;

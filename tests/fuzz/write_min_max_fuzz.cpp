@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "creature_text.h"
-#include "fuzz_input.h"
-#include "reference_rules.h"
-#include "writers.h"
+#include "text/creature_text.h"
+#include "tests/fuzz/fuzz_input.h"
+#include "tests/reference/reference_rules.h"
+#include "text/writers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using quilvex::fuzz::Check;

@@ -1,8 +1,8 @@
-#include "observe.h"
+#include "tests/reference/observe.h"
 
-#include "readers.h"
-#include "text_errors.h"
-#include "writers.h"
+#include "text/readers.h"
+#include "text/text_errors.h"
+#include "text/writers.h"
 
 namespace quilvex::reference {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "creature_text.h"
-#include "reference_rules.h"
+#include "text/creature_text.h"
+#include "tests/reference/reference_rules.h"
 
 namespace quilvex::reference {
 

@@ -1,9 +1,9 @@
-#include "reference_rules.h"
+#include "tests/reference/reference_rules.h"
 
 #include <optional>
 #include <string>
 
-#include "text_ops.h"
+#include "text/text_ops.h"
 
 namespace quilvex::reference {
 namespace {

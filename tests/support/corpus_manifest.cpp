@@ -1,9 +1,9 @@
-#include "corpus_manifest.h"
+#include "tests/support/corpus_manifest.h"
 
 #include <fstream>
 #include <sstream>
 
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace quilvex::testing {
 

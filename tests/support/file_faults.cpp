@@ -1,10 +1,10 @@
-#include "file_faults.h"
+#include "tests/support/file_faults.h"
 
 #include <fcntl.h>
 
 #include <cerrno>
 
-#include "file_calls.h"
+#include "text/file_calls.h"
 
 namespace quilvex::testing {
 namespace {

@@ -1,6 +1,6 @@
-#include "line_diff.h"
+#include "tests/support/line_diff.h"
 
-#include "creature_text.h"
+#include "text/creature_text.h"
 
 namespace quilvex::testing {
 

@@ -1,4 +1,4 @@
-#include "run_cli.h"
+#include "tests/support/run_cli.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace quilvex::testing {
 

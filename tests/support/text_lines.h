@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "creature_text.h"
+#include "text/creature_text.h"
 
 namespace quilvex::testing {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "creature_text.h"
-#include "has_keys.h"
-#include "observe.h"
-#include "readers.h"
-#include "reference_rules.h"
-#include "writers.h"
-#include "text_lines.h"
+#include "text/creature_text.h"
+#include "text/has_keys.h"
+#include "tests/reference/observe.h"
+#include "text/readers.h"
+#include "tests/reference/reference_rules.h"
+#include "text/writers.h"
+#include "tests/support/text_lines.h"
 
 namespace quilvex {
 namespace {

@@ -1,4 +1,4 @@
-#include "text_file.h"
+#include "text/text_file.h"
 
 #include <sys/stat.h>
 
@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "temp_dir.h"
-#include "text_errors.h"
+#include "tests/support/temp_dir.h"
+#include "text/text_errors.h"
 
 namespace quilvex {
 namespace {

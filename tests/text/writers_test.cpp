@@ -1,12 +1,12 @@
-#include "writers.h"
+#include "text/writers.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "text_errors.h"
-#include "text_lines.h"
+#include "text/text_errors.h"
+#include "tests/support/text_lines.h"
 
 namespace quilvex {
 namespace {
