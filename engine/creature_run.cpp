@@ -1,6 +1,7 @@
 #include "engine/creature_run.h"
 
 #include <array>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -193,21 +194,31 @@ std::filesystem::path BackupPath(const std::filesystem::path& path) {
 
 RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& options) {
   try {
-    const std::string bytes = ReadFileBytes(path);
-    CreatureText text = ParseCreatureText(bytes);
+    const LoadedFile file = LoadFile(path);
+    CreatureText text = ParseCreatureText(file.bytes);
     // The loaded lines join back into exactly these bytes, so the backup is written
     // from them as they came.
-    if (options.write) WriteFileAtomically(BackupPath(path), bytes);
+    SaveNotes backupNotes;
+    if (options.write) backupNotes = WriteBackup(BackupPath(path), file.bytes, file.snapshot);
     RunResult result = RunCreatureText(text, options.balance);
+    std::vector<std::string>& warnings = result.changes.warnings;
+    warnings.insert(warnings.end(), backupNotes.warnings.begin(), backupNotes.warnings.end());
     if (result.code != 0) return result;
     const std::string saved = JoinCreatureText(text);
-    result.changes.textChanged = saved != bytes;
-    if (options.write) WriteFileAtomically(path, saved);
+    result.changes.textChanged = saved != file.bytes;
+    if (options.write) {
+      const SaveNotes notes = ReplaceCreatureFile(path, saved, file.snapshot);
+      warnings.insert(warnings.end(), notes.warnings.begin(), notes.warnings.end());
+    }
     return result;
   } catch (TextError& error) {
     // Readers do not know which file they read; the message should say it.
-    if (error.path().empty()) error.SetPath(path);
+    if (!error.hasPath()) error.SetPath(path);
     throw;
+  } catch (const std::bad_alloc&) {
+    throw FileError(path,
+                    "there was not enough memory to process the file; close other "
+                    "programs and run again");
   }
 }
 
