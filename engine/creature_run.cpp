@@ -8,6 +8,7 @@
 
 #include "engine/balancing.h"
 #include "engine/creature_stats.h"
+#include "engine/text_kind.h"
 #include "text/creature_text.h"
 #include "text/has_keys.h"
 #include "text/key_match.h"
@@ -200,6 +201,7 @@ RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& o
     // from them as they came.
     SaveNotes backupNotes;
     if (options.write) backupNotes = WriteBackup(BackupPath(path), file.bytes, file.snapshot);
+    if (const auto refusal = RefuseUnreadableText(file.bytes)) return Refused(*refusal);
     RunResult result = RunCreatureText(text, options.balance);
     std::vector<std::string>& warnings = result.changes.warnings;
     warnings.insert(warnings.end(), backupNotes.warnings.begin(), backupNotes.warnings.end());
