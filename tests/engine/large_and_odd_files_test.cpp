@@ -38,13 +38,13 @@ void ExpectOnlyValuesRewritten(const std::string& before, const std::string& aft
   const CreatureText b = ParseCreatureText(after);
   ASSERT_EQ(LineCount(a), LineCount(b));
   for (std::size_t i = 0; i < LineCount(a); ++i) {
-    ASSERT_EQ(a.lines[i].eol, b.lines[i].eol) << "line " << i + 1;
-    const std::string& old = LineAt(a, i);
+    ASSERT_EQ(LineBreak(a, i), LineBreak(b, i)) << "line " << i + 1;
+    const std::string old(LineAt(a, i));
     if (old == LineAt(b, i)) continue;
     EXPECT_TRUE(old.find("\"fightValue\"") != std::string::npos ||
                 old.find("\"aiValue\"") != std::string::npos)
         << "line " << i + 1 << " changed: " << ShownInMessage(old);
-    EXPECT_TRUE(WithoutValues(old) == WithoutValues(LineAt(b, i))) << "line " << i + 1;
+    EXPECT_TRUE(WithoutValues(old) == WithoutValues(std::string(LineAt(b, i)))) << "line " << i + 1;
   }
 }
 

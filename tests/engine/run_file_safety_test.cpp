@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -429,6 +431,70 @@ TEST(RunFileSafety, AHardLinkedFileIsSplitFromItsOtherNamesWithAWarning) {
     EXPECT_EQ(ReadBytes(file), Processed(kOriginal));
     for (const fs::path& other : others) EXPECT_EQ(ReadBytes(other), kOriginal);
   }
+}
+
+// The process's address space in use, in bytes (VmSize).
+std::size_t AddressSpace() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmSize:") {
+      std::size_t kb = 0;
+      status >> kb;
+      return kb * 1024;
+    }
+  }
+  return 0;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+TEST(RunFileSafety, RunningOutOfMemoryIsAnErrorThatNamesTheFile) {
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer's allocator ends the process instead of throwing "
+                    "std::bad_alloc under a memory limit";
+  }
+  TempDir dir;
+  const fs::path file = dir.Write("x.json", kOriginal + std::string(32 * 1024 * 1024 - 1000, '\n'));
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Room for much less than the file: its bytes alone do not fit.
+    const rlimit limit{AddressSpace() + 16 * 1024 * 1024, RLIM_INFINITY};
+    std::string message = "the limit could not be set";
+    if (::setrlimit(RLIMIT_AS, &limit) == 0) {
+      message = FileErrorOf(file);
+    }
+    const bool written = ::write(ends[1], message.data(), message.size()) ==
+                         static_cast<ssize_t>(message.size());
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(ends[1]);
+  std::string message;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;) {
+    message.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(ends[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(message, file.string() +
+                         ": there was not enough memory to process the file; close other "
+                         "programs and run again");
+  EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"x.json"});
 }
 
 }  // namespace
