@@ -4,6 +4,34 @@
 
 namespace quilvex {
 
+namespace {
+
+void AppendHex(std::string& shown, unsigned char byte) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  shown += "\\x";
+  shown += kHex[byte >> 4];
+  shown += kHex[byte & 0xF];
+}
+
+bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+}  // namespace
+
+std::string ShownPath(const std::filesystem::path& path) {
+  const std::string& bytes = path.native();
+  if (bytes.empty()) return "''";
+  std::string shown;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (IsControl(byte)) {
+      AppendHex(shown, byte);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 std::string ShownInMessage(std::string_view text, std::size_t limit) {
   std::size_t keep = text.size() <= limit ? text.size() : limit;
   // Do not cut a UTF-8 letter in two.
@@ -13,11 +41,8 @@ std::string ShownInMessage(std::string_view text, std::size_t limit) {
   std::string shown;
   for (const char c : text.substr(0, keep)) {
     const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
-      constexpr char kHex[] = "0123456789ABCDEF";
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 0xF];
+    if (IsControl(byte) && c != '\t') {
+      AppendHex(shown, byte);
     } else {
       shown += c;
     }
@@ -33,12 +58,13 @@ TextError::TextError(std::string detail, ErrorPlace place)
 
 void TextError::SetPath(const std::filesystem::path& path) {
   path_ = path;
+  hasPath_ = true;
   Compose();
 }
 
 void TextError::Compose() {
   std::string where;
-  if (!path_.empty()) where = path_.string();
+  if (hasPath_) where = ShownPath(path_);
   if (place_.line != 0) {
     if (!where.empty()) where += ", ";
     where += "line " + std::to_string(place_.line);
