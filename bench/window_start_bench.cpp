@@ -1,12 +1,14 @@
-// Start-up of the main window against a bare Qt window, both measured here in
+// Start-up of the main window against minimal Qt windows, all measured here in
 // the same run: the time from starting the process to the window being mapped,
 // and the process's peak resident memory by then.
 //
 //   window_start_bench [RUNS]   (21 of each by default, taken in turns)
 //
-// Uses the platform the environment names (QT_QPA_PLATFORM, DISPLAY). Prints the
-// medians and their ratios, and exits 1 when the window is slower than 1.2 times
-// the bare one or needs more than 1.1 times its memory.
+// Uses the platform the environment names (QT_QPA_PLATFORM, DISPLAY; a window
+// mapped on a display means xcb). Prints the medians and the ratios against a
+// minimal window with one line of text and against an empty one, and exits 1
+// when the main window is slower than 1.2 times the one with text or needs more
+// than 1.1 times its memory.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,26 +67,34 @@ T Median(std::vector<T> values) {
 
 int main(int argc, char* argv[]) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+  const char* const modes[] = {"form", "text", "bare"};
   try {
-    RunProbe("minimal");  // warms the disk cache for both
-    std::vector<double> formTimes, minimalTimes;
-    std::vector<long> formMemory, minimalMemory;
+    RunProbe("text");  // warms the disk cache for all
+    std::vector<double> times[3];
+    std::vector<long> memory[3];
     for (int i = 0; i < runs; ++i) {
-      const Start minimal = RunProbe("minimal");
-      const Start form = RunProbe("form");
-      minimalTimes.push_back(minimal.milliseconds);
-      minimalMemory.push_back(minimal.peakKilobytes);
-      formTimes.push_back(form.milliseconds);
-      formMemory.push_back(form.peakKilobytes);
+      for (int m = 0; m < 3; ++m) {
+        const Start start = RunProbe(modes[m]);
+        times[m].push_back(start.milliseconds);
+        memory[m].push_back(start.peakKilobytes);
+      }
     }
-    const double timeRatio = Median(formTimes) / Median(minimalTimes);
-    const double memoryRatio =
-        static_cast<double>(Median(formMemory)) / static_cast<double>(Median(minimalMemory));
-    std::printf("runs: %d of each\n", runs);
-    std::printf("mapped after   window %.1f ms, bare window %.1f ms, ratio %.2f (goal 1.20)\n",
-                Median(formTimes), Median(minimalTimes), timeRatio);
-    std::printf("peak memory    window %.1f MB, bare window %.1f MB, ratio %.2f (goal 1.10)\n",
-                Median(formMemory) / 1024.0, Median(minimalMemory) / 1024.0, memoryRatio);
+    double medianTime[3], medianMemory[3];
+    for (int m = 0; m < 3; ++m) {
+      medianTime[m] = Median(times[m]);
+      medianMemory[m] = static_cast<double>(Median(memory[m])) / 1024.0;
+    }
+    std::printf("runs: %d of each, in turns\n", runs);
+    std::printf("mapped after: main window %.1f ms, text window %.1f ms, empty window %.1f ms\n",
+                medianTime[0], medianTime[1], medianTime[2]);
+    std::printf("peak memory:  main window %.1f MB, text window %.1f MB, empty window %.1f MB\n",
+                medianMemory[0], medianMemory[1], medianMemory[2]);
+    const double timeRatio = medianTime[0] / medianTime[1];
+    const double memoryRatio = medianMemory[0] / medianMemory[1];
+    std::printf("main / text:  time %.2f (goal 1.20), memory %.2f (goal 1.10)\n", timeRatio,
+                memoryRatio);
+    std::printf("main / empty: time %.2f, memory %.2f\n", medianTime[0] / medianTime[2],
+                medianMemory[0] / medianMemory[2]);
     return timeRatio <= 1.2 && memoryRatio <= 1.1 ? 0 : 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "window_start_bench: %s\n", error.what());

@@ -1,10 +1,13 @@
 // Starts a window and reports on file descriptor 3 the moment it is mapped (its
-// first expose), then ends. "form" starts the main window as the program does,
-// "minimal" a bare Qt window: the floor the main window is measured against.
+// first expose), then ends. "form" starts the main window as the program does;
+// "text" a minimal window that shows one line of text, the floor the main window
+// is measured against (the first text loads the fonts: a few MB and ms that any
+// window with text pays); "bare" an empty window.
 #include <unistd.h>
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 #include <QWindow>
@@ -30,15 +33,17 @@ class ExposeReporter : public QObject {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const bool form = argc > 1 && std::strcmp(argv[1], "form") == 0;
+  const char* mode = argc > 1 ? argv[1] : "bare";
   QApplication application(argc, argv);
   std::unique_ptr<QWidget> window;
-  if (form) {
+  if (std::strcmp(mode, "form") == 0) {
     QApplication::setApplicationDisplayName(QStringLiteral("Quilvex Balancer"));
     window = std::make_unique<TForm1>();
   } else {
     window = std::make_unique<QWidget>();
     window->resize(305, 290);
+    if (std::strcmp(mode, "text") == 0)
+      new QLabel(QStringLiteral("Quilvex Balancer"), window.get());
   }
   ExposeReporter reporter;
   window->winId();  // creates the native window, so that it can be watched
