@@ -107,7 +107,7 @@ class Form1Test : public QObject {
   void instructionTextIsTheFortyTwoLines();
   void memoIsReadOnlyWrappedWithoutScrollBars();
   void everyInstructionLineStandsOnOneRow();
-  void memoSitsInsideTheGroupBoxFrame();
+  void memoSitsInTheGroupBoxBelowItsTitle();
   void checkBoxStartsUnticked();
   void openDialogSettings();
   void startHasTheFocusFirstAndTabFollowsTheTabOrder();
@@ -240,7 +240,7 @@ void Form1Test::everyInstructionLineStandsOnOneRow() {
   }
 }
 
-void Form1Test::memoSitsInsideTheGroupBoxFrame() {
+void Form1Test::memoSitsInTheGroupBoxBelowItsTitle() {
   FakePrompts prompts;
   TForm1 form(prompts);
   form.show();
@@ -267,7 +267,7 @@ void Form1Test::memoSitsInsideTheGroupBoxFrame() {
                             .arg(frame.height())
                             .arg(label.bottom());
   QVERIFY2(frame.contains(memo), qPrintable(where));
-  // Below the title, which the frame's top line runs through.
+  // Below the title, not over any of its letters.
   QVERIFY2(memo.top() > label.bottom(), qPrintable(where));
 }
 
