@@ -75,9 +75,15 @@ class RealPrompts final : public Prompts {
  public:
   std::optional<QStringList> ExecuteOpenDialog(QFileDialog& dialog) override {
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    // A native dialog has no such field and answers for its own names.
+    const QStringList selected = dialog.selectedFiles();
+    // A native dialog has no such field and answers for its own names. A name with
+    // a double quote in it cannot be typed among others: only a click selects it.
     const auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (field == nullptr || field->text().isEmpty()) return dialog.selectedFiles();
+    const auto hasQuote = [](const QString& file) { return file.contains(QLatin1Char('"')); };
+    if (field == nullptr || field->text().isEmpty() ||
+        std::any_of(selected.begin(), selected.end(), hasQuote)) {
+      return selected;
+    }
     // The field holds what the person chose, by typing or by clicking (a click
     // writes the selected names there); the dialog's own selection may lack
     // names it had not listed yet.

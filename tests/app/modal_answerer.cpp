@@ -3,11 +3,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 
 #include "app/typed_names.h"
@@ -132,6 +134,36 @@ ModalAnswerer& ModalAnswerer::ThenTypeIntoFileDialog(const QString& text) {
     }
     edit->setText(text);
     QTest::keyClick(edit, Qt::Key_Return);
+  });
+}
+
+ModalAnswerer& ModalAnswerer::ThenClickInFileDialog(const QString& name) {
+  return Then([this, name](QWidget& modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(&modal);
+    auto* list = dialog ? dialog->findChild<QListView*>(QStringLiteral("listView")) : nullptr;
+    auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr;
+    if (list == nullptr || buttons == nullptr ||
+        buttons->button(QDialogButtonBox::Open) == nullptr) {
+      log_ << QStringLiteral("expected a file dialog, met %1")
+                  .arg(QString::fromLatin1(modal.metaObject()->className()));
+      Reject(modal);
+      return;
+    }
+    log_ << QStringLiteral("dialog in %1").arg(dialog->directory().absolutePath());
+    if (!QTest::qWaitFor([&] { return Lists(*list, {name}); }, 10000)) {
+      problems_ << QStringLiteral("the dialog never listed %1").arg(name);
+      Reject(modal);
+      return;
+    }
+    const QAbstractItemModel* model = list->model();
+    for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+      const QModelIndex entry = model->index(row, 0, list->rootIndex());
+      if (entry.data().toString() != name) continue;
+      list->scrollTo(entry);
+      list->setFocus(Qt::MouseFocusReason);  // where a click puts the focus
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(entry).center());
+    }
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
   });
 }
 

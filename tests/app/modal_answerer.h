@@ -37,6 +37,9 @@ class ModalAnswerer : public QObject {
   // its file name field once the dialog lists the typed files of its folder, and
   // presses Return.
   ModalAnswerer& ThenTypeIntoFileDialog(const QString& text);
+  // Adds a step that expects a file dialog, writes down its folder, clicks the
+  // entry name once the list shows it, and clicks Open.
+  ModalAnswerer& ThenClickInFileDialog(const QString& name);
   // Adds a step that expects a file dialog, writes down its folder and presses Esc.
   ModalAnswerer& ThenCancelFileDialog();
   // Adds a step that expects a message box, writes down "box ICON: TEXT" (and

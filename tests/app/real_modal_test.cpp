@@ -38,6 +38,7 @@ class RealModalTest : public QObject {
   void aBatchThroughTheRealDialogAndBoxes();
   void aRaisedErrorInTheRealErrorBox();
   void aMistypedNameIsNamedAndTheOthersRun();
+  void aClickedNameWithAQuoteRuns();
   void enterAndEscapeCloseEveryBox_data();
   void enterAndEscapeCloseEveryBox();
 };
@@ -180,6 +181,33 @@ void RealModalTest::aMistypedNameIsNamedAndTheOthersRun() {
   QVERIFY(ReadBytes(fs::path(first.string() + "_back")) == good);
   QVERIFY(ReadBytes(fs::path(third.string() + "_back")) == good);
   QVERIFY(!fs::exists(dir.path() / "nosuch.json"));
+}
+
+void RealModalTest::aClickedNameWithAQuoteRuns() {
+  TempDir dir;
+  const std::string good = Join(CreatureLines());
+  const fs::path quoted = dir.Write("the \"best\" dragon.json", good);
+  const QString folder = QDir(ToText(dir.path())).canonicalPath();
+  const quilvex::RunResult expected = quilvex::RunCreatureFile(dir.Write("copy.json", good), false);
+
+  TForm1 form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  ModalAnswerer answerer;
+  answerer.ThenTypeIntoFileDialog(folder)
+      .ThenClickInFileDialog(QStringLiteral("the \"best\" dragon.json"))
+      .ThenReadMessageBox();
+  QTest::mouseClick(form.ButtonStart, Qt::LeftButton);
+
+  QVERIFY2(answerer.AllStepsTaken() && answerer.problems().isEmpty(),
+           qPrintable(answerer.Report()));
+  const QString path = folder + QStringLiteral("/the \"best\" dragon.json");
+  QCOMPARE(answerer.log().mid(1),
+           (QStringList{QStringLiteral("dialog in ") + folder,
+                        QStringLiteral("box none: Calculation is finished! [details: %1]")
+                            .arg(QString::fromStdString(quilvex::FormatChangeLine(
+                                path.toStdString(), expected.changes, {})))}));
+  QVERIFY(ReadBytes(fs::path(quoted.string() + "_back")) == good);
 }
 
 void RealModalTest::enterAndEscapeCloseEveryBox_data() {
