@@ -12,8 +12,8 @@
 namespace quilvex::app {
 namespace {
 
-// TApplication::ShowException: an error box while the application object exists,
-// standard error before it does.
+// Shows a start-up error: in an error box while the application object exists,
+// on standard error before it does.
 void ShowStartupException(bool haveApplication, const QString& message) noexcept {
   try {
     if (haveApplication) {

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev            # Qt 6 Widgets and Qt Test, with the offscreen and xcb platforms
   libgl-dev               # Qt's CMake files look for OpenGL headers
   fonts-dejavu-core       # text in the window renders without boxes
+  fonts-liberation        # Liberation Sans Narrow: each instruction line fits one row of the memo
   libgtest-dev libgmock-dev
   libbenchmark-dev
   clang libclang-rt-14-dev  # libFuzzer and the sanitizer run-times for bench/fuzz.sh

@@ -35,7 +35,8 @@ std::string ShownPath(const std::filesystem::path& path) {
 std::string ShownInMessage(std::string_view text, std::size_t limit) {
   std::size_t keep = text.size() <= limit ? text.size() : limit;
   // Do not cut a UTF-8 letter in two.
-  while (keep > 0 && keep < text.size() && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) {
+  while (keep > 0 && keep < text.size() &&
+         (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) {
     --keep;
   }
   std::string shown;
@@ -50,6 +51,19 @@ std::string ShownInMessage(std::string_view text, std::size_t limit) {
   if (keep < text.size()) shown += " ... (" + std::to_string(text.size() - keep) + " more bytes)";
   return shown;
 }
+
+namespace {
+
+// The line without the white space around it: an indent is only a gap in a
+// message. The error's place keeps the whole line.
+std::string_view Unindented(std::string_view line) {
+  constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
+  const std::size_t first = line.find_first_not_of(kWhiteSpace);
+  if (first == std::string_view::npos) return {};
+  return line.substr(first, line.find_last_not_of(kWhiteSpace) - first + 1);
+}
+
+}  // namespace
 
 TextError::TextError(std::string detail, ErrorPlace place)
     : place_(std::move(place)), detail_(std::move(detail)) {
@@ -72,7 +86,9 @@ void TextError::Compose() {
   message_.clear();
   if (!where.empty()) message_ = where + ": ";
   message_ += detail_;
-  if (place_.line != 0) message_ += "\nThe line reads: " + ShownInMessage(place_.lineText, 200);
+  if (place_.line != 0) {
+    message_ += "\nThe line reads: " + ShownInMessage(Unindented(place_.lineText), 200);
+  }
 }
 
 RangeError::RangeError(std::string detail, ErrorPlace place)

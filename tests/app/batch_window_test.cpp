@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/balance_fixture.h"
-#include "tests/support/creature_fixture.h"
-#include "engine/creature_run.h"
-#include "tests/app/fake_prompts.h"
 #include "app/form1.h"
 #include "app/path_text.h"
-#include "text/readers.h"
+#include "engine/creature_run.h"
+#include "tests/app/fake_prompts.h"
+#include "tests/app/private_home.h"
+#include "tests/support/balance_fixture.h"
+#include "tests/support/creature_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "text/readers.h"
 
 namespace fs = std::filesystem;
 using quilvex::app::ToText;
@@ -24,8 +25,8 @@ using quilvex::testing::FakePrompts;
 using quilvex::testing::Join;
 using quilvex::testing::ReadBytes;
 using quilvex::testing::TempDir;
-using quilvex::testing::WrongLayoutCreature;
 using quilvex::testing::WriteBytes;
+using quilvex::testing::WrongLayoutCreature;
 
 namespace {
 
@@ -70,7 +71,7 @@ void BatchWindowTest::cancelShowsTheFinalMessageAndTouchesNothing() {
   Click(form);
   QCOMPARE(prompts.Log(),
            (QStringList{Line("dialog", {}, true), Line("message", kFinished, true)}));
-  QCOMPARE(prompts.events()[0].dialog, form.OpenDialog1);
+  QCOMPARE(prompts.events()[0].dialog, &form.OpenDialog1());
   QCOMPARE(prompts.events()[1].parent, &form);
   QVERIFY(prompts.events()[1].details.isEmpty());
   QVERIFY(form.ButtonStart->isEnabled());
@@ -112,7 +113,8 @@ void BatchWindowTest::threeFilesWithTheSecondRefused() {
   const QStringList report = prompts.events()[2].details.split(QLatin1Char('\n'));
   QCOMPARE(report.size(), 3);
   QVERIFY2(report[0].startsWith(ToText(files[0]) + QStringLiteral(": ")), qPrintable(report[0]));
-  QCOMPARE(report[1], ToText(files[1]) + QStringLiteral(": refused: ") + prompts.events()[1].details);
+  QCOMPARE(report[1],
+           ToText(files[1]) + QStringLiteral(": refused: ") + prompts.events()[1].details);
   QVERIFY2(report[2].startsWith(ToText(files[2]) + QStringLiteral(": ")), qPrintable(report[2]));
   QCOMPARE(thirdBackedUpAtBox, (std::vector<bool>{false, true}));
   QVERIFY(form.ButtonStart->isEnabled());
@@ -201,8 +203,8 @@ void BatchWindowTest::oneDialogServesEveryBatch() {
   Click(form);
   Click(form);
   QCOMPARE(prompts.events().size(), std::size_t{4});
-  QCOMPARE(prompts.events()[0].dialog, form.OpenDialog1);
-  QCOMPARE(prompts.events()[2].dialog, form.OpenDialog1);
+  QCOMPARE(prompts.events()[0].dialog, &form.OpenDialog1());
+  QCOMPARE(prompts.events()[2].dialog, &form.OpenDialog1());
 }
 
 void BatchWindowTest::pathsWithSpacesUtf8LettersAndLengthReachTheEngine() {
@@ -264,7 +266,6 @@ void BatchWindowTest::pathsWithSpacesUtf8LettersAndLengthReachTheEngine() {
   QVERIFY(QFile::encodeName(prompts.events()[1].text).toStdString().find(files[2].native()) == 0);
 }
 
-
 void BatchWindowTest::theCheckBoxIsReadJustBeforeEachFile() {
   TempDir dir;
   // Attack 8 is above the level-1 limit of 7: only a balanced run changes it.
@@ -289,5 +290,5 @@ void BatchWindowTest::theCheckBoxIsReadJustBeforeEachFile() {
   QCOMPARE(attack(files[2]), 7);
 }
 
-QTEST_MAIN(BatchWindowTest)
+QUILVEX_QTEST_MAIN(BatchWindowTest)
 #include "batch_window_test.moc"

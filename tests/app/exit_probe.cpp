@@ -9,6 +9,7 @@
 #include "app/form1.h"
 
 int main(int argc, char* argv[]) {
+  // No settings are read or written: the window builds no file dialog before Start.
   QApplication application(argc, argv);
   const bool byReturn = argc > 1 && std::strcmp(argv[1], "return") == 0;
   TForm1 form;

@@ -1,18 +1,26 @@
 // The stored layout of the main window and its keyboard rules.
 #include "app/form1.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include "tests/app/fake_prompts.h"
+#include "tests/app/private_home.h"
 
 using quilvex::testing::FakePrompts;
 
@@ -98,6 +106,8 @@ class Form1Test : public QObject {
   void controlsAreMembersUnderTheirNames();
   void instructionTextIsTheFortyTwoLines();
   void memoIsReadOnlyWrappedWithoutScrollBars();
+  void everyInstructionLineStandsOnOneRow();
+  void memoSitsInTheGroupBoxBelowItsTitle();
   void checkBoxStartsUnticked();
   void openDialogSettings();
   void startHasTheFocusFirstAndTabFollowsTheTabOrder();
@@ -161,7 +171,7 @@ void Form1Test::controlsHaveTheirParentGeometryAndCaption() {
 void Form1Test::controlsAreMembersUnderTheirNames() {
   FakePrompts prompts;
   TForm1 form(prompts);
-  QCOMPARE(form.OpenDialog1->objectName(), QStringLiteral("OpenDialog1"));
+  QCOMPARE(form.OpenDialog1().objectName(), QStringLiteral("OpenDialog1"));
   QCOMPARE(form.ButtonStart->objectName(), QStringLiteral("ButtonStart"));
   QCOMPARE(form.ButtonExit->objectName(), QStringLiteral("ButtonExit"));
   QCOMPARE(form.GroupBox1->objectName(), QStringLiteral("GroupBox1"));
@@ -204,6 +214,63 @@ void Form1Test::memoIsReadOnlyWrappedWithoutScrollBars() {
   QVERIFY(!form.Memo1->horizontalScrollBar()->isVisible());
 }
 
+void Form1Test::everyInstructionLineStandsOnOneRow() {
+  QVERIFY2(QFontDatabase::hasFamily(QStringLiteral("Liberation Sans Narrow")),
+           "the font Liberation Sans Narrow is missing: scripts/install-deps.sh installs it");
+  FakePrompts prompts;
+  TForm1 form(prompts);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QCOMPARE(QFontInfo(form.Memo1->font()).family(), QStringLiteral("Liberation Sans Narrow"));
+  const QFontMetrics metrics(form.Memo1->font());
+  const int room = form.Memo1->viewport()->width() -
+                   2 * static_cast<int>(form.Memo1->document()->documentMargin());
+  const QTextDocument* document = form.Memo1->document();
+  for (int i = 0; i < 42; ++i) {
+    const QTextBlock block = document->findBlockByNumber(i);
+    const QString where = QStringLiteral("line %1, %2 px of %3: [%4]")
+                              .arg(i + 1)
+                              .arg(metrics.horizontalAdvance(block.text()))
+                              .arg(room)
+                              .arg(block.text());
+    QVERIFY2(metrics.horizontalAdvance(block.text()) <= room, qPrintable(where));
+    // The memo lays out only the rows in view; asking for a block's size lays it out.
+    document->documentLayout()->blockBoundingRect(block);
+    QVERIFY2(block.layout()->lineCount() == 1, qPrintable(where));
+  }
+}
+
+void Form1Test::memoSitsInTheGroupBoxBelowItsTitle() {
+  FakePrompts prompts;
+  TForm1 form(prompts);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QStyleOptionGroupBox option;
+  option.initFrom(form.GroupBox1);
+  option.text = form.GroupBox1->title();
+  option.lineWidth = 1;
+  option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  option.textAlignment = form.GroupBox1->alignment();
+  const QRect frame = form.GroupBox1->style()->subControlRect(
+      QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, form.GroupBox1);
+  const QRect label = form.GroupBox1->style()->subControlRect(
+      QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, form.GroupBox1);
+  const QRect memo = form.Memo1->geometry();
+  const QString where = QStringLiteral("memo %1,%2 %3x%4; frame %5,%6 %7x%8; title bottom %9")
+                            .arg(memo.x())
+                            .arg(memo.y())
+                            .arg(memo.width())
+                            .arg(memo.height())
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height())
+                            .arg(label.bottom());
+  QVERIFY2(frame.contains(memo), qPrintable(where));
+  // Below the title, not over any of its letters.
+  QVERIFY2(memo.top() > label.bottom(), qPrintable(where));
+}
+
 void Form1Test::checkBoxStartsUnticked() {
   FakePrompts prompts;
   TForm1 form(prompts);
@@ -213,8 +280,26 @@ void Form1Test::checkBoxStartsUnticked() {
 
 void Form1Test::openDialogSettings() {
   FakePrompts prompts;
+  prompts.QueueSelection(std::nullopt);
+  prompts.QueueSelection(std::nullopt);
   TForm1 form(prompts);
-  QFileDialog* dialog = form.OpenDialog1;
+  // Building the dialog reads the icon theme: the window starts without one.
+  QVERIFY(form.findChild<QFileDialog*>() == nullptr);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QVERIFY(form.findChild<QFileDialog*>() == nullptr);
+
+  // The first Start builds it; every later one shows the same dialog.
+  QTest::mouseClick(form.ButtonStart, Qt::LeftButton);
+  QCOMPARE(form.findChildren<QFileDialog*>().size(), 1);
+  QFileDialog* dialog = form.findChild<QFileDialog*>();
+  QCOMPARE(&form.OpenDialog1(), dialog);
+  QCOMPARE(prompts.events().at(0).dialog, dialog);
+  QTest::mouseClick(form.ButtonStart, Qt::LeftButton);
+  QCOMPARE(form.findChildren<QFileDialog*>().size(), 1);
+  QCOMPARE(prompts.events().at(2).dialog, dialog);
+
+  QCOMPARE(dialog->objectName(), QStringLiteral("OpenDialog1"));
   QCOMPARE(dialog->parentWidget(), &form);
   QVERIFY(!dialog->isVisible());
   QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
@@ -223,9 +308,6 @@ void Form1Test::openDialogSettings() {
   QVERIFY(dialog->isSizeGripEnabled());
   QVERIFY(!dialog->testOption(QFileDialog::DontUseNativeDialog));
   QVERIFY(dialog->defaultSuffix().isEmpty());
-  form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
-  QVERIFY(!dialog->isVisible());
 }
 
 void Form1Test::startHasTheFocusFirstAndTabFollowsTheTabOrder() {
@@ -304,5 +386,5 @@ void Form1Test::escapeDoesNotCloseTheWindow() {
   QVERIFY(prompts.events().empty());
 }
 
-QTEST_MAIN(Form1Test)
+QUILVEX_QTEST_MAIN(Form1Test)
 #include "form1_test.moc"

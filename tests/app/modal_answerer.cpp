@@ -3,12 +3,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
+
+#include "app/typed_names.h"
 
 namespace quilvex::testing {
 namespace {
@@ -21,26 +25,27 @@ void Reject(QWidget& modal) {
   }
 }
 
-// The files a person means by text typed into the dialog's name field: one name,
-// or names in double quotes, each relative to dir unless absolute.
-QStringList TypedFiles(const QDir& dir, const QString& text) {
+// The typed names that stand for existing entries of dir itself.
+QStringList ListedNamesToWaitFor(const QDir& dir, const QString& text) {
   QStringList names;
-  if (text.contains(QLatin1Char('"'))) {
-    const QStringList tokens = text.split(QLatin1Char('"'));
-    for (int i = 1; i < tokens.size(); i += 2) names << tokens[i];
-  } else {
-    names << text;
+  for (const QString& file : app::FindTypedFiles(dir, text).found) {
+    const QFileInfo info(file);
+    if (info.absoluteDir() == dir) names << info.fileName();
   }
-  QStringList files;
-  for (const QString& name : names) files << dir.absoluteFilePath(name);
-  return files;
+  return names;
 }
 
-QStringList Canonical(const QStringList& files) {
-  QStringList canonical;
-  for (const QString& file : files) canonical << QFileInfo(file).canonicalFilePath();
-  canonical.sort();
-  return canonical;
+// Whether the list shows an entry of each name.
+bool Lists(const QListView& list, const QStringList& names) {
+  const QAbstractItemModel* model = list.model();
+  QStringList shown;
+  for (int row = 0; row < model->rowCount(list.rootIndex()); ++row) {
+    shown << model->index(row, 0, list.rootIndex()).data().toString();
+  }
+  for (const QString& name : names) {
+    if (!shown.contains(name)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -65,6 +70,12 @@ ModalAnswerer::ModalAnswerer(QObject* parent) : QObject(parent) {
   timer_.setInterval(10);
   connect(&timer_, &QTimer::timeout, this, &ModalAnswerer::Tick);
   timer_.start();
+}
+
+QString ModalAnswerer::Report() const {
+  QStringList lines = log_;
+  for (const QString& problem : problems_) lines << QStringLiteral("problem: ") + problem;
+  return lines.join(QLatin1Char('\n'));
 }
 
 ModalAnswerer& ModalAnswerer::Then(Step step) {
@@ -101,34 +112,58 @@ ModalAnswerer& ModalAnswerer::ThenTypeIntoFileDialog(const QString& text) {
   return Then([this, text](QWidget& modal) {
     auto* dialog = qobject_cast<QFileDialog*>(&modal);
     auto* edit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-    if (edit == nullptr) {
+    auto* list = dialog ? dialog->findChild<QListView*>(QStringLiteral("listView")) : nullptr;
+    if (edit == nullptr || list == nullptr) {
       log_ << QStringLiteral("expected a file dialog, met %1")
                   .arg(QString::fromLatin1(modal.metaObject()->className()));
       Reject(modal);
       return;
     }
     log_ << QStringLiteral("dialog in %1").arg(dialog->directory().absolutePath());
-    // A person types into the name field once it has the focus, and presses Return
-    // once the dialog shows those files selected. The dialog selects typed names
-    // among the entries it has listed so far and prefers that selection to the text;
-    // without the focus it even rewrites the text from the selection. So wait for
-    // the focus, and type again until the selection holds every typed file.
+    // A person types into the name field once it has the focus (without it the
+    // dialog rewrites the text from its selection) and once the list shows the
+    // folder's files: the dialog selects only typed names it has listed.
     dialog->activateWindow();
     edit->setFocus();
-    if (!QTest::qWaitFor([edit] { return edit->hasFocus(); }, 5000)) {
-      log_ << QStringLiteral("the name field never got the focus");
+    if (!QTest::qWaitFor([edit] { return edit->hasFocus(); }, 10000)) {
+      problems_ << QStringLiteral("the name field never got the focus");
     }
-    const QStringList expected = TypedFiles(dialog->directory(), text);
-    const auto selected = [&] {
-      edit->clear();
-      edit->setText(text);
-      return Canonical(dialog->selectedFiles()) == Canonical(expected);
-    };
-    if (!QTest::qWaitFor(selected, 5000)) {
-      log_ << QStringLiteral("the dialog selected %1 for %2")
-                  .arg(dialog->selectedFiles().join(QLatin1Char(' ')), text);
+    const QStringList names = ListedNamesToWaitFor(dialog->directory(), text);
+    if (!QTest::qWaitFor([&] { return Lists(*list, names); }, 10000)) {
+      problems_ << QStringLiteral("the dialog never listed %1").arg(names.join(QLatin1Char(' ')));
     }
+    edit->setText(text);
     QTest::keyClick(edit, Qt::Key_Return);
+  });
+}
+
+ModalAnswerer& ModalAnswerer::ThenClickInFileDialog(const QString& name) {
+  return Then([this, name](QWidget& modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(&modal);
+    auto* list = dialog ? dialog->findChild<QListView*>(QStringLiteral("listView")) : nullptr;
+    auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr;
+    if (list == nullptr || buttons == nullptr ||
+        buttons->button(QDialogButtonBox::Open) == nullptr) {
+      log_ << QStringLiteral("expected a file dialog, met %1")
+                  .arg(QString::fromLatin1(modal.metaObject()->className()));
+      Reject(modal);
+      return;
+    }
+    log_ << QStringLiteral("dialog in %1").arg(dialog->directory().absolutePath());
+    if (!QTest::qWaitFor([&] { return Lists(*list, {name}); }, 10000)) {
+      problems_ << QStringLiteral("the dialog never listed %1").arg(name);
+      Reject(modal);
+      return;
+    }
+    const QAbstractItemModel* model = list->model();
+    for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+      const QModelIndex entry = model->index(row, 0, list->rootIndex());
+      if (entry.data().toString() != name) continue;
+      list->scrollTo(entry);
+      list->setFocus(Qt::MouseFocusReason);  // where a click puts the focus
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(entry).center());
+    }
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
   });
 }
 
@@ -148,25 +183,74 @@ ModalAnswerer& ModalAnswerer::ThenCancelFileDialog() {
 
 ModalAnswerer& ModalAnswerer::ThenReadMessageBox() {
   return Then([this](QWidget& modal) {
-    auto* box = qobject_cast<QMessageBox*>(&modal);
-    if (box == nullptr) {
-      log_ << QStringLiteral("expected a message box, met %1")
-                  .arg(QString::fromLatin1(modal.metaObject()->className()));
-      Reject(modal);
-      return;
-    }
-    QString line = QStringLiteral("box %1: %2").arg(IconName(box->icon()), box->text());
-    if (!box->detailedText().isEmpty())
-      line += QStringLiteral(" [details: %1]").arg(box->detailedText());
-    log_ << line;
-    QAbstractButton* ok = box->button(QMessageBox::Ok);
-    if (ok == nullptr) {
-      log_ << QStringLiteral("the box has no OK button");
-      Reject(modal);
-      return;
-    }
-    QTest::mouseClick(ok, Qt::LeftButton);
+    QMessageBox* box = ReadBox(modal);
+    if (box == nullptr) return;
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
   });
+}
+
+ModalAnswerer& ModalAnswerer::ThenPressOnMessageBox(Qt::Key key, bool showDetailsFirst,
+                                                    std::function<void(QMessageBox&)> look) {
+  return Then([this, key, showDetailsFirst, look](QWidget& modal) {
+    QMessageBox* box = ReadBox(modal);
+    if (box == nullptr) return;
+    // A person's keys go to the widget with the focus, which reaches a new box a
+    // moment after it is shown.
+    const auto focusInBox = [box] {
+      const QWidget* focused = QApplication::focusWidget();
+      return focused != nullptr && focused->window() == box;
+    };
+    if (!QTest::qWaitFor(focusInBox, 10000)) {
+      problems_ << QStringLiteral("the box never got the focus");
+    }
+    if (showDetailsFirst) {
+      QAbstractButton* details = nullptr;
+      for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == QMessageBox::ActionRole) details = button;
+      }
+      if (details == nullptr) {
+        log_ << QStringLiteral("the box has no details button");
+      } else {
+        log_ << QStringLiteral("pressed %1").arg(details->text());
+        QTest::mouseClick(details, Qt::LeftButton);
+      }
+    }
+    if (look) look(*box);
+    if (!focusInBox()) {
+      problems_ << QStringLiteral("the focus left the box");
+      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+      return;
+    }
+    QTest::keyClick(QApplication::focusWidget(), key);
+    if (box->isVisible()) {
+      log_ << QStringLiteral("the box stayed open");
+      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    } else {
+      log_ << QStringLiteral("closed by %1")
+                  .arg(box->clickedButton() ? box->clickedButton()->text()
+                                            : QStringLiteral("nothing"));
+    }
+  });
+}
+
+QMessageBox* ModalAnswerer::ReadBox(QWidget& modal) {
+  auto* box = qobject_cast<QMessageBox*>(&modal);
+  if (box == nullptr) {
+    log_ << QStringLiteral("expected a message box, met %1")
+                .arg(QString::fromLatin1(modal.metaObject()->className()));
+    Reject(modal);
+    return nullptr;
+  }
+  QString line = QStringLiteral("box %1: %2").arg(IconName(box->icon()), box->text());
+  if (!box->detailedText().isEmpty())
+    line += QStringLiteral(" [details: %1]").arg(box->detailedText());
+  log_ << line;
+  if (box->button(QMessageBox::Ok) == nullptr) {
+    log_ << QStringLiteral("the box has no OK button");
+    Reject(modal);
+    return nullptr;
+  }
+  return box;
 }
 
 }  // namespace quilvex::testing

@@ -28,25 +28,42 @@ class ModalAnswerer : public QObject {
   bool AllStepsTaken() const { return next_ == steps_.size(); }
   // What was met and done, one line each; the steps below write into it.
   QStringList& log() { return log_; }
+  // What went wrong on the way (a wait that ran out), apart from the log.
+  const QStringList& problems() const { return problems_; }
+  // Everything, for a failure message.
+  QString Report() const;
 
   // Adds a step that expects a file dialog, writes down its folder, types text into
-  // its file name field and presses Return.
+  // its file name field once the dialog lists the typed files of its folder, and
+  // presses Return.
   ModalAnswerer& ThenTypeIntoFileDialog(const QString& text);
+  // Adds a step that expects a file dialog, writes down its folder, clicks the
+  // entry name once the list shows it, and clicks Open.
+  ModalAnswerer& ThenClickInFileDialog(const QString& name);
   // Adds a step that expects a file dialog, writes down its folder and presses Esc.
   ModalAnswerer& ThenCancelFileDialog();
   // Adds a step that expects a message box, writes down "box ICON: TEXT" (and
   // " [details: DETAILS]") and clicks its OK button.
   ModalAnswerer& ThenReadMessageBox();
+  // Adds a step that writes down a message box as ThenReadMessageBox does, presses
+  // "Show Details..." when asked to, then key on the focused widget, and writes
+  // down "closed by BUTTON" or "the box stayed open" (and closes it with OK). look,
+  // when given, sees the box just before the key.
+  ModalAnswerer& ThenPressOnMessageBox(Qt::Key key, bool showDetailsFirst,
+                                       std::function<void(QMessageBox&)> look = {});
 
  private:
   void Tick();
   void Unexpected(QWidget& modal);
+  // Writes down the box; nothing (and the window rejected) when modal is none.
+  QMessageBox* ReadBox(QWidget& modal);
 
   QTimer timer_;
   std::vector<Step> steps_;
   std::size_t next_ = 0;
   QWidget* handling_ = nullptr;  // the window a step is answering right now
   QStringList log_;
+  QStringList problems_;
 };
 
 // The icon of a box as a word: "information", "error", "none", ...

@@ -2,17 +2,23 @@
 // seam: a timer answers them as a person would.
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "tests/support/creature_fixture.h"
-#include "engine/creature_run.h"
 #include "app/form1.h"
-#include "tests/app/modal_answerer.h"
 #include "app/path_text.h"
+#include "app/prompts.h"
+#include "engine/change_report.h"
+#include "engine/creature_run.h"
+#include "tests/app/modal_answerer.h"
+#include "tests/app/private_home.h"
+#include "tests/support/creature_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -31,6 +37,10 @@ class RealModalTest : public QObject {
   void initTestCase();
   void aBatchThroughTheRealDialogAndBoxes();
   void aRaisedErrorInTheRealErrorBox();
+  void aMistypedNameIsNamedAndTheOthersRun();
+  void aClickedNameWithAQuoteRuns();
+  void enterAndEscapeCloseEveryBox_data();
+  void enterAndEscapeCloseEveryBox();
 };
 
 void RealModalTest::initTestCase() {
@@ -65,7 +75,8 @@ void RealModalTest::aBatchThroughTheRealDialogAndBoxes() {
         .ThenReadMessageBox();
     QTest::mouseClick(form.ButtonStart, Qt::LeftButton);
 
-    QVERIFY2(answerer.AllStepsTaken(), qPrintable(answerer.log().join('\n')));
+    QVERIFY2(answerer.AllStepsTaken() && answerer.problems().isEmpty(),
+             qPrintable(answerer.Report()));
     const QStringList& log = answerer.log();
     QCOMPARE(log.size(), 4);
     QCOMPARE(log[1], QStringLiteral("dialog in ") + folder);
@@ -73,7 +84,8 @@ void RealModalTest::aBatchThroughTheRealDialogAndBoxes() {
                          .arg(folder, reason));
     QVERIFY2(log[3].startsWith(QStringLiteral("box none: Calculation is finished! [details: ")),
              qPrintable(log[3]));
-    QVERIFY2(log[3].contains(QStringLiteral("/second.json: refused: ") + reason), qPrintable(log[3]));
+    QVERIFY2(log[3].contains(QStringLiteral("/second.json: refused: ") + reason),
+             qPrintable(log[3]));
     QVERIFY(form.ButtonStart->isEnabled());
     QVERIFY(form.ButtonExit->isEnabled());
     for (const char* name : {"first.json", "second.json", "third.json"}) {
@@ -88,7 +100,7 @@ void RealModalTest::aBatchThroughTheRealDialogAndBoxes() {
     ModalAnswerer again;
     again.ThenCancelFileDialog().ThenReadMessageBox();
     QTest::mouseClick(form.ButtonStart, Qt::LeftButton);
-    QVERIFY2(again.AllStepsTaken(), qPrintable(again.log().join('\n')));
+    QVERIFY2(again.AllStepsTaken() && again.problems().isEmpty(), qPrintable(again.Report()));
     QCOMPARE(again.log(), (QStringList{QStringLiteral("dialog in ") + folder,
                                        QStringLiteral("box none: Calculation is finished!")}));
     QVERIFY(form.ButtonStart->isEnabled());
@@ -115,12 +127,15 @@ void RealModalTest::aRaisedErrorInTheRealErrorBox() {
   // Give a wrongly shown final box the chance to appear and be written down.
   QTest::qWait(100);
 
-  QVERIFY2(answerer.AllStepsTaken(), qPrintable(answerer.log().join('\n')));
+  QVERIFY2(answerer.AllStepsTaken() && answerer.problems().isEmpty(),
+           qPrintable(answerer.Report()));
   const QStringList& log = answerer.log();
   QCOMPARE(log.size(), 2);
-  QVERIFY2(log[1].startsWith(QStringLiteral("box error: %1/b.json, line ").arg(folder)),
-           qPrintable(log[1]));
-  QVERIFY2(log[1].contains(QStringLiteral("\"attack\"")), qPrintable(log[1]));
+  // The box shows the line without the tab before it.
+  QCOMPARE(log[1], QStringLiteral("box error: %1/b.json, line 4: no value follows the colon of "
+                                  "\"attack\"; the value must stand on the same line as its key, "
+                                  "for example \"attack\" : 3\nThe line reads: \"attack\":")
+                       .arg(folder));
   QVERIFY(form.ButtonStart->isEnabled());
   QVERIFY(form.ButtonExit->isEnabled());
   QVERIFY(fs::exists(dir.path() / "a.json_back"));
@@ -128,5 +143,134 @@ void RealModalTest::aRaisedErrorInTheRealErrorBox() {
   QVERIFY(ReadBytes(c) == good);
 }
 
-QTEST_MAIN(RealModalTest)
+void RealModalTest::aMistypedNameIsNamedAndTheOthersRun() {
+  TempDir dir;
+  const std::string good = Join(CreatureLines());
+  const fs::path first = dir.Write("first.json", good);
+  const fs::path third = dir.Write("third.json", good);
+  const QString folder = QDir(ToText(dir.path())).canonicalPath();
+  const quilvex::RunResult expected = quilvex::RunCreatureFile(dir.Write("copy.json", good), false);
+  const auto reportLine = [&](const char* name) {
+    return QString::fromStdString(quilvex::FormatChangeLine(
+        (folder + QLatin1Char('/') + QLatin1String(name)).toStdString(), expected.changes, {}));
+  };
+
+  TForm1 form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  ModalAnswerer answerer;
+  answerer.ThenTypeIntoFileDialog(folder)
+      .ThenTypeIntoFileDialog(
+          QStringLiteral("\"nosuch.json\" \"third.json\" \"%1/gone/x.json\" \"first.json\" "
+                         "\"third.json\"")
+              .arg(folder))
+      .ThenReadMessageBox()
+      .ThenReadMessageBox();
+  QTest::mouseClick(form.ButtonStart, Qt::LeftButton);
+
+  QVERIFY2(answerer.AllStepsTaken() && answerer.problems().isEmpty(),
+           qPrintable(answerer.Report()));
+  // Before the batch: the names that are no file; then the files in typed order, once each.
+  QCOMPARE(answerer.log().mid(1),
+           (QStringList{QStringLiteral("dialog in ") + folder,
+                        QStringLiteral("box warning: Not found, so not processed:\n%1/nosuch.json"
+                                       "\n%1/gone/x.json")
+                            .arg(folder),
+                        QStringLiteral("box none: Calculation is finished! [details: %1\n%2]")
+                            .arg(reportLine("third.json"), reportLine("first.json"))}));
+  QVERIFY(ReadBytes(fs::path(first.string() + "_back")) == good);
+  QVERIFY(ReadBytes(fs::path(third.string() + "_back")) == good);
+  QVERIFY(!fs::exists(dir.path() / "nosuch.json"));
+}
+
+void RealModalTest::aClickedNameWithAQuoteRuns() {
+  TempDir dir;
+  const std::string good = Join(CreatureLines());
+  const fs::path quoted = dir.Write("the \"best\" dragon.json", good);
+  const QString folder = QDir(ToText(dir.path())).canonicalPath();
+  const quilvex::RunResult expected = quilvex::RunCreatureFile(dir.Write("copy.json", good), false);
+
+  TForm1 form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  ModalAnswerer answerer;
+  answerer.ThenTypeIntoFileDialog(folder)
+      .ThenClickInFileDialog(QStringLiteral("the \"best\" dragon.json"))
+      .ThenReadMessageBox();
+  QTest::mouseClick(form.ButtonStart, Qt::LeftButton);
+
+  QVERIFY2(answerer.AllStepsTaken() && answerer.problems().isEmpty(),
+           qPrintable(answerer.Report()));
+  const QString path = folder + QStringLiteral("/the \"best\" dragon.json");
+  QCOMPARE(answerer.log().mid(1),
+           (QStringList{QStringLiteral("dialog in ") + folder,
+                        QStringLiteral("box none: Calculation is finished! [details: %1]")
+                            .arg(QString::fromStdString(quilvex::FormatChangeLine(
+                                path.toStdString(), expected.changes, {})))}));
+  QVERIFY(ReadBytes(fs::path(quoted.string() + "_back")) == good);
+}
+
+void RealModalTest::enterAndEscapeCloseEveryBox_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<bool>("showDetails");
+  QTest::addColumn<bool>("withDetails");
+  QTest::newRow("Return") << int(Qt::Key_Return) << false << false;
+  QTest::newRow("Enter") << int(Qt::Key_Enter) << false << false;
+  QTest::newRow("Escape") << int(Qt::Key_Escape) << false << false;
+  QTest::newRow("Return, details hidden") << int(Qt::Key_Return) << false << true;
+  QTest::newRow("Return after Show Details...") << int(Qt::Key_Return) << true << true;
+  QTest::newRow("Enter after Show Details...") << int(Qt::Key_Enter) << true << true;
+  QTest::newRow("Escape after Show Details...") << int(Qt::Key_Escape) << true << true;
+}
+
+void RealModalTest::enterAndEscapeCloseEveryBox() {
+  QFETCH(int, key);
+  QFETCH(bool, showDetails);
+  QFETCH(bool, withDetails);
+  // A refusal in a mod's folders, and the report line a batch gives for it.
+  const QString path =
+      QStringLiteral("/home/modder/vcmi/Mods/dragons/content/config/creatures/dragon.json");
+  const QString details =
+      withDetails ? path + QStringLiteral(": fightValue 924 -> 647, aiValue 1009 -> 673")
+                  : QString();
+  TForm1 form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+  // What a person sees of the box just before the key.
+  bool okIsDefault = false;
+  bool wraps = true;
+  int viewWidth = 0;
+  int lineWidth = 0;
+  ModalAnswerer answerer;
+  answerer.ThenPressOnMessageBox(Qt::Key(key), showDetails, [&](QMessageBox& box) {
+    okIsDefault = box.defaultButton() == box.button(QMessageBox::Ok);
+    if (auto* view = box.findChild<QTextEdit*>()) {
+      wraps = view->lineWrapMode() != QTextEdit::NoWrap;
+      viewWidth = view->viewport()->width();
+      lineWidth = view->fontMetrics().horizontalAdvance(details);
+    }
+  });
+  quilvex::app::ModalPrompts().ShowMessage(&form, QStringLiteral("Error working with ") + path,
+                                           details);
+
+  QVERIFY2(answerer.AllStepsTaken() && answerer.problems().isEmpty(),
+           qPrintable(answerer.Report()));
+  QStringList expected = {
+      QStringLiteral("box none: Error working with ") + path +
+      (withDetails ? QStringLiteral(" [details: %1]").arg(details) : QString())};
+  if (showDetails) expected << QStringLiteral("pressed Show Details...");
+  expected << QStringLiteral("closed by OK");
+  QCOMPARE(answerer.log(), expected);
+  QVERIFY(okIsDefault);
+  if (showDetails) {
+    // The report line stands on one row, wholly in view.
+    QVERIFY(!wraps);
+    QVERIFY2(
+        viewWidth >= lineWidth,
+        qPrintable(QStringLiteral("%1 px of view for a %2 px line").arg(viewWidth).arg(lineWidth)));
+  }
+}
+
+QUILVEX_QTEST_MAIN(RealModalTest)
 #include "real_modal_test.moc"

@@ -12,6 +12,7 @@
 
 #include "app/form1.h"
 #include "tests/app/modal_answerer.h"
+#include "tests/app/private_home.h"
 
 using quilvex::testing::ModalAnswerer;
 
@@ -29,6 +30,7 @@ void Expect(bool condition, const char* what) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  const quilvex::testing::PrivateHome home;
   // An exception that escapes the start-up is shown, and the result is still 0.
   QStringList shown;
   int result = quilvex::app::RunApplication(argc, argv, [&](QApplication& application) {

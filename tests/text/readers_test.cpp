@@ -107,7 +107,7 @@ TEST(ReadKeyValue, ErrorSaysWhichLineAndKeyAndWhatToDo) {
     EXPECT_STREQ(error.what(),
                  "line 2: no value follows the colon of \"attack\"; the value must stand on the "
                  "same line as its key, for example \"attack\" : 3\n"
-                 "The line reads:   \"attack\":");
+                 "The line reads: \"attack\":");
   }
 }
 
