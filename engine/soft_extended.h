@@ -61,7 +61,11 @@ class SoftExtended {
     return a;
   }
   friend constexpr SoftExtended operator+(SoftExtended a, SoftExtended b) { return Add(a, b); }
-  friend constexpr SoftExtended operator-(SoftExtended a, SoftExtended b) { return Add(a, -b); }
+  friend constexpr SoftExtended operator-(SoftExtended a, SoftExtended b) {
+    // A NaN keeps its sign: the x87 subtracts, it does not negate and add.
+    if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b);
+    return Add(a, -b);
+  }
   friend constexpr SoftExtended operator*(SoftExtended a, SoftExtended b) { return Mul(a, b); }
   friend constexpr SoftExtended operator/(SoftExtended a, SoftExtended b) { return Div(a, b); }
 
