@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core       # text in the window renders without boxes
   libgtest-dev libgmock-dev
   libbenchmark-dev
+  libmpfr-dev             # the power is checked against MPFR (tests only)
   clang libclang-rt-14-dev  # libFuzzer and the sanitizer run-times for bench/fuzz.sh
 )
 
