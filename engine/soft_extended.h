@@ -25,7 +25,12 @@ class SoftExtended {
     if constexpr (std::is_signed_v<T>) negative = value < 0;
     const std::uint64_t magnitude = negative ? ~static_cast<std::uint64_t>(value) + 1
                                              : static_cast<std::uint64_t>(value);
-    *this = FromMagnitude(negative, magnitude, 0);
+    if (magnitude == 0) {
+      *this = Zero(negative);
+      return;
+    }
+    const int shift = std::countl_zero(magnitude);
+    *this = Make(negative, kBias + 63 - shift, magnitude << shift);
   }
   constexpr SoftExtended(double value);  // NOLINT(google-explicit-constructor)
 
@@ -98,6 +103,7 @@ class SoftExtended {
   };
   constexpr Unpacked Unpack() const {
     const int biased = Biased();
+    if (biased != 0) return Unpacked{Negative(), biased - kBias - 63, sig_};
     const int shift = std::countl_zero(sig_);
     // A biased exponent of 0 counts as 1, with no integer bit: the denormals.
     const std::int32_t exponent = (biased == 0 ? 1 : biased) - kBias - 63 - shift;
