@@ -160,6 +160,7 @@ double ExactPow(std::int32_t base, double exponent) {
 }
 
 double ExactPowMargin(std::int32_t base, double exponent) {
+  if (!Rounds(base, exponent)) return 0.0;
   const Estimate e = Evaluate(static_cast<std::uint32_t>(base), exponent);
   const U128 rest = e.significand & ((U128{1} << kDropped) - 1);
   const U128 half = U128{1} << (kDropped - 1);

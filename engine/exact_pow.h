@@ -15,7 +15,8 @@ double ExactPow(std::int32_t base, double exponent);
 // How far the exact power lies from the nearest rounding boundary, as this
 // evaluation sees it, in units of the result's last place (0 to 0.5). The
 // evaluation errs by far less than 2^-60 units, so any margin above that shows
-// ExactPow's rounding is decided. Only for bases and exponents ExactPow rounds.
+// ExactPow's rounding is decided. 0 for the bases and exponents it leaves to
+// std::pow.
 double ExactPowMargin(std::int32_t base, double exponent);
 
 }  // namespace quilvex

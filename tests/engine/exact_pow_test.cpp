@@ -41,6 +41,16 @@ TEST(ExactPow, KeepsTheResultsOfOtherBases) {
   EXPECT_EQ(ExactPow(0, 0.57), 0.0);
   EXPECT_TRUE(std::isnan(ExactPow(-1, 0.57)));
   EXPECT_TRUE(std::isnan(ExactPow(-2147483647 - 1, 0.67)));
+  EXPECT_EQ(ExactPowMargin(0, 0.57), 0.0);
+  EXPECT_EQ(ExactPowMargin(-5, 0.57), 0.0);
+}
+
+TEST(ExactPow, TellsHowFarTheExactPowerLiesFromARoundingBoundary) {
+  // 1 is exact, half a place from either boundary; 81^0.57 lies well inside.
+  EXPECT_EQ(ExactPowMargin(1, 0.57), 0.5);
+  const double margin = ExactPowMargin(81, 0.57);
+  EXPECT_GT(margin, 0x1p-20);
+  EXPECT_LE(margin, 0.5);
 }
 
 TEST(ExactPow, DecidesTheCreatureThatLinuxAndWindowsRatedApart) {
