@@ -25,8 +25,8 @@ constexpr U128 MulHi(U128 a, U128 b) {
   const U128 a1 = a >> 64, a0 = static_cast<std::uint64_t>(a);
   const U128 b1 = b >> 64, b0 = static_cast<std::uint64_t>(b);
   const U128 low = a0 * b0, cross1 = a0 * b1, cross2 = a1 * b0;
-  const U128 middle = (low >> 64) + static_cast<std::uint64_t>(cross1) +
-                      static_cast<std::uint64_t>(cross2);
+  const U128 middle =
+      (low >> 64) + static_cast<std::uint64_t>(cross1) + static_cast<std::uint64_t>(cross2);
   return a1 * b1 + (cross1 >> 64) + (cross2 >> 64) + (middle >> 64);
 }
 
@@ -37,8 +37,8 @@ constexpr U128 Fraction(std::uint64_t n, std::uint64_t d) {
   return (high << 64) | ((remainder << 64) / d);
 }
 
-constexpr int kLogTerms = 17;  // ln(1 + u) for u below 2^-6.9: u^18 / 18 < 2^-128
-constexpr int kExpTerms = 12;  // e^g - 1 for g below ln 2 / 128: g^13 / 13! < 2^-129
+constexpr int kLogTerms = 17;       // ln(1 + u) for u below 2^-6.9: u^18 / 18 < 2^-128
+constexpr int kExpTerms = 12;       // e^g - 1 for g below ln 2 / 128: g^13 / 13! < 2^-129
 constexpr int kTableExpTerms = 34;  // e^x - 1 for x below ln 2
 constexpr int kAtanhTerms = 42;     // atanh(s) for s up to 1/3: s^85 < 2^-134
 constexpr int kSteps = 128;         // table entries of both reductions
@@ -47,9 +47,9 @@ struct Tables {
   std::array<U128, 2 * kAtanhTerms + 2> reciprocal{};       // 1/k × 2^128, from k = 2
   std::array<U128, kTableExpTerms + 1> inverseFactorial{};  // 1/k! × 2^128, from k = 2
   U128 ln2 = 0;                                             // ln 2 × 2^128
-  std::array<std::uint32_t, kSteps> scale{};  // ceil(2^23 / i) for i = 128 + index
-  std::array<U128, kSteps> logOfScale{};      // ln(2^16 / scale) × 2^128
-  std::array<U128, kSteps> power{};           // 2^(j / 128) × 2^127
+  std::array<std::uint32_t, kSteps> scale{};                // ceil(2^23 / i) for i = 128 + index
+  std::array<U128, kSteps> logOfScale{};                    // ln(2^16 / scale) × 2^128
+  std::array<U128, kSteps> power{};                         // 2^(j / 128) × 2^127
 };
 
 // ln(num / den) × 2^128 for 1 <= num / den < 2, as 2 atanh((num - den) / (num + den)).
@@ -110,8 +110,8 @@ Estimate Evaluate(std::uint32_t base, double exponent) {
   U128 h = kTables.reciprocal[kLogTerms];
   for (int n = kLogTerms - 1; n >= 2; --n) h = kTables.reciprocal[n] - MulHi(u, h);
   const U128 lnOfOnePlusU = u - MulHi(u, MulHi(u, h));
-  const U128 ln = U128(k) * (kTables.ln2 >> 5) + (kTables.logOfScale[index] >> 5) +
-                  (lnOfOnePlusU >> 5);
+  const U128 ln =
+      U128(k) * (kTables.ln2 >> 5) + (kTables.logOfScale[index] >> 5) + (lnOfOnePlusU >> 5);
 
   // t = exponent × ln(base) × 2^123, the exponent exactly as exponent × 2^64.
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(exponent);

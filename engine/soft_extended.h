@@ -23,8 +23,8 @@ class SoftExtended {
   constexpr SoftExtended(T value) {  // NOLINT(google-explicit-constructor)
     bool negative = false;
     if constexpr (std::is_signed_v<T>) negative = value < 0;
-    const std::uint64_t magnitude = negative ? ~static_cast<std::uint64_t>(value) + 1
-                                             : static_cast<std::uint64_t>(value);
+    const std::uint64_t magnitude =
+        negative ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
     if (magnitude == 0) {
       *this = Zero(negative);
       return;
@@ -289,8 +289,8 @@ constexpr SoftExtended::SoftExtended(double value) {
 constexpr SoftExtended::operator double() const {
   const std::uint64_t sign = Negative() ? std::uint64_t{1} << 63 : 0;
   if (IsNaN()) {
-    const std::uint64_t fraction = ((sig_ >> 11) & ((std::uint64_t{1} << 52) - 1)) |
-                                   (std::uint64_t{1} << 51);
+    const std::uint64_t fraction =
+        ((sig_ >> 11) & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 51);
     return std::bit_cast<double>(sign | (std::uint64_t{0x7ff} << 52) | fraction);
   }
   if (IsInf()) return std::bit_cast<double>(sign | (std::uint64_t{0x7ff} << 52));

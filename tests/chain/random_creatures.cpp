@@ -18,8 +18,8 @@ class Random {
   }
   // A whole number from low to high, both included.
   std::int32_t Between(std::int64_t low, std::int64_t high) {
-    return static_cast<std::int32_t>(low + static_cast<std::int64_t>(
-                                               Next() % static_cast<std::uint64_t>(high - low + 1)));
+    return static_cast<std::int32_t>(
+        low + static_cast<std::int64_t>(Next() % static_cast<std::uint64_t>(high - low + 1)));
   }
   // Up to 2^bits - 1, every size of number about as often.
   std::int32_t AnySize(int bits) {

@@ -17,9 +17,9 @@ value_chain::Values ComputeValueChain(const value_chain::Creature& creature) {
       creature.defenceReduction ? ReductionFromVal(creature.defenceVal) : 0.0;
   const double attackReduction =
       creature.attackReduction ? ReductionFromVal(creature.attackVal) : 0.0;
-  const auto combat = CombatValues(creature.attack, creature.defense, creature.hitPoints,
-                                   creature.damageMin, creature.damageMax, attackReduction,
-                                   defenceReduction);
+  const auto combat =
+      CombatValues(creature.attack, creature.defense, creature.hitPoints, creature.damageMin,
+                   creature.damageMax, attackReduction, defenceReduction);
   if (std::holds_alternative<Refusal>(combat)) {
     out.refused = true;
     return out;

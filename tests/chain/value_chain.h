@@ -20,7 +20,7 @@ struct Creature {
   bool defenceReduction = false;
   std::int32_t defenceVal = 0;  // the "val" of "ENEMY_DEFENCE_REDUCTION"
   bool attackReduction = false;
-  std::int32_t attackVal = 0;  // the "val" of "GENERAL_ATTACK_REDUCTION"
+  std::int32_t attackVal = 0;              // the "val" of "GENERAL_ATTACK_REDUCTION"
   std::array<bool, kBonusRows> bonuses{};  // the rows of the bonus table present
 };
 

@@ -1,12 +1,12 @@
 // The whole numeric chain, from the figures to the two integers written, for a
 // million random creatures: the software extended type must give every rounded
 // double and every integer that long double on the x87 gives.
+#include "tests/chain/value_chain.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
-
-#include "tests/chain/value_chain.h"
 
 namespace quilvex_x87 {
 value_chain::Values ComputeValueChain(const value_chain::Creature& creature);

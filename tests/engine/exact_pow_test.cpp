@@ -25,8 +25,8 @@ TEST(ExactPow, GivesTheExactPowerRoundedToTheNearestDouble) {
       {81, 0.67, 0x1.2ff3b38435e1p+4},
       {2001, 0.57, 0x1.30a0f328da45cp+6},
       {2001, 0.67, 0x1.45bc5ffae8cp+7},
-      {624, 0.57, 0x1.3993e5b2574a1p+5},  // glibc gives ...a2
-      {1202, 0.67, 0x1.cf0417971008p+6},  // glibc gives ...081
+      {624, 0.57, 0x1.3993e5b2574a1p+5},   // glibc gives ...a2
+      {1202, 0.67, 0x1.cf0417971008p+6},   // glibc gives ...081
       {2493, 0.67, 0x1.796d8663743eep+7},  // glibc gives ...ed
       {3193, 0.57, 0x1.8d9b3d8b6dd42p+6},  // glibc gives ...43
       {2147483647, 0.57, 0x1.97508ed730caap+17},

@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <limits>
 
-
-
 namespace quilvex {
 namespace {
 
@@ -33,8 +31,7 @@ TEST(SoftExtended, ArithmeticRoundsAsTheX87) {
       {"1 + 2^-64, a tie, to the even 1", kOne + Power2(-64), 0x3fff, kTop},
       {"1 + 2^-63 + 2^-64, a tie, up to even", (kOne + Power2(-63)) + Power2(-64), 0x3fff,
        kTop | 2},
-      {"1 - 3 x 2^-66, exponents 65 apart", kOne - S(3) * Power2(-66), 0x3ffe,
-       ~std::uint64_t{0}},
+      {"1 - 3 x 2^-66, exponents 65 apart", kOne - S(3) * Power2(-66), 0x3ffe, ~std::uint64_t{0}},
       {"1 - 2^-65, a tie, to the even 1", kOne - Power2(-65), 0x3fff, kTop},
       {"1 - (2^-65 + 2^-129), just past the tie", kOne - (Power2(-65) + Power2(-129)), 0x3fff,
        kTop},
@@ -47,8 +44,7 @@ TEST(SoftExtended, ArithmeticRoundsAsTheX87) {
        0x6000000000000000ULL},
       {"the smallest normal / 3, rounded as a denormal", kSmallestNormal / S(3), 0x0000,
        0x2aaaaaaaaaaaaaabULL},
-      {"infinity - infinity", (kLargest * S(2)) - (kLargest * S(2)), 0xffff,
-       0xc000000000000000ULL},
+      {"infinity - infinity", (kLargest * S(2)) - (kLargest * S(2)), 0xffff, 0xc000000000000000ULL},
       {"0 / 0", S(0) / S(0), 0xffff, 0xc000000000000000ULL},
       {"1 / -0", kOne / -S(0), 0xffff, kTop},
       {"-0 + -0 keeps the sign", -S(0) + -S(0), 0x8000, 0},

@@ -195,10 +195,10 @@ TEST(SoftExtendedAgainstX87, ConversionsFromAndToIntegers) {
     ASSERT_EQ(Bits(SoftExtended(small)), Bits(FromX87(static_cast<long double>(small)))) << small;
 
     // Truncation of values that fit 64 bits, and to a whole extended number.
-    const SoftExtended v = SoftExtended::FromBits(
-        static_cast<std::uint16_t>((operands.Below(2) ? 0x8000 : 0) |
-                                   (16383 - 4 + operands.Below(67))),
-        (std::uint64_t{1} << 63) | operands.Bits64());
+    const SoftExtended v =
+        SoftExtended::FromBits(static_cast<std::uint16_t>((operands.Below(2) ? 0x8000 : 0) |
+                                                          (16383 - 4 + operands.Below(67))),
+                               (std::uint64_t{1} << 63) | operands.Bits64());
     const long double x = ToX87(v);
     if (std::fabs(x) < 0x1p63L) {
       ASSERT_EQ(static_cast<std::int64_t>(v), static_cast<std::int64_t>(x)) << Bits(v);

@@ -101,9 +101,9 @@ PowCheck CheckExactPowRange(std::int32_t first, std::int32_t last, double expone
 std::string Describe(const PowCheck& check, double exponent) {
   std::ostringstream out;
   out << "exponent " << exponent << ": " << check.checked << " bases, " << check.askedMpfr
-      << " asked of MPFR, " << check.wrong << " wrong; smallest margin "
-      << check.smallestMargin << " of a last place (2^" << std::log2(check.smallestMargin)
-      << "), at base " << check.smallestMarginBase;
+      << " asked of MPFR, " << check.wrong << " wrong; smallest margin " << check.smallestMargin
+      << " of a last place (2^" << std::log2(check.smallestMargin) << "), at base "
+      << check.smallestMarginBase;
   for (const std::string& line : check.firstWrong) out << "\n  " << line;
   return out.str();
 }
