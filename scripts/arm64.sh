@@ -29,7 +29,8 @@ toolchain=$PWD/cmake/aarch64-linux-gnu.cmake
 out=$PWD/build/arm64
 
 cmake -S /usr/src/googletest -B "$out/googletest" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$out/googletest-install" >/dev/null
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$out/googletest-install" \
+  >/dev/null
 cmake --build "$out/googletest" -j"$jobs"
 cmake --install "$out/googletest" >/dev/null
 
@@ -37,7 +38,9 @@ cmake -S . -B "$out/quilvex" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILVEX_WERROR=ON -DQUILVEX_BUILD_APP=OFF \
   -DCMAKE_PREFIX_PATH="$out/googletest-install"
 cmake --build "$out/quilvex" -j"$jobs"
-file "$out/quilvex/cli/quilvex-balancer-cli"
+# GoogleTest's static link warns that getaddrinfo needs glibc at run time; the
+# tests never stream results over the network, so that part is never called.
+readelf -h "$out/quilvex/cli/quilvex-balancer-cli" | grep -E 'Class|Machine'
 ctest --test-dir "$out/quilvex" --output-on-failure -j"$jobs"
 
 # The x86-64 CLI of the README's test command, built here if it is missing.
