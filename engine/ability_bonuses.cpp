@@ -99,7 +99,7 @@ constinit const std::array<AbilityBonus, kAbilityBonusCount> AbilityBonuses{{
 
 double ApplyPercent(double value, std::int32_t percent) {
   // (percent + 100.0) × 1/100 stays extended; only the product with the value is stored.
-  const Extended factor = (static_cast<Extended>(percent) + 100.0L) * kHundredth;
+  const Extended factor = (static_cast<Extended>(percent) + Extended{100.0}) * kHundredth;
   return ExtendedProduct(factor, value);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/exact_pow.h"
 #include "engine/reference_tables.h"
 
 namespace quilvex {
@@ -11,8 +12,8 @@ namespace {
 constexpr double kStepPerPoint = 0.05;  // one attack step per 20 points of advantage
 constexpr std::int32_t kMostSteps = 3;
 constexpr double kMaxWeight = 0.5;      // 1.0 − 0.5 is the weight of the minimum
-constexpr Extended kOffenseScale = 50.0L;
-constexpr Extended kSurvivabilityNumerator = 7.0L;
+constexpr Extended kOffenseScale{50.0};
+constexpr Extended kSurvivabilityNumerator{7.0};
 constexpr double kFightExponent = 0.57;
 constexpr double kFightScale = 1.0;
 constexpr double kAiExponent = 0.67;
@@ -44,8 +45,8 @@ std::int32_t AttackFactor(std::int32_t a, std::int32_t d) { return FactorOf(a, d
 
 std::int64_t ScaledReference(std::int32_t reference, double reduction) {
   const Extended scaled =
-      static_cast<Extended>(reference) * (1.0L - static_cast<Extended>(reduction));
-  if (std::isnan(scaled)) return 0;
+      static_cast<Extended>(reference) * (Extended{1.0} - static_cast<Extended>(reduction));
+  if (IsNaN(scaled)) return 0;
   if (scaled >= static_cast<Extended>(kScaledLimit)) return kScaledLimit;
   if (scaled <= -static_cast<Extended>(kScaledLimit)) return -kScaledLimit;
   return static_cast<std::int64_t>(scaled);
@@ -69,23 +70,24 @@ std::int32_t MeanDefenseFactor(std::int32_t defense, double attackReduction) {
 
 Extended Offense(std::int32_t meanAttackFactor, std::int32_t damageMin, std::int32_t damageMax) {
   const Extended meanDamage = static_cast<Extended>(kMaxWeight) * damageMax +
-                              (1.0L - static_cast<Extended>(kMaxWeight)) * damageMin;
-  return std::trunc(static_cast<Extended>(meanAttackFactor) * meanDamage * kOffenseScale + 1.0L);
+                              (Extended{1.0} - static_cast<Extended>(kMaxWeight)) * damageMin;
+  return Trunc(static_cast<Extended>(meanAttackFactor) * meanDamage * kOffenseScale +
+               Extended{1.0});
 }
 
 Extended Survivability(std::int32_t meanDefenseFactor, std::int32_t hitPoints) {
   const Extended multiplier =
-      kSurvivabilityNumerator / static_cast<Extended>(meanDefenseFactor) + 1.0L;
-  return std::trunc(multiplier * static_cast<Extended>(hitPoints) + 1.0L);
+      kSurvivabilityNumerator / static_cast<Extended>(meanDefenseFactor) + Extended{1.0};
+  return Trunc(multiplier * static_cast<Extended>(hitPoints) + Extended{1.0});
 }
 
 std::optional<std::int32_t> PowerValue(std::int32_t offense, std::int32_t survivability,
                                        double exponent, double scale) {
   if (offense == 0) return 0;
-  // Root and power are doubles, as the C library gives them; only their product
-  // and the scaling are extended.
+  // Root and power are doubles, both correctly rounded on every machine; only
+  // their product and the scaling are extended.
   const double root = std::sqrt(static_cast<double>(offense));
-  const double power = std::pow(static_cast<double>(survivability), exponent);
+  const double power = ExactPow(survivability, exponent);
   return TruncateToInt32((static_cast<Extended>(power) * static_cast<Extended>(root)) *
                          static_cast<Extended>(scale));
 }

@@ -41,7 +41,7 @@ Extended Offense(std::int32_t meanAttackFactor, std::int32_t damageMin, std::int
 // is negative for negative hit points.
 Extended Survivability(std::int32_t meanDefenseFactor, std::int32_t hitPoints);
 
-// Returns 0 for an offense of 0, else trunc(pow(survivability, exponent) ×
+// Returns 0 for an offense of 0, else trunc(ExactPow(survivability, exponent) ×
 // sqrt(offense) × scale); nothing when that has no value or leaves the 32-bit range.
 std::optional<std::int32_t> PowerValue(std::int32_t offense, std::int32_t survivability,
                                        double exponent, double scale);

@@ -11,6 +11,7 @@ packages=(
   fonts-liberation        # Liberation Sans Narrow: each instruction line fits one row of the memo
   libgtest-dev libgmock-dev
   libbenchmark-dev
+  libmpfr-dev             # the power is checked against MPFR (tests only)
   clang libclang-rt-14-dev  # libFuzzer and the sanitizer run-times for bench/fuzz.sh
 )
 

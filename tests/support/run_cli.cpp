@@ -14,7 +14,9 @@ CliResult RunCli(const std::vector<std::string>& args) {
   TempDir capture;
   const std::string outPath = (capture.path() / "out").string();
   const std::string errPath = (capture.path() / "err").string();
-  std::vector<std::string> argvStrings = {QUILVEX_CLI_PATH};
+  // A cross-built CLI runs under its emulator, as the tests themselves do.
+  std::vector<std::string> argvStrings = {QUILVEX_CLI_LAUNCHER, QUILVEX_CLI_PATH};
+  if (argvStrings.front().empty()) argvStrings.erase(argvStrings.begin());
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : argvStrings) argv.push_back(arg.data());
@@ -26,7 +28,7 @@ CliResult RunCli(const std::vector<std::string>& args) {
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
-    ::execv(argv[0], argv.data());
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
   int status = 0;
