@@ -20,21 +20,21 @@ constexpr int kStopped = 2;
 constexpr int kUsage = 64;
 
 int Run(const quilvex::cli::Options& options) {
+  const quilvex::BatchOptions batchOptions{options.mode == Mode::kRun};
   quilvex::BatchCallbacks callbacks;
-  callbacks.write = options.mode == Mode::kRun;
   callbacks.balance = [&options] { return options.balance; };
   callbacks.fileDone = [&options](const std::filesystem::path& path,
                                   const quilvex::RunResult& result) {
-    if (result.code != 0) {
-      std::cerr << quilvex::RefusedMessage(path) << "\n" << result.reason << "\n";
+    if (result.refusal) {
+      std::cerr << quilvex::RefusedMessage(path) << "\n" << result.refusal->reason << "\n";
       return;
     }
     if (options.quiet) return;
     if (options.mode == Mode::kCheck && !result.changes.textChanged) return;
-    std::cout << quilvex::FormatChangeLine(path, result.changes, {}) << "\n";
+    std::cout << quilvex::FormatChangeLine(path, result) << "\n";
   };
   try {
-    const quilvex::BatchSummary summary = quilvex::RunBatch(options.files, callbacks);
+    const quilvex::BatchSummary summary = quilvex::RunBatch(options.files, batchOptions, callbacks);
     if (!options.quiet && options.mode != Mode::kCheck) {
       std::cout << quilvex::kFinishedMessage << "\n";
     }

@@ -6,17 +6,17 @@ std::string RefusedMessage(const std::filesystem::path& path) {
   return kRefusedPrefix + path.string();
 }
 
-BatchSummary RunBatch(const std::vector<std::filesystem::path>& files,
+BatchSummary RunBatch(const std::vector<std::filesystem::path>& files, const BatchOptions& options,
                       const BatchCallbacks& callbacks) {
   BatchSummary summary;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const bool balance = callbacks.balance ? callbacks.balance() : false;
-    const RunResult result = RunCreatureFile(files[i], RunOptions{balance, callbacks.write});
-    if (result.code == 0) {
+    const RunResult result = RunCreatureFile(files[i], RunOptions{balance, options.write});
+    if (result.refusal) {
+      ++summary.refused;
+    } else {
       ++summary.processed;
       if (result.changes.textChanged) ++summary.changed;
-    } else {
-      ++summary.refused;
     }
     if (callbacks.fileDone) callbacks.fileDone(files[i], result);
   }

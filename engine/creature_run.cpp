@@ -3,6 +3,8 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "engine/balancing.h"
@@ -46,7 +48,7 @@ std::string MissingFigure(std::string_view key) {
 }
 
 // Returns why the figures cannot be used, testing them in a fixed order.
-MaybeRefusal Validate(const CreatureStats& stats) {
+std::optional<Refusal> Validate(const CreatureStats& stats) {
   if (stats.damageMax == -1 || stats.damageMin == -1) {
     return Refusal{
         "no \"damage\" block with both its \"min\" and its \"max\" was found (or one of them "
@@ -61,7 +63,7 @@ MaybeRefusal Validate(const CreatureStats& stats) {
 
 // A second creature in the file would get the first one's numbers written into
 // its block, so such a file is refused.
-MaybeRefusal RefuseSeveralCreatures(const CreatureText& text) {
+std::optional<Refusal> RefuseSeveralCreatures(const CreatureText& text) {
   std::vector<std::size_t> lines;
   for (std::size_t i = 0; i < LineCount(text); ++i) {
     if (KeyHasColon(LineAt(text, i), "\"hitPoints\"")) lines.push_back(i + 1);
@@ -72,7 +74,7 @@ MaybeRefusal RefuseSeveralCreatures(const CreatureText& text) {
                  "). Put each creature in a file of its own"};
 }
 
-RunResult Refused(const Refusal& refusal) { return RunResult{-1, refusal.reason, {}}; }
+RunResult Refused(Refusal refusal) { return RunResult{std::move(refusal), {}}; }
 
 void NoteChange(ChangeReport& report, const char* figure, std::optional<std::int32_t> before,
                 std::int32_t after) {
@@ -118,7 +120,6 @@ void ReportBalancing(ChangeReport& report, const CreatureStats& before,
 }
 
 void ReportValues(ChangeReport& report, const WrittenValues& written) {
-  if (!written.computed) return;
   report.fightValue = written.fightValue;
   report.aiValue = written.aiValue;
   if (written.aiValue.after == 0) {
@@ -177,11 +178,9 @@ RunResult RunCreatureText(CreatureText& text, bool balance) {
     ReportBalancing(report, read, stats, oldAmounts, newAmounts, text);
   }
 
-  WrittenValues written;
-  if (const auto refusal = UpdateValues(text, stats, speed, flags, &written)) {
-    return Refused(*refusal);
-  }
-  ReportValues(report, written);
+  auto written = UpdateValues(text, stats, speed, flags);
+  if (auto* refusal = std::get_if<Refusal>(&written)) return Refused(std::move(*refusal));
+  ReportValues(report, std::get<WrittenValues>(written));
   return result;
 }
 
@@ -199,7 +198,7 @@ RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& o
     // from them as they came.
     if (options.write) WriteFileAtomically(BackupPath(path), bytes);
     RunResult result = RunCreatureText(text, options.balance);
-    if (result.code != 0) return result;
+    if (result.refusal) return result;
     const std::string saved = JoinCreatureText(text);
     result.changes.textChanged = saved != bytes;
     if (options.write) WriteFileAtomically(path, saved);
@@ -212,7 +211,7 @@ RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& o
 }
 
 std::int32_t ProcessCreatureFile(const std::filesystem::path& path, bool balance) {
-  return RunCreatureFile(path, balance).code;
+  return RunCreatureFile(path, RunOptions{balance, true}).refusal ? -1 : 0;
 }
 
 }  // namespace quilvex
