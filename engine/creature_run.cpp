@@ -20,27 +20,6 @@
 namespace quilvex {
 namespace {
 
-struct FlagKey {
-  std::string_view key;
-  bool AbilityFlags::*flag;
-};
-
-// The breath flag keeps this spelling; the bonus table's breath row is
-// TWO_HEX_ATTACK_BREATH, and each search uses its own.
-constexpr std::array<FlagKey, 11> kFlagKeys{{
-    {"\"TWO_HEX_BREATH_ATTACK\"", &AbilityFlags::twoHexBreathAttack},
-    {"\"THREE_HEADED_ATTACK\"", &AbilityFlags::threeHeadedAttack},
-    {"\"ATTACKS_ALL_ADJACENT\"", &AbilityFlags::attacksAllAdjacent},
-    {"\"ADDITIONAL_ATTACK\"", &AbilityFlags::additionalAttack},
-    {"\"ACID_BREATH\"", &AbilityFlags::acidBreath},
-    {"\"POISON\"", &AbilityFlags::poison},
-    {"\"DOUBLE_DAMAGE_CHANCE\"", &AbilityFlags::doubleDamageChance},
-    {"\"ALWAYS_MINIMUM_DAMAGE\"", &AbilityFlags::alwaysMinimumDamage},
-    {"\"ALWAYS_MAXIMUM_DAMAGE\"", &AbilityFlags::alwaysMaximumDamage},
-    {"\"ENEMY_DEFENCE_REDUCTION\"", &AbilityFlags::enemyDefenceReduction},
-    {"\"GENERAL_ATTACK_REDUCTION\"", &AbilityFlags::generalAttackReduction},
-}};
-
 std::string MissingFigure(std::string_view key) {
   return "no " + std::string(key) +
          " figure was found (or it is -1). It must stand on one line with its value, "
@@ -145,10 +124,12 @@ RunResult RunCreatureText(CreatureText& text, bool balance) {
   const std::int32_t speed = ReadKeyValue(text, "\"speed\"");
 
   AbilityFlags flags;
-  std::array<std::string_view, kFlagKeys.size()> flagKeys;
-  for (std::size_t k = 0; k < kFlagKeys.size(); ++k) flagKeys[k] = kFlagKeys[k].key;
+  std::array<std::string_view, AbilityFlagKeys.size()> flagKeys;
+  for (std::size_t k = 0; k < AbilityFlagKeys.size(); ++k) flagKeys[k] = AbilityFlagKeys[k].key;
   const std::vector<bool> present = HasKeys(text, flagKeys);
-  for (std::size_t k = 0; k < kFlagKeys.size(); ++k) flags.*kFlagKeys[k].flag = present[k];
+  for (std::size_t k = 0; k < AbilityFlagKeys.size(); ++k) {
+    flags.*AbilityFlagKeys[k].flag = present[k];
+  }
 
   std::int32_t max = -1;
   std::int32_t min = -1;
