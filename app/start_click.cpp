@@ -34,17 +34,17 @@ void RunSelection(const StartClickControls& controls, Prompts& prompts) {
     BatchCallbacks callbacks;
     callbacks.balance = [&controls] { return controls.balance.isChecked(); };
     callbacks.fileDone = [&](const std::filesystem::path& path, const RunResult& result) {
-      report.append(BytesToText(FormatChangeLine(path, result.changes, result.reason)));
-      if (result.code == 0) return;
-      // ToText gives back the dialog's own entry: the path went through ToPath intact.
+      report.append(BytesToText(FormatChangeLine(path, result)));
+      if (!result.refusal) return;
+      // BytesToText gives back the dialog's own entry: the path went through ToPath intact.
       prompts.ShowMessage(&controls.window, BytesToText(RefusedMessage(path)),
-                          BytesToText(result.reason));
+                          BytesToText(result.refusal->reason));
     };
     callbacks.passedOver = [&](const std::filesystem::path& path,
                                const std::filesystem::path& first) {
       report.append(BytesToText(PassedOverMessage(path, first)));
     };
-    RunBatch(files, callbacks);
+    RunBatch(files, BatchOptions{}, callbacks);
   }
   // The details tell, one line a file in batch order, what the batch changed.
   prompts.ShowMessage(&controls.window, QString::fromUtf8(kFinishedMessage),

@@ -86,7 +86,7 @@ void Write(const fs::path& path, const std::string& bytes) {
 int main() {
   const fs::path dir = fs::temp_directory_path() / ("quilvex-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  const std::string creature = quilvex::testing::ManyAbilityBlocks(0);
+  const std::string creature = quilvex::test::ManyAbilityBlocks(0);
   struct Case {
     const char* what;
     std::string bytes;
@@ -107,7 +107,7 @@ int main() {
     Measure run;
     for (int round = 0; round < 3; ++round) {  // the best of three
       Write(file, c.bytes);
-      const Measure m = InChild([&] { quilvex::RunCreatureFile(file, false); });
+      const Measure m = InChild([&] { quilvex::RunCreatureFile(file, quilvex::RunOptions{}); });
       if (round == 0 || m.seconds < run.seconds) run.seconds = m.seconds;
       if (round == 0 || m.peakGrowth > run.peakGrowth) run.peakGrowth = m.peakGrowth;
     }

@@ -17,25 +17,27 @@ namespace {
 using quilvex::cli::Mode;
 
 constexpr int kAllProcessed = 0;
-constexpr int kSomeRefused = 1;  // with --check also: some file would change
+constexpr int kSomeRefused = 1;
+// --check shares the refusal's status, so a mod's CI fails on either.
+constexpr int kSomeWouldChange = 1;
 constexpr int kStopped = 2;
 constexpr int kUsage = 64;
 
 int Run(const quilvex::cli::Options& options) {
   quilvex::cli::ReportOutput out{stdout};
   quilvex::cli::ReportOutput err{stderr};
+  const quilvex::BatchOptions batchOptions{options.mode == Mode::kRun};
   quilvex::BatchCallbacks callbacks;
-  callbacks.write = options.mode == Mode::kRun;
   callbacks.balance = [&options] { return options.balance; };
   callbacks.fileDone = [&](const std::filesystem::path& path, const quilvex::RunResult& result) {
-    if (result.code != 0) {
+    if (result.refusal) {
       WriteLine(err, quilvex::kRefusedPrefix + quilvex::ShownPath(path));
-      WriteLine(err, result.reason);
+      WriteLine(err, result.refusal->reason);
       return;
     }
     if (options.quiet) return;
     if (options.mode == Mode::kCheck && !result.changes.textChanged) return;
-    WriteLine(out, quilvex::FormatChangeLine(path, result.changes, {}));
+    WriteLine(out, quilvex::FormatChangeLine(path, result));
   };
   callbacks.passedOver = [&](const std::filesystem::path& path,
                              const std::filesystem::path& first) {
@@ -44,10 +46,10 @@ int Run(const quilvex::cli::Options& options) {
   };
   int status = kAllProcessed;
   try {
-    const quilvex::BatchSummary summary = quilvex::RunBatch(options.files, callbacks);
+    const quilvex::BatchSummary summary = quilvex::RunBatch(options.files, batchOptions, callbacks);
     if (!options.quiet && options.mode != Mode::kCheck) WriteLine(out, quilvex::kFinishedMessage);
     if (summary.refused > 0) status = kSomeRefused;
-    if (options.mode == Mode::kCheck && summary.changed > 0) status = kSomeRefused;
+    if (options.mode == Mode::kCheck && summary.changed > 0) status = kSomeWouldChange;
   } catch (const std::exception& error) {
     WriteLine(err, error.what());
     status = kStopped;

@@ -18,7 +18,7 @@ std::string PassedOverMessage(const std::filesystem::path& path,
          ", which this batch has processed already";
 }
 
-BatchSummary RunBatch(const std::vector<std::filesystem::path>& files,
+BatchSummary RunBatch(const std::vector<std::filesystem::path>& files, const BatchOptions& options,
                       const BatchCallbacks& callbacks) {
   BatchSummary summary;
   // The files run so far, under the identity they had before their run and the
@@ -33,14 +33,14 @@ BatchSummary RunBatch(const std::vector<std::filesystem::path>& files,
       }
     }
     const bool balance = callbacks.balance ? callbacks.balance() : false;
-    const RunResult result = RunCreatureFile(files[i], RunOptions{balance, callbacks.write});
+    const RunResult result = RunCreatureFile(files[i], RunOptions{balance, options.write});
     if (before) seen.emplace(*before, i);
     if (const std::optional<FileId> after = IdentifyFile(files[i])) seen.emplace(*after, i);
-    if (result.code == 0) {
+    if (result.refusal) {
+      ++summary.refused;
+    } else {
       ++summary.processed;
       if (result.changes.textChanged) ++summary.changed;
-    } else {
-      ++summary.refused;
     }
     if (callbacks.fileDone) callbacks.fileDone(files[i], result);
   }

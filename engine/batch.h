@@ -20,9 +20,12 @@ std::string RefusedMessage(const std::filesystem::path& path);
 std::string PassedOverMessage(const std::filesystem::path& path,
                               const std::filesystem::path& first);
 
-struct BatchCallbacks {
+struct BatchOptions {
   // false for a dry run: every file is read and computed, nothing is written.
   bool write = true;
+};
+
+struct BatchCallbacks {
   // Asked just before each file's run: whether to balance that file.
   std::function<bool()> balance;
   // Told after each run that returned, processed or refused, before the next one.
@@ -44,7 +47,7 @@ struct BatchSummary {
 // so that its second run cannot replace the backup of the first. A refused file
 // is reported and the batch goes on; an error raised by a run ends the batch
 // there (later files are not touched) and leaves this function.
-BatchSummary RunBatch(const std::vector<std::filesystem::path>& files,
+BatchSummary RunBatch(const std::vector<std::filesystem::path>& files, const BatchOptions& options,
                       const BatchCallbacks& callbacks);
 
 }  // namespace quilvex

@@ -17,10 +17,10 @@ void AppendValue(std::string& line, const char* name, const std::optional<ValueC
 
 }  // namespace
 
-std::string FormatChangeLine(const std::filesystem::path& path, const ChangeReport& report,
-                             const std::string& refusalReason) {
+std::string FormatChangeLine(const std::filesystem::path& path, const RunResult& result) {
   std::string line = ShownPath(path) + ": ";
-  if (!refusalReason.empty()) return line + "refused: " + refusalReason;
+  if (result.refusal) return line + "refused: " + result.refusal->reason;
+  const ChangeReport& report = result.changes;
   AppendValue(line, "fightValue", report.fightValue);
   AppendValue(line, "aiValue", report.aiValue);
   for (const FigureChange& change : report.balanced) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/refusal.h"
+
 namespace quilvex {
 
 // One of the two values: what the file held and what the run computed.
@@ -33,9 +35,14 @@ struct ChangeReport {
   bool textChanged = false;               // whether the file's bytes differ after the run
 };
 
+// What one run of a creature file came to: refused, or processed with its changes.
+struct RunResult {
+  std::optional<Refusal> refusal;  // set when the file was refused and left untouched
+  ChangeReport changes;            // what the run changed, or would change in a dry run
+};
+
 // One line that tells what happened to the file at path: its value and figure
 // changes and warnings, or the reason it was refused.
-std::string FormatChangeLine(const std::filesystem::path& path, const ChangeReport& report,
-                             const std::string& refusalReason);
+std::string FormatChangeLine(const std::filesystem::path& path, const RunResult& result);
 
 }  // namespace quilvex

@@ -4,6 +4,8 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "engine/balancing.h"
@@ -11,7 +13,6 @@
 #include "engine/text_kind.h"
 #include "text/creature_text.h"
 #include "text/has_keys.h"
-#include "text/key_match.h"
 #include "text/readers.h"
 #include "text/text_errors.h"
 #include "text/text_file.h"
@@ -20,27 +21,6 @@
 namespace quilvex {
 namespace {
 
-struct FlagKey {
-  std::string_view key;
-  bool AbilityFlags::*flag;
-};
-
-// The breath flag keeps this spelling; the bonus table's breath row is
-// TWO_HEX_ATTACK_BREATH, and each search uses its own.
-constexpr std::array<FlagKey, 11> kFlagKeys{{
-    {"\"TWO_HEX_BREATH_ATTACK\"", &AbilityFlags::twoHexBreathAttack},
-    {"\"THREE_HEADED_ATTACK\"", &AbilityFlags::threeHeadedAttack},
-    {"\"ATTACKS_ALL_ADJACENT\"", &AbilityFlags::attacksAllAdjacent},
-    {"\"ADDITIONAL_ATTACK\"", &AbilityFlags::additionalAttack},
-    {"\"ACID_BREATH\"", &AbilityFlags::acidBreath},
-    {"\"POISON\"", &AbilityFlags::poison},
-    {"\"DOUBLE_DAMAGE_CHANCE\"", &AbilityFlags::doubleDamageChance},
-    {"\"ALWAYS_MINIMUM_DAMAGE\"", &AbilityFlags::alwaysMinimumDamage},
-    {"\"ALWAYS_MAXIMUM_DAMAGE\"", &AbilityFlags::alwaysMaximumDamage},
-    {"\"ENEMY_DEFENCE_REDUCTION\"", &AbilityFlags::enemyDefenceReduction},
-    {"\"GENERAL_ATTACK_REDUCTION\"", &AbilityFlags::generalAttackReduction},
-}};
-
 std::string MissingFigure(std::string_view key) {
   return "no " + std::string(key) +
          " figure was found (or it is -1). It must stand on one line with its value, "
@@ -48,7 +28,7 @@ std::string MissingFigure(std::string_view key) {
 }
 
 // Returns why the figures cannot be used, testing them in a fixed order.
-MaybeRefusal Validate(const CreatureStats& stats) {
+std::optional<Refusal> Validate(const CreatureStats& stats) {
   if (stats.damageMax == -1 || stats.damageMin == -1) {
     return Refusal{
         "no \"damage\" block with both its \"min\" and its \"max\" was found (or one of them "
@@ -63,7 +43,7 @@ MaybeRefusal Validate(const CreatureStats& stats) {
 
 // A second creature in the file would get the first one's numbers written into
 // its block, so such a file is refused.
-MaybeRefusal RefuseSeveralCreatures(const CreatureText& text) {
+std::optional<Refusal> RefuseSeveralCreatures(const CreatureText& text) {
   std::vector<std::size_t> lines;
   constexpr std::string_view kKey = "\"hitPoints\"";
   for (std::size_t i = NextLineWith(text, 0, kKey); i < LineCount(text);
@@ -76,7 +56,7 @@ MaybeRefusal RefuseSeveralCreatures(const CreatureText& text) {
                  "). Put each creature in a file of its own"};
 }
 
-RunResult Refused(const Refusal& refusal) { return RunResult{-1, refusal.reason, {}}; }
+RunResult Refused(Refusal refusal) { return RunResult{std::move(refusal), {}}; }
 
 void NoteChange(ChangeReport& report, const char* figure, std::optional<std::int32_t> before,
                 std::int32_t after) {
@@ -93,14 +73,6 @@ std::optional<AmountRange> ReadAdvMapAmount(const CreatureText& text) {
   } catch (const TextError&) {
   }
   return std::nullopt;
-}
-
-bool HasKeyLine(const CreatureText& text, std::string_view key) {
-  for (std::size_t i = NextLineWith(text, 0, key); i < LineCount(text);
-       i = NextLineWith(text, i + 1, key)) {
-    if (KeyPosition(LineAt(text, i), key) != 0) return true;
-  }
-  return false;
 }
 
 void ReportBalancing(ChangeReport& report, const CreatureStats& before,
@@ -123,7 +95,6 @@ void ReportBalancing(ChangeReport& report, const CreatureStats& before,
 }
 
 void ReportValues(ChangeReport& report, const WrittenValues& written) {
-  if (!written.computed) return;
   report.fightValue = written.fightValue;
   report.aiValue = written.aiValue;
   if (written.aiValue.after == 0) {
@@ -149,10 +120,12 @@ RunResult RunCreatureText(CreatureText& text, bool balance) {
   const std::int32_t speed = ReadKeyValue(text, "\"speed\"");
 
   AbilityFlags flags;
-  std::array<std::string_view, kFlagKeys.size()> flagKeys;
-  for (std::size_t k = 0; k < kFlagKeys.size(); ++k) flagKeys[k] = kFlagKeys[k].key;
+  std::array<std::string_view, AbilityFlagKeys.size()> flagKeys;
+  for (std::size_t k = 0; k < AbilityFlagKeys.size(); ++k) flagKeys[k] = AbilityFlagKeys[k].key;
   const std::vector<bool> present = HasKeys(text, flagKeys);
-  for (std::size_t k = 0; k < kFlagKeys.size(); ++k) flags.*kFlagKeys[k].flag = present[k];
+  for (std::size_t k = 0; k < AbilityFlagKeys.size(); ++k) {
+    flags.*AbilityFlagKeys[k].flag = present[k];
+  }
 
   std::int32_t max = -1;
   std::int32_t min = -1;
@@ -182,11 +155,9 @@ RunResult RunCreatureText(CreatureText& text, bool balance) {
     ReportBalancing(report, read, stats, oldAmounts, newAmounts, text);
   }
 
-  WrittenValues written;
-  if (const auto refusal = UpdateValues(text, stats, speed, flags, &written)) {
-    return Refused(*refusal);
-  }
-  ReportValues(report, written);
+  auto written = UpdateValues(text, stats, speed, flags);
+  if (auto* refusal = std::get_if<Refusal>(&written)) return Refused(std::move(*refusal));
+  ReportValues(report, std::get<WrittenValues>(written));
   return result;
 }
 
@@ -208,7 +179,7 @@ RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& o
     RunResult result = RunCreatureText(text, options.balance);
     std::vector<std::string>& warnings = result.changes.warnings;
     warnings.insert(warnings.end(), backupNotes.warnings.begin(), backupNotes.warnings.end());
-    if (result.code != 0) return result;
+    if (result.refusal) return result;
     result.changes.textChanged = TextChanged(text);
     if (options.write) {
       const std::string joined = result.changes.textChanged ? JoinCreatureText(text) : "";
@@ -229,7 +200,7 @@ RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& o
 }
 
 std::int32_t ProcessCreatureFile(const std::filesystem::path& path, bool balance) {
-  return RunCreatureFile(path, balance).code;
+  return RunCreatureFile(path, RunOptions{balance, true}).refusal ? -1 : 0;
 }
 
 }  // namespace quilvex

@@ -15,7 +15,7 @@ Refusal SaveAsUtf8(const char* encoding) {
 
 }  // namespace
 
-MaybeRefusal RefuseUnreadableText(std::string_view bytes) {
+std::optional<Refusal> RefuseUnreadableText(std::string_view bytes) {
   if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
       bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
     return SaveAsUtf8("UTF-32");

@@ -2,6 +2,7 @@
 // their keys and refuse them for a missing figure, which misleads.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "engine/refusal.h"
@@ -10,6 +11,6 @@ namespace quilvex {
 
 // Refuses bytes that are UTF-16 or UTF-32 text (with or without a byte-order
 // mark) or binary data (NUL bytes near the start), saying which.
-MaybeRefusal RefuseUnreadableText(std::string_view bytes);
+std::optional<Refusal> RefuseUnreadableText(std::string_view bytes);
 
 }  // namespace quilvex

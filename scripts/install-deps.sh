@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev
   libbenchmark-dev
   libmpfr-dev             # the power is checked against MPFR (tests only)
-  clang libclang-rt-14-dev  # libFuzzer and the sanitizer run-times for bench/fuzz.sh
+  clang libclang-rt-14-dev  # libFuzzer and the sanitizer run-times for tests/fuzz/fuzz.sh
 )
 
 missing=()

@@ -15,15 +15,13 @@ constexpr std::string_view kVal = "\"val\"";
 constexpr std::string_view kMax = "\"max\"";
 constexpr std::string_view kMin = "\"min\"";
 
-ErrorPlace LinePlace(const CreatureText& text, std::size_t index, std::string key) {
-  return ErrorPlace{index + 1, std::string(LineAt(text, index)), std::move(key)};
+ErrorPlace LinePlace(const CreatureText& text, std::size_t index, std::string_view key) {
+  return ErrorPlace{index + 1, std::string(LineAt(text, index)), std::string(key), {}};
 }
 
 ErrorPlace BlockPlace(const CreatureText& text, std::size_t index, std::string_view key,
                       std::string_view inner) {
-  return LinePlace(text, index,
-                   std::string(inner) + " in the block of " + std::string(key) +
-                       " that begins on this line");
+  return ErrorPlace{index + 1, std::string(LineAt(text, index)), std::string(inner), std::string(key)};
 }
 
 constexpr std::size_t npos = std::string_view::npos;
@@ -51,9 +49,9 @@ struct LastRead {
 
 // Reads the inner key found at buffer position `at` of the block.
 std::optional<std::int32_t> ReadInner(const CreatureText& text, std::size_t index,
-                                      std::string_view key, const BlockView& block,
-                                      std::size_t at, std::string_view inner, PreCut preCut) {
-  return ExtractValue(block.text.substr(at - block.start + inner.size()), preCut,
+                                      std::string_view key, const BlockView& block, std::size_t at,
+                                      std::string_view inner, TrailingBrace trailingBrace) {
+  return ExtractValue(block.text.substr(at - block.start + inner.size()), trailingBrace,
                       BlockPlace(text, index, key, inner));
 }
 
@@ -72,7 +70,7 @@ std::optional<ValueLine> FindValueLine(const CreatureText& text, std::string_vie
     const std::size_t pos = KeyPosition(line, key);
     if (pos == 0) continue;
     const auto value =
-        ExtractValue(Remainder(line, key), PreCut::kNo, LinePlace(text, i, std::string(key)));
+        ExtractValue(Remainder(line, key), TrailingBrace::kKeep, LinePlace(text, i, key));
     if (value) return ValueLine{i, pos, *value};
   }
   return std::nullopt;
@@ -93,6 +91,14 @@ bool HasKey(const CreatureText& text, std::string_view key) {
   return false;
 }
 
+bool HasKeyLine(const CreatureText& text, std::string_view key) {
+  for (std::size_t i = NextLineWith(text, 0, key); i < LineCount(text);
+       i = NextLineWith(text, i + 1, key)) {
+    if (KeyPosition(LineAt(text, i), key) != 0) return true;
+  }
+  return false;
+}
+
 std::int32_t ReadBlockVal(const CreatureText& text, std::string_view key) {
   BlockGatherer blocks(text);
   BlockGatherer::Finder val(kVal);
@@ -107,7 +113,7 @@ std::int32_t ReadBlockVal(const CreatureText& text, std::string_view key) {
     if (!CountsInBlock(at, backslash.FirstFrom(blocks, block->start))) continue;
     if (last.Same(blocks, at)) continue;  // gave no value, or -1, before
     last.Set(blocks, at);
-    const auto value = ReadInner(text, i, key, *block, at, kVal, PreCut::kYes);
+    const auto value = ReadInner(text, i, key, *block, at, kVal, TrailingBrace::kDrop);
     if (value && *value != -1) return *value;
   }
   return -1;
@@ -133,7 +139,7 @@ std::int32_t ReadMinMax(const CreatureText& text, std::string_view key, std::int
     // Read again, the same "max" would set workMax to what it already holds.
     if (CountsInBlock(atMax, slash) && !lastMax.Same(blocks, atMax)) {
       lastMax.Set(blocks, atMax);
-      if (const auto value = ReadInner(text, i, key, *block, atMax, kMax, PreCut::kYes)) {
+      if (const auto value = ReadInner(text, i, key, *block, atMax, kMax, TrailingBrace::kDrop)) {
         workMax = *value;
       }
     }
@@ -141,7 +147,7 @@ std::int32_t ReadMinMax(const CreatureText& text, std::string_view key, std::int
     const std::size_t atMin = minFinder.FirstFrom(blocks, block->start);
     if (CountsInBlock(atMin, slash) && !lastMin.Same(blocks, atMin)) {
       lastMin.Set(blocks, atMin);
-      if (const auto value = ReadInner(text, i, key, *block, atMin, kMin, PreCut::kNo)) {
+      if (const auto value = ReadInner(text, i, key, *block, atMin, kMin, TrailingBrace::kKeep)) {
         workMin = *value;
         break;
       }

@@ -12,8 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "text/creature_text.h"
-
 namespace quilvex {
 
 // What the saves need to know of a creature file as it was read: which file it

@@ -22,7 +22,7 @@
 #include "tests/app/fake_prompts.h"
 #include "tests/app/private_home.h"
 
-using quilvex::testing::FakePrompts;
+using quilvex::test::FakePrompts;
 
 namespace {
 

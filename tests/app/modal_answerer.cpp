@@ -14,7 +14,7 @@
 
 #include "app/typed_names.h"
 
-namespace quilvex::testing {
+namespace quilvex::test {
 namespace {
 
 void Reject(QWidget& modal) {
@@ -253,4 +253,4 @@ QMessageBox* ModalAnswerer::ReadBox(QWidget& modal) {
   return box;
 }
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 PrivateHome::PrivateHome() {
   const std::filesystem::path config = dir_.path() / ".config";
@@ -15,4 +15,4 @@ PrivateHome::PrivateHome() {
   }
 }
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

@@ -9,7 +9,7 @@
 
 #include "tests/support/temp_dir.h"
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 // Points HOME and XDG_CONFIG_HOME at a new temporary folder for the life of the
 // object. Create it before the application object.
@@ -21,12 +21,12 @@ class PrivateHome {
   TempDir dir_;
 };
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test
 
 // QTEST_MAIN for the window's tests, run in a private home.
 #define QUILVEX_QTEST_MAIN(TestObject)                 \
   int main(int argc, char* argv[]) {                   \
-    const quilvex::testing::PrivateHome home;          \
+    const quilvex::test::PrivateHome home;          \
     QApplication application(argc, argv);              \
     QApplication::setAttribute(Qt::AA_Use96Dpi, true); \
     TestObject test;                                   \

@@ -22,13 +22,13 @@
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
-using quilvex::app::ToText;
-using quilvex::testing::CreatureLines;
-using quilvex::testing::CreatureWith;
-using quilvex::testing::Join;
-using quilvex::testing::ModalAnswerer;
-using quilvex::testing::ReadBytes;
-using quilvex::testing::TempDir;
+using quilvex::app::BytesToText;
+using quilvex::test::CreatureLines;
+using quilvex::test::CreatureWith;
+using quilvex::test::Join;
+using quilvex::test::ModalAnswerer;
+using quilvex::test::ReadBytes;
+using quilvex::test::TempDir;
 
 class RealModalTest : public QObject {
   Q_OBJECT
@@ -57,9 +57,10 @@ void RealModalTest::aBatchThroughTheRealDialogAndBoxes() {
   const fs::path second = dir.Write("second.json", lacking);
   dir.Write("third.json", good);
   dir.Write("notes.txt", "not a creature");
-  const QString folder = QDir(ToText(dir.path())).canonicalPath();
+  const QString folder = QDir(BytesToText(dir.path().string())).canonicalPath();
   const QString reason = QString::fromStdString(
-      quilvex::RunCreatureFile(dir.Write("copy.json", lacking), false).reason);
+      quilvex::RunCreatureFile(dir.Write("copy.json", lacking), quilvex::RunOptions{})
+          .refusal->reason);
 
   TForm1 form;
   form.show();
@@ -111,9 +112,9 @@ void RealModalTest::aRaisedErrorInTheRealErrorBox() {
   TempDir dir;
   const std::string good = Join(CreatureLines());
   const fs::path a = dir.Write("a.json", good);
-  const fs::path b = dir.Write("b.json", quilvex::testing::WrongLayoutCreature());
+  const fs::path b = dir.Write("b.json", quilvex::test::WrongLayoutCreature());
   const fs::path c = dir.Write("c.json", good);
-  const QString folder = QDir(ToText(dir.path())).canonicalPath();
+  const QString folder = QDir(BytesToText(dir.path().string())).canonicalPath();
 
   TForm1 form;
   form.show();
@@ -148,11 +149,12 @@ void RealModalTest::aMistypedNameIsNamedAndTheOthersRun() {
   const std::string good = Join(CreatureLines());
   const fs::path first = dir.Write("first.json", good);
   const fs::path third = dir.Write("third.json", good);
-  const QString folder = QDir(ToText(dir.path())).canonicalPath();
-  const quilvex::RunResult expected = quilvex::RunCreatureFile(dir.Write("copy.json", good), false);
+  const QString folder = QDir(BytesToText(dir.path().string())).canonicalPath();
+  const quilvex::RunResult expected = quilvex::RunCreatureFile(
+      dir.Write("copy.json", good), quilvex::RunOptions{});
   const auto reportLine = [&](const char* name) {
     return QString::fromStdString(quilvex::FormatChangeLine(
-        (folder + QLatin1Char('/') + QLatin1String(name)).toStdString(), expected.changes, {}));
+        (folder + QLatin1Char('/') + QLatin1String(name)).toStdString(), expected));
   };
 
   TForm1 form;
@@ -187,8 +189,9 @@ void RealModalTest::aClickedNameWithAQuoteRuns() {
   TempDir dir;
   const std::string good = Join(CreatureLines());
   const fs::path quoted = dir.Write("the \"best\" dragon.json", good);
-  const QString folder = QDir(ToText(dir.path())).canonicalPath();
-  const quilvex::RunResult expected = quilvex::RunCreatureFile(dir.Write("copy.json", good), false);
+  const QString folder = QDir(BytesToText(dir.path().string())).canonicalPath();
+  const quilvex::RunResult expected = quilvex::RunCreatureFile(
+      dir.Write("copy.json", good), quilvex::RunOptions{});
 
   TForm1 form;
   form.show();
@@ -206,7 +209,7 @@ void RealModalTest::aClickedNameWithAQuoteRuns() {
            (QStringList{QStringLiteral("dialog in ") + folder,
                         QStringLiteral("box none: Calculation is finished! [details: %1]")
                             .arg(QString::fromStdString(quilvex::FormatChangeLine(
-                                path.toStdString(), expected.changes, {})))}));
+                                path.toStdString(), expected)))}));
   QVERIFY(ReadBytes(fs::path(quoted.string() + "_back")) == good);
 }
 

@@ -14,7 +14,7 @@
 #include "tests/app/modal_answerer.h"
 #include "tests/app/private_home.h"
 
-using quilvex::testing::ModalAnswerer;
+using quilvex::test::ModalAnswerer;
 
 namespace {
 
@@ -30,7 +30,7 @@ void Expect(bool condition, const char* what) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const quilvex::testing::PrivateHome home;
+  const quilvex::test::PrivateHome home;
   // An exception that escapes the start-up is shown, and the result is still 0.
   QStringList shown;
   int result = quilvex::app::RunApplication(argc, argv, [&](QApplication& application) {
@@ -44,7 +44,7 @@ int main(int argc, char* argv[]) {
         return;
       }
       shown
-          << QStringLiteral("box %1: %2").arg(quilvex::testing::IconName(box->icon()), box->text());
+          << QStringLiteral("box %1: %2").arg(quilvex::test::IconName(box->icon()), box->text());
       box->button(QMessageBox::Ok)->click();
     });
     throw std::runtime_error("start-up failed: \xc3\xa4 is not a creature");

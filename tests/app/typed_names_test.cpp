@@ -9,7 +9,7 @@
 
 using quilvex::app::FindTypedFiles;
 using quilvex::app::TypedNames;
-using quilvex::testing::TempDir;
+using quilvex::test::TempDir;
 
 class TypedNamesTest : public QObject {
   Q_OBJECT

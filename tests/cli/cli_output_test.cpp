@@ -20,11 +20,11 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CreatureLines;
-using testing::Join;
-using testing::ReadBytes;
-using testing::RunCli;
-using testing::TempDir;
+using test::CreatureLines;
+using test::Join;
+using test::ReadBytes;
+using test::RunCli;
+using test::TempDir;
 
 struct Outcome {
   int exitCode = -1;  // -1 when a signal ended the program
@@ -108,7 +108,7 @@ TEST(CliOutput, AFileNamedTwiceIsProcessedOnceAndTheExitStatusIsItsFirstRuns) {
   };
   const Case cases[] = {
       {"a processed file", Join(CreatureLines()), 0},
-      {"a refused file", Join(testing::CreatureWith("\"attack\"", "")), 1},
+      {"a refused file", Join(test::CreatureWith("\"attack\"", "")), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

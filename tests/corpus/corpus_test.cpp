@@ -21,11 +21,11 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CorpusDir;
-using testing::CorpusFile;
-using testing::ReadBytes;
-using testing::ReadManifest;
-using testing::TempDir;
+using test::CorpusDir;
+using test::CorpusFile;
+using test::ReadBytes;
+using test::ReadManifest;
+using test::TempDir;
 
 TEST(Corpus, EverySingleCreatureFileIsProcessedOrRefusedWithAReason) {
   if (!fs::exists(CorpusDir() / "MANIFEST.tsv")) GTEST_SKIP() << "no corpus at " << CorpusDir();
@@ -36,15 +36,15 @@ TEST(Corpus, EverySingleCreatureFileIsProcessedOrRefusedWithAReason) {
   int refused = 0;
   for (const CorpusFile& entry : files) {
     if (entry.kind != "single") continue;
-    const fs::path copy = testing::CopyCorpusFile(entry, dir.path() / "creature.json");
+    const fs::path copy = test::CopyCorpusFile(entry, dir.path() / "creature.json");
     const std::string original = ReadBytes(copy);
     try {
-      const RunResult result = RunCreatureFile(copy, false);
-      if (result.code == 0) {
+      const RunResult result = RunCreatureFile(copy, RunOptions{});
+      if (!result.refusal) {
         ++processed;
       } else {
         ++refused;
-        EXPECT_FALSE(result.reason.empty()) << entry.localPath;
+        EXPECT_FALSE(result.refusal->reason.empty()) << entry.localPath;
         EXPECT_EQ(ReadBytes(copy), original) << entry.localPath;
       }
     } catch (const std::exception& error) {
@@ -63,9 +63,9 @@ TEST(Corpus, EveryProcessedFileGetsItsValuesAndKeepsEveryOtherByte) {
   for (const CorpusFile& entry : ReadManifest()) {
     if (entry.kind != "single") continue;
     SCOPED_TRACE(entry.localPath);
-    const fs::path copy = testing::CopyCorpusFile(entry, dir.path() / "creature.json");
+    const fs::path copy = test::CopyCorpusFile(entry, dir.path() / "creature.json");
     const std::string original = ReadBytes(copy);
-    if (RunCreatureFile(copy, false).code != 0) continue;
+    if (ProcessCreatureFile(copy, false) != 0) continue;
 
     // The backup is the original; the result differs from it only on the two
     // value lines, and there only after the colon.
@@ -103,7 +103,7 @@ TEST(Corpus, EveryProcessedFileGetsItsValuesAndKeepsEveryOtherByte) {
 
     // The values come from the figures alone: a second run writes the same bytes.
     const std::string once = ReadBytes(copy);
-    ASSERT_EQ(RunCreatureFile(copy, false).code, 0);
+    ASSERT_EQ(ProcessCreatureFile(copy, false), 0);
     EXPECT_EQ(ReadBytes(copy), once);
   }
   EXPECT_GT(withValues, 1000);
@@ -118,13 +118,13 @@ TEST(Corpus, CheckAfterARealRunReportsNothingToChange) {
   for (const CorpusFile& entry : ReadManifest()) {
     if (entry.kind != "single") continue;
     args.push_back(
-        testing::CopyCorpusFile(entry, dir.path() / (std::to_string(n++) + ".json")).string());
+        test::CopyCorpusFile(entry, dir.path() / (std::to_string(n++) + ".json")).string());
   }
-  const auto real = testing::RunCli(args);
+  const auto real = test::RunCli(args);
   ASSERT_NE(real.exitCode, 2) << real.err;
   std::vector<std::string> checkArgs = {"--check"};
   checkArgs.insert(checkArgs.end(), args.begin(), args.end());
-  const auto check = testing::RunCli(checkArgs);
+  const auto check = test::RunCli(checkArgs);
   EXPECT_EQ(check.out, "");
   // Only the files the real run refused keep the exit status from being 0.
   EXPECT_EQ(check.exitCode, real.exitCode);

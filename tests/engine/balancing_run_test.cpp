@@ -20,12 +20,12 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::BalanceCreatureLines;
-using testing::ChangedLines;
-using testing::Figures;
-using testing::Join;
-using testing::ReadBytes;
-using testing::TempDir;
+using test::BalanceCreatureLines;
+using test::ChangedLines;
+using test::Figures;
+using test::Join;
+using test::ReadBytes;
+using test::TempDir;
 
 constexpr std::string_view kValueKeys[] = {"\"aiValue\"", "\"fightValue\""};
 constexpr std::string_view kBalanceKeys[] = {"\"aiValue\"", "\"fightValue\"", "\"attack\"",
@@ -59,7 +59,7 @@ Figures ReadFigures(const std::string& bytes) {
 std::string Processed(const std::string& bytes, bool balance) {
   TempDir dir;
   const fs::path file = dir.Write("x.json", bytes);
-  EXPECT_EQ(RunCreatureFile(file, balance).code, 0);
+  EXPECT_EQ(ProcessCreatureFile(file, balance), 0);
   return ReadBytes(file);
 }
 
@@ -79,7 +79,7 @@ TEST(BalancingRun, WithTheOptionOffOnlyTheValuesChange) {
   const std::string variants[] = {
       Join(BalanceCreatureLines(1, {50, 30, 200, 9, 2}, true)),
       Join(BalanceCreatureLines(7, {1, 1, 1, 1, 1})),
-      Join(testing::CreatureLines(), "\r\n"),
+      Join(test::CreatureLines(), "\r\n"),
   };
   for (const std::string& bytes : variants) {
     const std::string result = Processed(bytes, false);
@@ -121,7 +121,7 @@ TEST(BalancingRun, ABalancedFileStaysTheSameWhenProcessedAgain) {
       Join(BalanceCreatureLines(2, {20, 1, 40, 7, 9})),
       Join(BalanceCreatureLines(7, {1, 1, 1, 1, 1}, true)),
       Join(compact, "\n", false),
-      Join(testing::CreatureLines()),
+      Join(test::CreatureLines()),
   };
   for (const std::string& bytes : variants) {
     const std::string once = Processed(bytes, true);
@@ -133,10 +133,10 @@ TEST(BalancingRun, ABalancedFileStaysTheSameWhenProcessedAgain) {
 TEST(BalancingRun, ALevelOneCreatureWithoutDamageCanBeProcessedAgain) {
   TempDir dir;
   const fs::path file = dir.Write("x.json", Join(BalanceCreatureLines(1, {3, 3, 5, 4, -6})));
-  ASSERT_EQ(RunCreatureFile(file, true).code, 0);
+  ASSERT_EQ(ProcessCreatureFile(file, true), 0);
   EXPECT_EQ(ReadFigures(ReadBytes(file)), (Figures{3, 3, 5, 0, 0}));
-  const RunResult again = RunCreatureFile(file, false);
-  EXPECT_EQ(again.code, 0) << again.reason;
+  const RunResult again = RunCreatureFile(file, RunOptions{});
+  EXPECT_FALSE(again.refusal) << again.refusal->reason;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/creature_fixture.h"
+#include "tests/support/messages.h"
 #include "tests/support/temp_dir.h"
 #include "text/text_errors.h"
 
@@ -14,11 +15,11 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CreatureLines;
-using testing::CreatureWith;
-using testing::Join;
-using testing::ReadBytes;
-using testing::TempDir;
+using test::CreatureLines;
+using test::CreatureWith;
+using test::Join;
+using test::ReadBytes;
+using test::TempDir;
 
 TEST(Batch, ReportsEachFileInOrderAndGoesOnAfterARefusal) {
   TempDir dir;
@@ -34,13 +35,13 @@ TEST(Batch, ReportsEachFileInOrderAndGoesOnAfterARefusal) {
     return false;
   };
   callbacks.fileDone = [&](const fs::path& path, const RunResult& result) {
-    events.push_back(path.filename().string() + " " + std::to_string(result.code));
+    events.push_back(path.filename().string() + " " + (result.refusal ? "refused" : "processed"));
   };
-  const BatchSummary summary = RunBatch(files, callbacks);
+  const BatchSummary summary = RunBatch(files, BatchOptions{}, callbacks);
   EXPECT_EQ(summary.processed, 2);
   EXPECT_EQ(summary.refused, 1);
-  EXPECT_EQ(events, (std::vector<std::string>{"ask", "a.json 0", "ask", "b.json -1", "ask",
-                                              "c.json 0"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"ask", "a.json processed", "ask", "b.json refused",
+                                              "ask", "c.json processed"}));
   EXPECT_EQ(RefusedMessage(files[1]), "Error working with " + files[1].string());
 }
 
@@ -49,13 +50,17 @@ TEST(Batch, ARaisedErrorStopsTheBatchAndLeavesLaterFilesUntouched) {
   const std::string good = Join(CreatureLines());
   const std::vector<fs::path> files = {
       dir.Write("a.json", good),
-      dir.Write("b.json", testing::WrongLayoutCreature()),
+      dir.Write("b.json", test::WrongLayoutCreature()),
       dir.Write("c.json", good),
   };
   int done = 0;
   BatchCallbacks callbacks;
   callbacks.fileDone = [&](const fs::path&, const RunResult&) { ++done; };
-  EXPECT_THROW(RunBatch(files, callbacks), RangeError);
+  EXPECT_THROW_MESSAGE(RunBatch(files, BatchOptions{}, callbacks), RangeError,
+                       files[1].string() +
+                           ", line 4: no value follows the colon of \"attack\"; the value must "
+                           "stand on the same line as its key, for example \"attack\" : 3\n"
+                           "The line reads: \"attack\":");
   EXPECT_EQ(done, 1);
   EXPECT_TRUE(fs::exists(dir.path() / "a.json_back"));
   EXPECT_TRUE(fs::exists(dir.path() / "b.json_back"));
@@ -91,20 +96,20 @@ TEST(Batch, AFileNamedAgainIsPassedOverAndKeepsTheBackupOfItsFirstRun) {
     std::vector<std::string> events;
     BatchCallbacks callbacks;
     callbacks.fileDone = [&](const fs::path& path, const RunResult& result) {
-      events.push_back(path.string() + " " + std::to_string(result.code));
+      events.push_back(path.string() + (result.refusal ? " refused" : " processed"));
     };
     callbacks.passedOver = [&](const fs::path& path, const fs::path& first) {
       events.push_back(PassedOverMessage(path, first));
     };
-    const BatchSummary summary = RunBatch(files, callbacks);
-    const std::string code = c.refused ? " -1" : " 0";
+    const BatchSummary summary = RunBatch(files, BatchOptions{}, callbacks);
+    const std::string code = c.refused ? " refused" : " processed";
     const auto over = [&](const fs::path& path) {
       return path.string() + ": passed over: it is the same file as " + a.string() +
              ", which this batch has processed already";
     };
     EXPECT_EQ(events, (std::vector<std::string>{a.string() + code, over(files[1]), over(files[2]),
                                                 over(files[3]), over(files[4]), over(files[5]),
-                                                b.string() + " 0"}));
+                                                b.string() + " processed"}));
     EXPECT_EQ(summary.processed, c.refused ? 1 : 2);
     EXPECT_EQ(summary.refused, c.refused ? 1 : 0);
     EXPECT_EQ(ReadBytes(dir.path() / "a.json_back"), original);

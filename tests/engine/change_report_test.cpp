@@ -17,12 +17,12 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::BalanceCreatureLines;
-using testing::CreatureWith;
-using testing::Figures;
-using testing::Join;
-using testing::ReadBytes;
-using testing::TempDir;
+using test::BalanceCreatureLines;
+using test::CreatureWith;
+using test::Figures;
+using test::Join;
+using test::ReadBytes;
+using test::TempDir;
 
 // The figures as a file holds them, read with the run's own readers.
 std::map<std::string, std::int32_t> FiguresIn(const std::string& bytes) {
@@ -53,8 +53,8 @@ TEST(ChangeReport, BalancedFiguresAreExactlyThoseThatChangedInTheFile) {
   for (const Case& c : cases) {
     TempDir dir;
     const fs::path file = dir.Write("x.json", Join(BalanceCreatureLines(c.level, c.figures)));
-    const RunResult result = RunCreatureFile(file, true);
-    ASSERT_EQ(result.code, 0) << result.reason;
+    const RunResult result = RunCreatureFile(file, RunOptions{.balance = true});
+    ASSERT_FALSE(result.refusal) << result.refusal->reason;
     const auto before = FiguresIn(ReadBytes(BackupPath(file)));
     const auto after = FiguresIn(ReadBytes(file));
     std::map<std::string, std::pair<std::int32_t, std::int32_t>> reported;
@@ -82,15 +82,15 @@ TEST(ChangeReport, BalancedFiguresAreExactlyThoseThatChangedInTheFile) {
 TEST(ChangeReport, ValuesAreThoseTheFileHadAndThoseWrittenIntoIt) {
   struct Case { const char* name; std::vector<std::string> lines; bool balance; };
   const Case cases[] = {
-      {"plain", testing::CreatureLines(), false},
+      {"plain", test::CreatureLines(), false},
       {"balanced", BalanceCreatureLines(1, {8, 2, 30, 7, 9}), true},
       {"aiValue on the closing line", CreatureWith("\"aiValue\"", "\t\"aiValue\" : 7 }"), false},
   };
   for (const Case& c : cases) {
     TempDir dir;
     const fs::path file = dir.Write("x.json", Join(c.lines));
-    const RunResult result = RunCreatureFile(file, c.balance);
-    ASSERT_EQ(result.code, 0) << result.reason;
+    const RunResult result = RunCreatureFile(file, RunOptions{.balance = c.balance});
+    ASSERT_FALSE(result.refusal) << result.refusal->reason;
     const CreatureText before = ParseCreatureText(ReadBytes(BackupPath(file)));
     const CreatureText after = ParseCreatureText(ReadBytes(file));
     for (const auto& [key, change] : {std::pair{"\"fightValue\"", result.changes.fightValue},
@@ -111,18 +111,26 @@ TEST(ChangeReport, DryRunComputesTheSameReportAndWritesNothing) {
   EXPECT_EQ(ReadBytes(file), bytes);
   EXPECT_FALSE(fs::exists(BackupPath(file)));
   const RunResult real = RunCreatureFile(file, RunOptions{true, true});
-  EXPECT_EQ(FormatChangeLine(file, dry.changes, dry.reason),
-            FormatChangeLine(file, real.changes, real.reason));
+  EXPECT_EQ(FormatChangeLine(file, dry), FormatChangeLine(file, real));
   EXPECT_EQ(dry.changes.textChanged, real.changes.textChanged);
 }
 
 TEST(ChangeReport, WarnsWithoutChangingAnything) {
-  struct Case { std::vector<std::string> lines; bool balance; const char* warning; };
+  struct Case {
+    std::vector<std::string> lines;
+    bool balance;
+    const char* warning;  // the whole warning, the only one
+  };
   const Case cases[] = {
-      {CreatureWith("\"min\"", "\t\t\"min\" : 5,"), false, "minimum 5 is above the maximum 3"},
-      {CreatureWith("\"advMapAmount\"", ""), true, "no \"advMapAmount\" block"},
-      {CreatureWith("\"aiValue\"", ""), false, "no \"aiValue\" line"},
-      {CreatureWith("\"fightValue\"", ""), false, "no \"fightValue\" line"},
+      {CreatureWith("\"min\"", "\t\t\"min\" : 5,"), false,
+       "the damage minimum 5 is above the maximum 3 as read; VCMI swaps them when it loads the "
+       "creature"},
+      {CreatureWith("\"advMapAmount\"", ""), true,
+       "no \"advMapAmount\" block, so its amounts were not set"},
+      {CreatureWith("\"aiValue\"", ""), false,
+       "no \"aiValue\" line: the value was computed but not written"},
+      {CreatureWith("\"fightValue\"", ""), false,
+       "no \"fightValue\" line: the value was computed but not written"},
       // No hit points and no damage: the AI value comes to 0.
       {[] {
          auto lines = CreatureWith("\"hitPoints\"", "\t\"hitPoints\" : 0,");
@@ -132,29 +140,30 @@ TEST(ChangeReport, WarnsWithoutChangingAnything) {
          }
          return lines;
        }(),
-       false, "the new \"aiValue\" is 0"},
+       false, "the new \"aiValue\" is 0, and VCMI's random map generator divides by it"},
   };
   for (const Case& c : cases) {
     TempDir dir;
     const fs::path file = dir.Write("x.json", Join(c.lines));
-    const RunResult result = RunCreatureFile(file, c.balance);
-    ASSERT_EQ(result.code, 0) << result.reason;
-    const std::string line = FormatChangeLine(file, result.changes, result.reason);
-    EXPECT_NE(line.find("; warning: "), std::string::npos) << line;
-    EXPECT_NE(line.find(c.warning), std::string::npos) << line;
+    const RunResult result = RunCreatureFile(file, RunOptions{.balance = c.balance});
+    ASSERT_FALSE(result.refusal) << result.refusal->reason;
+    const std::string line = FormatChangeLine(file, result);
+    EXPECT_EQ(result.changes.warnings.size(), 1u) << line;
+    EXPECT_EQ(line.substr(line.find("; warning: ") + 11), c.warning) << line;
   }
 }
 
 TEST(ChangeReport, LineFormat) {
-  ChangeReport report;
-  report.fightValue = ValueChange{123, 130, true};
-  report.aiValue = ValueChange{std::nullopt, 120, false};
-  report.balanced.push_back({"attack", 8, 7});
-  report.warnings.push_back("look here");
-  EXPECT_EQ(FormatChangeLine("m/x.json", report, ""),
-            "m/x.json: fightValue 123 -> 130, aiValue none -> 120, attack 8 -> 7; warning: look here");
-  EXPECT_EQ(FormatChangeLine("m/x.json", ChangeReport{}, ""), "m/x.json: no change");
-  EXPECT_EQ(FormatChangeLine("m/x.json", ChangeReport{}, "no \"attack\" figure"),
+  RunResult result;
+  result.changes.fightValue = ValueChange{123, 130, true};
+  result.changes.aiValue = ValueChange{std::nullopt, 120, false};
+  result.changes.balanced.push_back({"attack", 8, 7});
+  result.changes.warnings.push_back("look here");
+  EXPECT_EQ(
+      FormatChangeLine("m/x.json", result),
+      "m/x.json: fightValue 123 -> 130, aiValue none -> 120, attack 8 -> 7; warning: look here");
+  EXPECT_EQ(FormatChangeLine("m/x.json", RunResult{}), "m/x.json: no change");
+  EXPECT_EQ(FormatChangeLine("m/x.json", RunResult{Refusal{"no \"attack\" figure"}, {}}),
             "m/x.json: refused: no \"attack\" figure");
 }
 

@@ -12,6 +12,7 @@
 #include "engine/creature_run.h"
 #include "text/creature_text.h"
 #include "tests/support/large_creatures.h"
+#include "tests/support/messages.h"
 #include "tests/support/temp_dir.h"
 #include "text/text_errors.h"
 
@@ -19,10 +20,11 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CreatureLines;
-using testing::Join;
-using testing::ReadBytes;
-using testing::TempDir;
+using test::CreatureLines;
+using test::Join;
+using test::ReadBytes;
+using test::ReasonOf;
+using test::TempDir;
 
 // The line with the number after each "fightValue" and "aiValue" colon, and the
 // blanks around it that a rewrite drops, blanked out.
@@ -75,7 +77,7 @@ TEST(OddFiles, NulBytesAndInvalidUtf8AreKeptByteForByte) {
         const std::string original = Join(lines, eol);
         TempDir dir;
         const fs::path file = dir.Write("x.json", original);
-        ASSERT_EQ(RunCreatureFile(file, balance).code, 0);
+        ASSERT_EQ(ProcessCreatureFile(file, balance), 0);
         EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), original);
         if (!balance) ExpectOnlyValuesRewritten(original, ReadBytes(file));
       }
@@ -120,9 +122,7 @@ TEST(OddFiles, Utf16AndBinaryFilesAreRefusedWithTheirReason) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     const fs::path file = dir.Write("x.json", c.bytes);
-    const RunResult result = RunCreatureFile(file, false);
-    EXPECT_EQ(result.code, -1);
-    EXPECT_EQ(result.reason, c.reason);
+    EXPECT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), c.reason);
     EXPECT_TRUE(ReadBytes(file) == c.bytes);
     EXPECT_TRUE(ReadBytes(dir.path() / "x.json_back") == c.bytes);
   }
@@ -139,17 +139,19 @@ TEST(OddFiles, AnErrorOnABinaryLineGivesAReadableMessage) {
   TempDir dir;
   const std::string original = Join(lines);
   const fs::path file = dir.Write("x.json", original);
+  // Control bytes are shown escaped and the megabyte is cut short, in the
+  // value and in the line quoted.
+  EXPECT_THROW_MESSAGE(
+      ProcessCreatureFile(file, false), ConversionError,
+      file.string() +
+          ", line 5: the value of \"attack\" must be a whole number, but it reads \"\xFF" +
+          std::string(119, 'j') +
+          " ... (1048457 more bytes)\"\n"
+          "The line reads: \"attack\" : \\x00\\x01\xFF" +
+          std::string(186, 'j') + " ... (1048390 more bytes)");
   try {
-    RunCreatureFile(file, false);
-    FAIL() << "no error";
+    ProcessCreatureFile(file, false);
   } catch (const ConversionError& error) {
-    const std::string message = error.what();
-    EXPECT_EQ(message.find('\0'), std::string::npos);
-    EXPECT_LT(message.size(), 1000u);
-    EXPECT_NE(message.find(file.string() + ", line 5: "), std::string::npos) << message;
-    EXPECT_NE(message.find("\"attack\""), std::string::npos) << message;
-    EXPECT_NE(message.find("\\x00\\x01"), std::string::npos) << message;
-    EXPECT_NE(message.find("more bytes"), std::string::npos) << message;
     EXPECT_EQ(error.place().lineText, junk);  // the place itself keeps every byte
   }
   EXPECT_EQ(ReadBytes(file), original);
@@ -161,15 +163,15 @@ TEST(LargeFiles, EachFinishesAndKeepsItsBytes) {
     std::string bytes;
   };
   const Case cases[] = {
-      {"10 MB of ability blocks", testing::ManyAbilityBlocks(10 * 1024 * 1024)},
-      {"one 1 MB line", testing::OneLongLine(1024 * 1024)},
-      {"100000 lines with an ability key each", testing::AbilityKeyOnEveryLine(100000)},
+      {"10 MB of ability blocks", test::ManyAbilityBlocks(10 * 1024 * 1024)},
+      {"one 1 MB line", test::OneLongLine(1024 * 1024)},
+      {"100000 lines with an ability key each", test::AbilityKeyOnEveryLine(100000)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     const fs::path file = dir.Write("x.json", c.bytes);
-    ASSERT_EQ(RunCreatureFile(file, false).code, 0);
+    ASSERT_EQ(ProcessCreatureFile(file, false), 0);
     EXPECT_TRUE(ReadBytes(dir.path() / "x.json_back") == c.bytes);
     ExpectOnlyValuesRewritten(c.bytes, ReadBytes(file));
   }

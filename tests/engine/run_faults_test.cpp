@@ -20,13 +20,13 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CreatureLines;
-using testing::Fault;
-using testing::FaultyCall;
-using testing::Join;
-using testing::ReadBytes;
-using testing::ScopedFault;
-using testing::TempDir;
+using test::CreatureLines;
+using test::Fault;
+using test::FaultyCall;
+using test::Join;
+using test::ReadBytes;
+using test::ScopedFault;
+using test::TempDir;
 
 std::set<std::string> Entries(const fs::path& folder) {
   std::set<std::string> names;
@@ -37,7 +37,7 @@ std::set<std::string> Entries(const fs::path& folder) {
 // Runs the file and returns the FileError it raised; fails the test if none.
 std::string RunExpectingFileError(const fs::path& file, const fs::path& namedFile) {
   try {
-    RunCreatureFile(file, false);
+    ProcessCreatureFile(file, false);
   } catch (const FileError& error) {
     EXPECT_EQ(error.path(), namedFile) << error.what();
     return error.what();
@@ -118,12 +118,12 @@ TEST(RunFaults, ShortWritesStillSaveEveryByte) {
   RunResult result;
   {
     ScopedFault fault({FaultyCall::kShortWrite, 0});
-    result = RunCreatureFile(file, false);
+    result = RunCreatureFile(file, RunOptions{});
   }
-  EXPECT_EQ(result.code, 0);
+  EXPECT_FALSE(result.refusal);
   EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), original);
   TempDir plain;
-  RunCreatureFile(plain.Write("x.json", original), false);
+  ProcessCreatureFile(plain.Write("x.json", original), false);
   EXPECT_EQ(ReadBytes(file), ReadBytes(plain.path() / "x.json"));
 }
 
@@ -160,10 +160,10 @@ TEST(RunFaults, ALinkedCreatureFileStaysALinkAndItsBackupGoesBesideTheLink) {
   const fs::path link = dir.path() / "mod" / "x.json";
   fs::create_symlink("../store/x.json", link);
 
-  ASSERT_EQ(RunCreatureFile(link, false).code, 0);
+  ASSERT_EQ(ProcessCreatureFile(link, false), 0);
 
   TempDir plain;
-  RunCreatureFile(plain.Write("x.json", original), false);
+  ProcessCreatureFile(plain.Write("x.json", original), false);
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(fs::read_symlink(link), "../store/x.json");
   EXPECT_EQ(ReadBytes(target), ReadBytes(plain.path() / "x.json"));
@@ -194,10 +194,10 @@ TEST(RunOnASmallDisk, TheDiskFillsUpWhileTheBackupOrTheResultIsWritten) {
   const std::string original = LargeCreature();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::SmallFileSystem disk(256 * 1024);
+    test::SmallFileSystem disk(256 * 1024);
     if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
     const fs::path file = disk.path() / "x.json";
-    testing::WriteBytes(file, original);
+    test::WriteBytes(file, original);
     disk.FillLeaving(c.freePages * 4096);
 
     const std::string message =
@@ -215,11 +215,11 @@ TEST(RunOnASmallDisk, TheDiskFillsUpWhileTheBackupOrTheResultIsWritten) {
 }
 
 TEST(RunOnASmallDisk, AReadOnlyFolderStopsTheBackupEvenForRoot) {
-  testing::SmallFileSystem disk(64 * 1024);
+  test::SmallFileSystem disk(64 * 1024);
   if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
   const std::string original = Join(CreatureLines());
   const fs::path file = disk.path() / "x.json";
-  testing::WriteBytes(file, original);
+  test::WriteBytes(file, original);
   disk.MakeReadOnly();
 
   const std::string message = RunExpectingFileError(file, BackupPath(file));

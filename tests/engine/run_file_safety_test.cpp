@@ -23,6 +23,7 @@
 #include "engine/creature_run.h"
 #include "tests/support/creature_fixture.h"
 #include "tests/support/file_faults.h"
+#include "tests/support/messages.h"
 #include "tests/support/temp_dir.h"
 #include "text/text_errors.h"
 
@@ -30,13 +31,15 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CreatureLines;
-using testing::Fault;
-using testing::FaultyCall;
-using testing::Join;
-using testing::ReadBytes;
-using testing::ScopedFault;
-using testing::TempDir;
+using test::CreatureLines;
+using test::kNotRefused;
+using test::ReasonOf;
+using test::Fault;
+using test::FaultyCall;
+using test::Join;
+using test::ReadBytes;
+using test::ScopedFault;
+using test::TempDir;
 
 std::set<std::string> Entries(const fs::path& folder) {
   std::set<std::string> names;
@@ -54,14 +57,14 @@ struct stat Stat(const fs::path& path) {
 std::string Processed(const std::string& original) {
   TempDir plain;
   const fs::path file = plain.Write("x.json", original);
-  EXPECT_EQ(RunCreatureFile(file, false).code, 0);
+  EXPECT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
   return ReadBytes(file);
 }
 
 // Runs the file and returns the message of the FileError it raised.
 std::string FileErrorOf(const fs::path& file) {
   try {
-    RunCreatureFile(file, false);
+    RunCreatureFile(file, RunOptions{});
   } catch (const FileError& error) {
     return error.what();
   }
@@ -99,7 +102,7 @@ TEST(RunFileSafety, TheBackupReplacesALinkAndNeverWritesThroughIt) {
     if (c.targetExists && std::string(c.linkTarget) != "x.json") dir.Write(c.linkTarget, other);
     fs::create_symlink(c.linkTarget, dir.path() / "x.json_back");
 
-    ASSERT_EQ(RunCreatureFile(file, false).code, 0);
+    ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
 
     EXPECT_FALSE(fs::is_symlink(dir.path() / "x.json_back"));
     EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), kOriginal);
@@ -138,7 +141,7 @@ TEST(RunFileSafety, TheBackupGetsTheOriginalsPermissionBits) {
     }
     {
       ScopedUmask mask(c.umask);
-      ASSERT_EQ(RunCreatureFile(file, false).code, 0);
+      ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
     }
     EXPECT_EQ(Stat(dir.path() / "x.json_back").st_mode & 07777, c.mode);
     EXPECT_EQ(Stat(file).st_mode & 07777, c.mode);
@@ -168,7 +171,7 @@ TEST(RunFileSafety, TheBackupGetsTheOriginalsOwnerOrIsReadableByItsOwnerOnly) {
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
     {
       ScopedFault fault({c.chownFails ? FaultyCall::kChown : FaultyCall::kShortWrite, EPERM, 1});
-      ASSERT_EQ(RunCreatureFile(file, false).code, 0);
+      ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
     }
     const struct stat backup = Stat(dir.path() / "x.json_back");
     EXPECT_EQ(backup.st_mode & 07777, c.backupMode);
@@ -219,8 +222,8 @@ TEST(RunFileSafety, ExtendedAttributesAndTheAclGoWithTheFileAndItsBackup) {
   const mode_t mode = Stat(file).st_mode & 07777;
   ASSERT_EQ(mode, 0660u);  // the mask shows as the group's bits
 
-  const RunResult result = RunCreatureFile(file, false);
-  ASSERT_EQ(result.code, 0);
+  const RunResult result = RunCreatureFile(file, RunOptions{});
+  ASSERT_EQ(ReasonOf(result), kNotRefused);
   EXPECT_EQ(result.changes.warnings, std::vector<std::string>{});
   for (const fs::path& path : {file, dir.path() / "x.json_back"}) {
     SCOPED_TRACE(path.filename());
@@ -240,9 +243,9 @@ TEST(RunFileSafety, AnAttributeTheFileSystemRefusesIsReportedAndTheSaveGoesOn) {
   RunResult result;
   {
     ScopedFault fault({FaultyCall::kSetAttribute, EOPNOTSUPP, 1, "user.origin"});
-    result = RunCreatureFile(file, false);
+    result = RunCreatureFile(file, RunOptions{});
   }
-  ASSERT_EQ(result.code, 0);
+  ASSERT_EQ(ReasonOf(result), kNotRefused);
   EXPECT_EQ(result.changes.warnings,
             (std::vector<std::string>{
                 "the backup could not keep the extended attribute user.origin (Operation not "
@@ -260,7 +263,7 @@ TEST(RunFileSafety, AnEditMadeWhileTheFileIsProcessedIsNeverOverwritten) {
   std::string message;
   {
     ScopedFault fault(
-        {FaultyCall::kDuringFsync, 0, 2, {}, [&] { testing::WriteBytes(file, edited); }});
+        {FaultyCall::kDuringFsync, 0, 2, {}, [&] { test::WriteBytes(file, edited); }});
     message = FileErrorOf(file);
   }
   EXPECT_EQ(message, file.string() +
@@ -285,7 +288,7 @@ void RunKilledDuringSave(const fs::path& file, int save) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     ScopedFault fault({FaultyCall::kDuringFsync, 0, save, {}, [] { ::raise(SIGKILL); }});
-    RunCreatureFile(file, false);
+    RunCreatureFile(file, RunOptions{});
     ::_exit(0);
   }
   int status = 0;
@@ -317,7 +320,7 @@ TEST(RunFileSafety, WithoutUnnamedFilesEachSaveUsesANamedOneAndRemovesIt) {
   const fs::path file = dir.Write("x.json", kOriginal);
   {
     ScopedFault fault({FaultyCall::kNoUnnamed, 0});
-    ASSERT_EQ(RunCreatureFile(file, false).code, 0);
+    ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
   }
   EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), kOriginal);
   EXPECT_EQ(ReadBytes(file), Processed(kOriginal));
@@ -396,7 +399,7 @@ TEST(RunFileSafety, EveryFailureOfASaveIsAnErrorThatNamesTheFile) {
 
 TEST(RunFileSafety, AnEmptyPathNamesItself) {
   try {
-    RunCreatureFile(fs::path(), false);
+    RunCreatureFile(fs::path(), RunOptions{});
     FAIL() << "no error";
   } catch (const FileError& error) {
     EXPECT_EQ(std::string(error.what()), "'': the path is empty, so it names no file");
@@ -425,8 +428,8 @@ TEST(RunFileSafety, AHardLinkedFileIsSplitFromItsOtherNamesWithAWarning) {
       others.push_back(dir.path() / ("copy" + std::to_string(i) + ".json"));
       fs::create_hard_link(file, others.back());
     }
-    const RunResult result = RunCreatureFile(file, false);
-    ASSERT_EQ(result.code, 0);
+    const RunResult result = RunCreatureFile(file, RunOptions{});
+    ASSERT_EQ(ReasonOf(result), kNotRefused);
     EXPECT_EQ(result.changes.warnings, std::vector<std::string>{c.warning});
     EXPECT_EQ(ReadBytes(file), Processed(kOriginal));
     for (const fs::path& other : others) EXPECT_EQ(ReadBytes(other), kOriginal);

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   for (const double exponent : {0.57, 0.67}) {
     std::atomic<std::int64_t> next{1};
     std::mutex mutex;
-    quilvex::testing::PowCheck total;
+    quilvex::test::PowCheck total;
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
       workers.emplace_back([&] {
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
           const std::int64_t first = next.fetch_add(kChunk);
           if (first > kLast) return;
           const std::int64_t last = std::min(kLast, first + kChunk - 1);
-          const auto part = quilvex::testing::CheckExactPowRange(
+          const auto part = quilvex::test::CheckExactPowRange(
               static_cast<std::int32_t>(first), static_cast<std::int32_t>(last), exponent);
           const std::lock_guard<std::mutex> lock(mutex);
           total.Add(part);
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
       });
     }
     for (std::thread& worker : workers) worker.join();
-    std::printf("%s\n", quilvex::testing::Describe(total, exponent).c_str());
+    std::printf("%s\n", quilvex::test::Describe(total, exponent).c_str());
     std::fflush(stdout);
     allRight = allRight && total.wrong == 0 && total.checked == kLast;
   }

@@ -8,7 +8,7 @@
 
 #include "tests/pow/pow_check.h"
 
-namespace quilvex::testing {
+namespace quilvex::test {
 namespace {
 
 std::vector<std::int32_t> SampleBases() {
@@ -39,4 +39,4 @@ TEST(ExactPowAgainstMpfr, AMillionBasesWithBothExponentsAreCorrectlyRounded) {
 }
 
 }  // namespace
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

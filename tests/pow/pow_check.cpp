@@ -8,7 +8,7 @@
 
 #include "engine/exact_pow.h"
 
-namespace quilvex::testing {
+namespace quilvex::test {
 namespace {
 
 // powl's error allowed for, relative: 16 units of its last place, where glibc
@@ -108,4 +108,4 @@ std::string Describe(const PowCheck& check, double exponent) {
   return out.str();
 }
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

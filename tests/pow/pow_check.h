@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 struct PowCheck {
   std::uint64_t checked = 0;
@@ -30,4 +30,4 @@ PowCheck CheckExactPowRange(std::int32_t first, std::int32_t last, double expone
 // One line: what was checked and what was found.
 std::string Describe(const PowCheck& check, double exponent);
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 enum class FaultyCall {
   kOpen,          // opening the file to read it
@@ -43,4 +43,4 @@ class ScopedFault {
   ScopedFault& operator=(const ScopedFault&) = delete;
 };
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test
