@@ -34,7 +34,7 @@ void RunSelection(const StartClickControls& controls, Prompts& prompts) {
     BatchCallbacks callbacks;
     callbacks.balance = [&controls] { return controls.balance.isChecked(); };
     callbacks.fileDone = [&](const std::filesystem::path& path, const RunResult& result) {
-      report.append(BytesToText(FormatChangeLine(path, result.changes, result.reason)));
+      for (const std::string& line : FormatRunLines(path, result)) report.append(BytesToText(line));
       if (result.code == 0) return;
       // ToText gives back the dialog's own entry: the path went through ToPath intact.
       prompts.ShowMessage(&controls.window, BytesToText(RefusedMessage(path)),

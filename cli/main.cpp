@@ -25,13 +25,19 @@ int Run(const quilvex::cli::Options& options) {
   callbacks.balance = [&options] { return options.balance; };
   callbacks.fileDone = [&options](const std::filesystem::path& path,
                                   const quilvex::RunResult& result) {
-    if (result.code != 0) {
+    if (result.code != 0 && result.kind != quilvex::RefusalKind::kOnlyPatches) {
       std::cerr << quilvex::RefusedMessage(path) << "\n" << result.reason << "\n";
       return;
     }
     if (options.quiet) return;
-    if (options.mode == Mode::kCheck && !result.changes.textChanged) return;
-    std::cout << quilvex::FormatChangeLine(path, result.changes, {}) << "\n";
+    if (result.code != 0) {
+      std::cout << path.string() << ": nothing to compute (patches " << result.patches << ")\n";
+      return;
+    }
+    for (const std::string& line :
+         quilvex::FormatRunLines(path, result, options.mode == Mode::kCheck)) {
+      std::cout << line << "\n";
+    }
   };
   try {
     const quilvex::BatchSummary summary = quilvex::RunBatch(options.files, callbacks);

@@ -27,9 +27,16 @@ struct BatchCallbacks {
 
 struct BatchSummary {
   int processed = 0;
-  int refused = 0;
+  int refused = 0;           // not counting the files that hold only patches
+  int nothingToCompute = 0;  // files that hold only patches of other mods' creatures
   int changed = 0;  // processed files whose bytes changed (or would change in a dry run)
 };
+
+// The report lines of one run: one for each creature of a file that holds
+// several, else one for the file (its reason when refused). With onlyChanged,
+// only the lines of what changed, or would change.
+std::vector<std::string> FormatRunLines(const std::filesystem::path& path, const RunResult& result,
+                                        bool onlyChanged = false);
 
 // Runs the files in order. A refused file is reported and the batch goes on; an
 // error raised by a run ends the batch there (later files are not touched) and

@@ -33,9 +33,20 @@ struct ChangeReport {
   bool textChanged = false;               // whether the file's bytes differ after the run
 };
 
+// The report of one creature of a file that holds several.
+struct CreatureChanges {
+  std::string name;  // its key in the file, without quotes
+  ChangeReport changes;
+};
+
 // One line that tells what happened to the file at path: its value and figure
 // changes and warnings, or the reason it was refused.
 std::string FormatChangeLine(const std::filesystem::path& path, const ChangeReport& report,
                              const std::string& refusalReason);
+
+// The line for one creature of a file that holds several: the path, its name,
+// then as FormatChangeLine.
+std::string FormatCreatureChangeLine(const std::filesystem::path& path,
+                                     const CreatureChanges& creature);
 
 }  // namespace quilvex

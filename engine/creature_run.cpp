@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/balancing.h"
+#include "engine/member_run.h"
 #include "engine/creature_stats.h"
 #include "text/creature_text.h"
 #include "text/has_keys.h"
@@ -62,17 +63,21 @@ MaybeRefusal Validate(const CreatureStats& stats) {
 // A second creature in the file would get the first one's numbers written into
 // its block, so such a file is refused.
 MaybeRefusal RefuseSeveralCreatures(const CreatureText& text) {
-  std::vector<std::size_t> lines;
-  for (std::size_t i = 0; i < LineCount(text); ++i) {
-    if (KeyHasColon(LineAt(text, i), "\"hitPoints\"")) lines.push_back(i + 1);
-  }
+  const std::vector<std::size_t> lines = HitPointsLines(text);
   if (lines.size() < 2) return std::nullopt;
   return Refusal{"the file holds more than one creature (\"hitPoints\" stands on lines " +
-                 std::to_string(lines[0]) + " and " + std::to_string(lines[1]) +
-                 "). Put each creature in a file of its own"};
+                     std::to_string(lines[0] + 1) + " and " + std::to_string(lines[1] + 1) +
+                     "). Put each creature in a file of its own",
+                 RefusalKind::kSeveralCreatures};
 }
 
-RunResult Refused(const Refusal& refusal) { return RunResult{-1, refusal.reason, {}}; }
+RunResult Refused(const Refusal& refusal) {
+  RunResult result;
+  result.code = -1;
+  result.reason = refusal.reason;
+  result.kind = refusal.kind;
+  return result;
+}
 
 void NoteChange(ChangeReport& report, const char* figure, std::optional<std::int32_t> before,
                 std::int32_t after) {
@@ -134,6 +139,14 @@ void ReportValues(ChangeReport& report, const WrittenValues& written) {
 }
 
 }  // namespace
+
+std::vector<std::size_t> HitPointsLines(const CreatureText& text) {
+  std::vector<std::size_t> lines;
+  for (std::size_t i = 0; i < LineCount(text); ++i) {
+    if (KeyHasColon(LineAt(text, i), "\"hitPoints\"")) lines.push_back(i);
+  }
+  return lines;
+}
 
 RunResult RunCreatureText(CreatureText& text, bool balance) {
   CreatureStats stats;
@@ -198,7 +211,7 @@ RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& o
     // The loaded lines join back into exactly these bytes, so the backup is written
     // from them as they came.
     if (options.write) WriteFileAtomically(BackupPath(path), bytes);
-    RunResult result = RunCreatureText(text, options.balance);
+    RunResult result = RunFileText(text, options.balance);
     if (result.code != 0) return result;
     const std::string saved = JoinCreatureText(text);
     result.changes.textChanged = saved != bytes;

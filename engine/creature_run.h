@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/change_report.h"
 #include "text/creature_text.h"
@@ -15,6 +16,11 @@ struct RunResult {
   std::int32_t code = 0;  // 0: processed and saved; -1: refused, the file untouched
   std::string reason;     // why it was refused, empty when processed
   ChangeReport changes;   // what the run changed, or would change in a dry run
+  RefusalKind kind = RefusalKind::kCannotCompute;  // why it was refused
+  std::string patches;  // for kOnlyPatches: the creatures it changes, "core:goldDragon, …"
+  // One for each creature of a file that holds several, in the file's order;
+  // empty for a file of one creature, whose report is changes.
+  std::vector<CreatureChanges> creatures;
 };
 
 struct RunOptions {
@@ -40,6 +46,10 @@ inline RunResult RunCreatureFile(const std::filesystem::path& path, bool balance
 
 // Returns RunCreatureFile's code: 0 when the file was processed, -1 when refused.
 std::int32_t ProcessCreatureFile(const std::filesystem::path& path, bool balance);
+
+// Returns the lines (indices from 0) on which "hitPoints" counts: one for each
+// creature of the text.
+std::vector<std::size_t> HitPointsLines(const CreatureText& text);
 
 // The backup of a creature file: its path with "_back" appended.
 std::filesystem::path BackupPath(const std::filesystem::path& path);
