@@ -35,12 +35,12 @@ void RunSelection(const StartClickControls& controls, Prompts& prompts) {
     callbacks.balance = [&controls] { return controls.balance.isChecked(); };
     callbacks.fileDone = [&](const std::filesystem::path& path, const RunResult& result) {
       for (const std::string& line : FormatRunLines(path, result)) report.append(BytesToText(line));
-      if (result.code == 0) return;
+      if (!result.refusal) return;
       // ToText gives back the dialog's own entry: the path went through ToPath intact.
       prompts.ShowMessage(&controls.window, BytesToText(RefusedMessage(path)),
-                          BytesToText(result.reason));
+                          BytesToText(result.refusal->reason));
     };
-    RunBatch(files, callbacks);
+    RunBatch(files, BatchOptions{}, callbacks);
   }
   // The details tell, one line a file in batch order, what the batch changed.
   prompts.ShowMessage(&controls.window, QString::fromUtf8(kFinishedMessage),

@@ -44,7 +44,7 @@ void BM_RunInMemory(benchmark::State& state) {
   for (auto _ : state) {
     CreatureText text = ParseCreatureText(bytes);
     const RunResult result = RunCreatureText(text, balance);
-    benchmark::DoNotOptimize(result.code);
+    benchmark::DoNotOptimize(result.refusal.has_value());
     benchmark::DoNotOptimize(JoinCreatureText(text));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
@@ -68,7 +68,7 @@ void BM_RunThroughTheDisk(benchmark::State& state) {
     state.PauseTiming();
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
     state.ResumeTiming();
-    benchmark::DoNotOptimize(RunCreatureFile(file, false).code);
+    benchmark::DoNotOptimize(ProcessCreatureFile(file, false));
   }
   fs::remove_all(dir);
 }

@@ -18,7 +18,7 @@ void BM_RunTypicalCreatureInMemory(benchmark::State& state) {
   for (auto _ : state) {
     quilvex::CreatureText text = quilvex::ParseCreatureText(bytes);
     const quilvex::RunResult result = quilvex::RunCreatureText(text, false);
-    if (result.code != 0) throw std::runtime_error("the typical creature was refused");
+    if (result.refusal) throw std::runtime_error("the typical creature was refused");
     std::string out = quilvex::JoinCreatureText(text);
     benchmark::DoNotOptimize(out);
   }

@@ -20,18 +20,21 @@ constexpr int kStopped = 2;
 constexpr int kUsage = 64;
 
 int Run(const quilvex::cli::Options& options) {
+  const quilvex::BatchOptions batchOptions{options.mode == Mode::kRun};
   quilvex::BatchCallbacks callbacks;
-  callbacks.write = options.mode == Mode::kRun;
   callbacks.balance = [&options] { return options.balance; };
   callbacks.fileDone = [&options](const std::filesystem::path& path,
                                   const quilvex::RunResult& result) {
-    if (result.code != 0 && result.kind != quilvex::RefusalKind::kOnlyPatches) {
-      std::cerr << quilvex::RefusedMessage(path) << "\n" << result.reason << "\n";
+    using quilvex::RefusalKind;
+    const bool onlyPatches = result.refusal && result.refusal->kind == RefusalKind::kOnlyPatches;
+    if (result.refusal && !onlyPatches) {
+      std::cerr << quilvex::RefusedMessage(path) << "\n" << result.refusal->reason << "\n";
       return;
     }
     if (options.quiet) return;
-    if (result.code != 0) {
-      std::cout << path.string() << ": nothing to compute (patches " << result.patches << ")\n";
+    if (onlyPatches) {
+      std::cout << path.string() << ": nothing to compute (patches " << result.refusal->patched
+                << ")\n";
       return;
     }
     for (const std::string& line :
@@ -40,7 +43,7 @@ int Run(const quilvex::cli::Options& options) {
     }
   };
   try {
-    const quilvex::BatchSummary summary = quilvex::RunBatch(options.files, callbacks);
+    const quilvex::BatchSummary summary = quilvex::RunBatch(options.files, batchOptions, callbacks);
     if (!options.quiet && options.mode != Mode::kCheck) {
       std::cout << quilvex::kFinishedMessage << "\n";
     }

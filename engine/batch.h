@@ -16,9 +16,12 @@ inline constexpr const char* kRefusedPrefix = "Error working with ";
 // "Error working with " followed directly by the path.
 std::string RefusedMessage(const std::filesystem::path& path);
 
-struct BatchCallbacks {
+struct BatchOptions {
   // false for a dry run: every file is read and computed, nothing is written.
   bool write = true;
+};
+
+struct BatchCallbacks {
   // Asked just before each file's run: whether to balance that file.
   std::function<bool()> balance;
   // Told after each run that returned, processed or refused, before the next one.
@@ -32,16 +35,10 @@ struct BatchSummary {
   int changed = 0;  // processed files whose bytes changed (or would change in a dry run)
 };
 
-// The report lines of one run: one for each creature of a file that holds
-// several, else one for the file (its reason when refused). With onlyChanged,
-// only the lines of what changed, or would change.
-std::vector<std::string> FormatRunLines(const std::filesystem::path& path, const RunResult& result,
-                                        bool onlyChanged = false);
-
 // Runs the files in order. A refused file is reported and the batch goes on; an
 // error raised by a run ends the batch there (later files are not touched) and
 // leaves this function.
-BatchSummary RunBatch(const std::vector<std::filesystem::path>& files,
+BatchSummary RunBatch(const std::vector<std::filesystem::path>& files, const BatchOptions& options,
                       const BatchCallbacks& callbacks);
 
 }  // namespace quilvex

@@ -28,16 +28,24 @@ std::string ChangeLine(std::string line, const ChangeReport& report) {
 
 }  // namespace
 
-std::string FormatChangeLine(const std::filesystem::path& path, const ChangeReport& report,
-                             const std::string& refusalReason) {
+std::string FormatChangeLine(const std::filesystem::path& path, const RunResult& result) {
   const std::string opening = path.string() + ": ";
-  if (!refusalReason.empty()) return opening + "refused: " + refusalReason;
-  return ChangeLine(opening, report);
+  if (result.refusal) return opening + "refused: " + result.refusal->reason;
+  return ChangeLine(opening, result.changes);
 }
 
-std::string FormatCreatureChangeLine(const std::filesystem::path& path,
-                                     const CreatureChanges& creature) {
-  return ChangeLine(path.string() + ": " + creature.name + ": ", creature.changes);
+std::vector<std::string> FormatRunLines(const std::filesystem::path& path, const RunResult& result,
+                                        bool onlyChanged) {
+  if (result.refusal || result.creatures.empty()) {
+    if (onlyChanged && !result.refusal && !result.changes.textChanged) return {};
+    return {FormatChangeLine(path, result)};
+  }
+  std::vector<std::string> lines;
+  for (const CreatureChanges& creature : result.creatures) {
+    if (onlyChanged && !creature.changes.textChanged) continue;
+    lines.push_back(ChangeLine(path.string() + ": " + creature.name + ": ", creature.changes));
+  }
+  return lines;
 }
 
 }  // namespace quilvex

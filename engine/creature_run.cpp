@@ -3,6 +3,8 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "engine/balancing.h"
@@ -19,27 +21,6 @@
 namespace quilvex {
 namespace {
 
-struct FlagKey {
-  std::string_view key;
-  bool AbilityFlags::*flag;
-};
-
-// The breath flag keeps this spelling; the bonus table's breath row is
-// TWO_HEX_ATTACK_BREATH, and each search uses its own.
-constexpr std::array<FlagKey, 11> kFlagKeys{{
-    {"\"TWO_HEX_BREATH_ATTACK\"", &AbilityFlags::twoHexBreathAttack},
-    {"\"THREE_HEADED_ATTACK\"", &AbilityFlags::threeHeadedAttack},
-    {"\"ATTACKS_ALL_ADJACENT\"", &AbilityFlags::attacksAllAdjacent},
-    {"\"ADDITIONAL_ATTACK\"", &AbilityFlags::additionalAttack},
-    {"\"ACID_BREATH\"", &AbilityFlags::acidBreath},
-    {"\"POISON\"", &AbilityFlags::poison},
-    {"\"DOUBLE_DAMAGE_CHANCE\"", &AbilityFlags::doubleDamageChance},
-    {"\"ALWAYS_MINIMUM_DAMAGE\"", &AbilityFlags::alwaysMinimumDamage},
-    {"\"ALWAYS_MAXIMUM_DAMAGE\"", &AbilityFlags::alwaysMaximumDamage},
-    {"\"ENEMY_DEFENCE_REDUCTION\"", &AbilityFlags::enemyDefenceReduction},
-    {"\"GENERAL_ATTACK_REDUCTION\"", &AbilityFlags::generalAttackReduction},
-}};
-
 std::string MissingFigure(std::string_view key) {
   return "no " + std::string(key) +
          " figure was found (or it is -1). It must stand on one line with its value, "
@@ -47,7 +28,7 @@ std::string MissingFigure(std::string_view key) {
 }
 
 // Returns why the figures cannot be used, testing them in a fixed order.
-MaybeRefusal Validate(const CreatureStats& stats) {
+std::optional<Refusal> Validate(const CreatureStats& stats) {
   if (stats.damageMax == -1 || stats.damageMin == -1) {
     return Refusal{
         "no \"damage\" block with both its \"min\" and its \"max\" was found (or one of them "
@@ -62,7 +43,7 @@ MaybeRefusal Validate(const CreatureStats& stats) {
 
 // A second creature in the file would get the first one's numbers written into
 // its block, so such a file is refused.
-MaybeRefusal RefuseSeveralCreatures(const CreatureText& text) {
+std::optional<Refusal> RefuseSeveralCreatures(const CreatureText& text) {
   const std::vector<std::size_t> lines = HitPointsLines(text);
   if (lines.size() < 2) return std::nullopt;
   return Refusal{"the file holds more than one creature (\"hitPoints\" stands on lines " +
@@ -71,13 +52,7 @@ MaybeRefusal RefuseSeveralCreatures(const CreatureText& text) {
                  RefusalKind::kSeveralCreatures};
 }
 
-RunResult Refused(const Refusal& refusal) {
-  RunResult result;
-  result.code = -1;
-  result.reason = refusal.reason;
-  result.kind = refusal.kind;
-  return result;
-}
+RunResult Refused(Refusal refusal) { return RunResult{std::move(refusal), {}}; }
 
 void NoteChange(ChangeReport& report, const char* figure, std::optional<std::int32_t> before,
                 std::int32_t after) {
@@ -123,7 +98,6 @@ void ReportBalancing(ChangeReport& report, const CreatureStats& before,
 }
 
 void ReportValues(ChangeReport& report, const WrittenValues& written) {
-  if (!written.computed) return;
   report.fightValue = written.fightValue;
   report.aiValue = written.aiValue;
   if (written.aiValue.after == 0) {
@@ -157,10 +131,12 @@ RunResult RunCreatureText(CreatureText& text, bool balance) {
   const std::int32_t speed = ReadKeyValue(text, "\"speed\"");
 
   AbilityFlags flags;
-  std::array<std::string_view, kFlagKeys.size()> flagKeys;
-  for (std::size_t k = 0; k < kFlagKeys.size(); ++k) flagKeys[k] = kFlagKeys[k].key;
+  std::array<std::string_view, AbilityFlagKeys.size()> flagKeys;
+  for (std::size_t k = 0; k < AbilityFlagKeys.size(); ++k) flagKeys[k] = AbilityFlagKeys[k].key;
   const std::vector<bool> present = HasKeys(text, flagKeys);
-  for (std::size_t k = 0; k < kFlagKeys.size(); ++k) flags.*kFlagKeys[k].flag = present[k];
+  for (std::size_t k = 0; k < AbilityFlagKeys.size(); ++k) {
+    flags.*AbilityFlagKeys[k].flag = present[k];
+  }
 
   std::int32_t max = -1;
   std::int32_t min = -1;
@@ -190,11 +166,9 @@ RunResult RunCreatureText(CreatureText& text, bool balance) {
     ReportBalancing(report, read, stats, oldAmounts, newAmounts, text);
   }
 
-  WrittenValues written;
-  if (const auto refusal = UpdateValues(text, stats, speed, flags, &written)) {
-    return Refused(*refusal);
-  }
-  ReportValues(report, written);
+  auto written = UpdateValues(text, stats, speed, flags);
+  if (auto* refusal = std::get_if<Refusal>(&written)) return Refused(std::move(*refusal));
+  ReportValues(report, std::get<WrittenValues>(written));
   return result;
 }
 
@@ -212,7 +186,7 @@ RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& o
     // from them as they came.
     if (options.write) WriteFileAtomically(BackupPath(path), bytes);
     RunResult result = RunFileText(text, options.balance);
-    if (result.code != 0) return result;
+    if (result.refusal) return result;
     const std::string saved = JoinCreatureText(text);
     result.changes.textChanged = saved != bytes;
     if (options.write) WriteFileAtomically(path, saved);
@@ -225,7 +199,7 @@ RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& o
 }
 
 std::int32_t ProcessCreatureFile(const std::filesystem::path& path, bool balance) {
-  return RunCreatureFile(path, balance).code;
+  return RunCreatureFile(path, RunOptions{balance, true}).refusal ? -1 : 0;
 }
 
 }  // namespace quilvex

@@ -3,25 +3,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <string>
 #include <vector>
 
 #include "engine/change_report.h"
 #include "text/creature_text.h"
-#include "engine/refusal.h"
 
 namespace quilvex {
-
-struct RunResult {
-  std::int32_t code = 0;  // 0: processed and saved; -1: refused, the file untouched
-  std::string reason;     // why it was refused, empty when processed
-  ChangeReport changes;   // what the run changed, or would change in a dry run
-  RefusalKind kind = RefusalKind::kCannotCompute;  // why it was refused
-  std::string patches;  // for kOnlyPatches: the creatures it changes, "core:goldDragon, …"
-  // One for each creature of a file that holds several, in the file's order;
-  // empty for a file of one creature, whose report is changes.
-  std::vector<CreatureChanges> creatures;
-};
 
 struct RunOptions {
   bool balance = false;  // clamp the figures to the level's limits first
@@ -33,18 +20,14 @@ struct RunOptions {
 // RangeError or ConversionError, without a path, where a value cannot be read.
 RunResult RunCreatureText(CreatureText& text, bool balance);
 
-// Processes the file at path, balancing its figures first when balance is set.
-// A refused file keeps its bytes and gets its backup (path + "_back"). Raises
-// TextError (FileError, RangeError, ConversionError) with the path filled in when
-// a file cannot be read or written or a value cannot be read; the file is then
-// unchanged.
+// Processes the file at path. A refused file keeps its bytes and gets its backup
+// (path + "_back"). Raises TextError (FileError, RangeError, ConversionError)
+// with the path filled in when a file cannot be read or written or a value cannot
+// be read; the file is then unchanged.
 RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& options);
 
-inline RunResult RunCreatureFile(const std::filesystem::path& path, bool balance) {
-  return RunCreatureFile(path, RunOptions{balance, true});
-}
-
-// Returns RunCreatureFile's code: 0 when the file was processed, -1 when refused.
+// Processes and saves the file at path as RunCreatureFile does; returns 0 when it
+// was processed and -1 when it was refused.
 std::int32_t ProcessCreatureFile(const std::filesystem::path& path, bool balance);
 
 // Returns the lines (indices from 0) on which "hitPoints" counts: one for each

@@ -18,7 +18,6 @@ enum class Effect {
 };
 
 struct DamageEffect {
-  std::string_view key;
   bool AbilityFlags::*flag;
   Effect effect;
   std::int32_t factor;
@@ -27,16 +26,24 @@ struct DamageEffect {
 // In the order they apply: the "always" rows first, so that a multiplier acts on
 // the damage they chose.
 constexpr std::array<DamageEffect, 9> kDamageEffects{{
-    {"\"ALWAYS_MINIMUM_DAMAGE\"", &AbilityFlags::alwaysMinimumDamage, Effect::kMaxBecomesMin, 0},
-    {"\"ALWAYS_MAXIMUM_DAMAGE\"", &AbilityFlags::alwaysMaximumDamage, Effect::kMinBecomesMax, 0},
-    {"\"THREE_HEADED_ATTACK\"", &AbilityFlags::threeHeadedAttack, Effect::kMaxTimes, 3},
-    {"\"ATTACKS_ALL_ADJACENT\"", &AbilityFlags::attacksAllAdjacent, Effect::kMaxTimes, 6},
-    {"\"ADDITIONAL_ATTACK\"", &AbilityFlags::additionalAttack, Effect::kMaxTimes, 2},
-    {"\"TWO_HEX_BREATH_ATTACK\"", &AbilityFlags::twoHexBreathAttack, Effect::kMaxTimes, 2},
-    {"\"ACID_BREATH\"", &AbilityFlags::acidBreath, Effect::kMaxPlusVal, 0},
-    {"\"POISON\"", &AbilityFlags::poison, Effect::kMaxPlusVal, 0},
-    {"\"DOUBLE_DAMAGE_CHANCE\"", &AbilityFlags::doubleDamageChance, Effect::kMaxPlusMaxIfVal, 0},
+    {&AbilityFlags::alwaysMinimumDamage, Effect::kMaxBecomesMin, 0},
+    {&AbilityFlags::alwaysMaximumDamage, Effect::kMinBecomesMax, 0},
+    {&AbilityFlags::threeHeadedAttack, Effect::kMaxTimes, 3},
+    {&AbilityFlags::attacksAllAdjacent, Effect::kMaxTimes, 6},
+    {&AbilityFlags::additionalAttack, Effect::kMaxTimes, 2},
+    {&AbilityFlags::twoHexBreathAttack, Effect::kMaxTimes, 2},
+    {&AbilityFlags::acidBreath, Effect::kMaxPlusVal, 0},
+    {&AbilityFlags::poison, Effect::kMaxPlusVal, 0},
+    {&AbilityFlags::doubleDamageChance, Effect::kMaxPlusMaxIfVal, 0},
 }};
+
+constexpr bool EveryFlagHasAKey() {
+  for (const DamageEffect& row : kDamageEffects) {
+    if (AbilityKey(row.flag).empty()) return false;
+  }
+  return true;
+}
+static_assert(EveryFlagHasAKey());
 
 Refusal OutOfRange(const DamageEffect& row, std::int64_t before, std::int64_t added,
                    std::int64_t after) {
@@ -57,8 +64,8 @@ Refusal OutOfRange(const DamageEffect& row, std::int64_t before, std::int64_t ad
   const std::string bound =
       after > 0 ? "beyond 2147483647, the largest" : "below -2147483648, the smallest";
   return Refusal{"the damage maximum the values are computed from becomes " +
-                 std::to_string(after) + " with " + std::string(row.key) + " (" + how + "), " +
-                 bound + " whole number this tool works with. " + advice};
+                 std::to_string(after) + " with " + std::string(AbilityKey(row.flag)) + " (" + how +
+                 "), " + bound + " whole number this tool works with. " + advice};
 }
 
 }  // namespace
@@ -85,11 +92,11 @@ std::variant<DamageRange, Refusal> WorkingDamage(const CreatureText& text,
         after = before * row.factor;
         break;
       case Effect::kMaxPlusVal:
-        added = ReadBlockVal(text, row.key);
+        added = ReadBlockVal(text, AbilityKey(row.flag));
         after = before + added;
         break;
       case Effect::kMaxPlusMaxIfVal:
-        if (ReadBlockVal(text, row.key) > 0) added = stats.damageMax;
+        if (ReadBlockVal(text, AbilityKey(row.flag)) > 0) added = stats.damageMax;
         after = before + added;
         break;
     }

@@ -78,9 +78,7 @@ std::optional<std::string> WhyNotApart(const MemberScan& scan,
 
 RunResult RefusedWith(std::string reason, RefusalKind kind) {
   RunResult result;
-  result.code = -1;
-  result.reason = std::move(reason);
-  result.kind = kind;
+  result.refusal = Refusal{std::move(reason), kind};
   return result;
 }
 
@@ -115,7 +113,9 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
       error.AddLinesAbove(member.firstLine);
       throw;
     }
-    if (one.code != 0) return RefusedWith("\"" + Shown(member) + "\": " + one.reason, one.kind);
+    if (one.refusal) {
+      return RefusedWith("\"" + Shown(member) + "\": " + one.refusal->reason, one.refusal->kind);
+    }
     one.changes.textChanged = part.lines != LinesOf(text, member).lines;
     result.changes.textChanged = result.changes.textChanged || one.changes.textChanged;
     result.creatures.push_back({Shown(member), std::move(one.changes)});
@@ -139,7 +139,7 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
 
 RunResult RunFileText(CreatureText& text, bool balance) {
   RunResult result = RunCreatureText(text, balance);
-  if (result.code == 0) return result;
+  if (!result.refusal) return result;
   // Only a refused text is scanned: files of one creature run as they always did.
   const MemberScan scan = ScanMembers(text);
   if (OnlyPatches(scan)) {
@@ -147,10 +147,10 @@ RunResult RunFileText(CreatureText& text, bool balance) {
     RunResult patches = RefusedWith(
         "holds only changes to creatures of other mods (" + names + "); nothing to compute",
         RefusalKind::kOnlyPatches);
-    patches.patches = names;
+    patches.refusal->patched = names;
     return patches;
   }
-  if (result.kind == RefusalKind::kSeveralCreatures) return RunCreatures(text, balance, scan);
+  if (result.refusal->kind == RefusalKind::kSeveralCreatures) return RunCreatures(text, balance, scan);
   return result;
 }
 

@@ -14,11 +14,11 @@ Reductions ReadReductions(const CreatureText& text, const AbilityFlags& flags) {
   Reductions reductions;
   if (flags.enemyDefenceReduction) {
     reductions.defenceReduction =
-        ReductionFromVal(ReadBlockVal(text, "\"ENEMY_DEFENCE_REDUCTION\""));
+        ReductionFromVal(ReadBlockVal(text, AbilityKey(&AbilityFlags::enemyDefenceReduction)));
   }
   if (flags.generalAttackReduction) {
     reductions.attackReduction =
-        ReductionFromVal(ReadBlockVal(text, "\"GENERAL_ATTACK_REDUCTION\""));
+        ReductionFromVal(ReadBlockVal(text, AbilityKey(&AbilityFlags::generalAttackReduction)));
   }
   return reductions;
 }

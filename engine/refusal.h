@@ -1,7 +1,8 @@
 // Why a run refused a file: the file is left as it was and the batch goes on.
+// A step that can refuse returns std::variant<its result, Refusal>; a check with
+// no result of its own returns std::optional<Refusal>.
 #pragma once
 
-#include <optional>
 #include <string>
 
 namespace quilvex {
@@ -15,8 +16,7 @@ enum class RefusalKind {
 struct Refusal {
   std::string reason;  // a sentence a modder can act on
   RefusalKind kind = RefusalKind::kCannotCompute;
+  std::string patched{};  // for kOnlyPatches: the creatures it changes, "core:goldDragon, ..."
 };
-
-using MaybeRefusal = std::optional<Refusal>;
 
 }  // namespace quilvex

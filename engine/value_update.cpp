@@ -31,8 +31,8 @@ ValuePair ApplySpeedBonus(ValuePair values, std::int32_t speed) {
                    ExtendedProduct(values.aiValue, factor)};
 }
 
-MaybeRefusal UpdateValues(CreatureText& text, const CreatureStats& stats, std::int32_t speed,
-                          const AbilityFlags& flags, WrittenValues* written) {
+std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, const CreatureStats& stats,
+                                                  std::int32_t speed, const AbilityFlags& flags) {
   // Every step refuses at its first number out of range, before anything later
   // is read, so a later "val" that cannot be read is never reached.
   const auto damage = WorkingDamage(text, stats, flags);
@@ -59,12 +59,10 @@ MaybeRefusal UpdateValues(CreatureText& text, const CreatureStats& stats, std::i
   const std::optional<std::int32_t> oldAiValue = WriteKeyValue(text, "\"aiValue\"", *aiValue);
   const std::optional<std::int32_t> oldFightValue =
       WriteKeyValue(text, "\"fightValue\"", *fightValue);
-  if (written) {
-    written->computed = true;
-    written->aiValue = ValueChange{oldAiValue, *aiValue, oldAiValue.has_value()};
-    written->fightValue = ValueChange{oldFightValue, *fightValue, oldFightValue.has_value()};
-  }
-  return std::nullopt;
+  WrittenValues written;
+  written.aiValue = ValueChange{oldAiValue, *aiValue, oldAiValue.has_value()};
+  written.fightValue = ValueChange{oldFightValue, *fightValue, oldFightValue.has_value()};
+  return written;
 }
 
 }  // namespace quilvex

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <variant>
 
 #include "engine/ability_bonuses.h"
 #include "engine/change_report.h"
@@ -13,7 +14,6 @@ namespace quilvex {
 
 // The two values as the stage computed and wrote them.
 struct WrittenValues {
-  bool computed = false;
   ValueChange fightValue;
   ValueChange aiValue;
 };
@@ -24,11 +24,11 @@ struct WrittenValues {
 ValuePair ApplySpeedBonus(ValuePair values, std::int32_t speed);
 
 // Rewrites "aiValue" and then "fightValue" in text with the values of the figures,
-// the speed (-1 when absent) and the abilities. Returns why instead, and leaves
-// text unchanged, when a step of the computation has no value or leaves the 32-bit
-// range; raises where the readers and writers raise. When written is given, it
-// receives the values computed and what the file held before.
-MaybeRefusal UpdateValues(CreatureText& text, const CreatureStats& stats, std::int32_t speed,
-                          const AbilityFlags& flags, WrittenValues* written = nullptr);
+// the speed (-1 when absent) and the abilities, and returns the values computed
+// with what the file held before. Returns why instead, and leaves text unchanged,
+// when a step of the computation has no value or leaves the 32-bit range; raises
+// where the readers and writers raise.
+std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, const CreatureStats& stats,
+                                                  std::int32_t speed, const AbilityFlags& flags);
 
 }  // namespace quilvex

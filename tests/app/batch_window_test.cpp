@@ -107,7 +107,8 @@ void BatchWindowTest::threeFilesWithTheSecondRefused() {
            qPrintable(prompts.events()[1].details));
   QCOMPARE(prompts.events()[1].details,
            QString::fromStdString(
-               quilvex::RunCreatureFile(dir.Write("copy.json", lacking), false).reason));
+               quilvex::RunCreatureFile(dir.Write("copy.json", lacking), quilvex::RunOptions{})
+                   .refusal->reason));
   // The final box lists every file of the batch, in batch order, with what happened to it.
   const QStringList report = prompts.events()[2].details.split(QLatin1Char('\n'));
   QCOMPARE(report.size(), 3);
@@ -134,7 +135,7 @@ void BatchWindowTest::aRaisedErrorStopsTheBatchAndTheWindowStaysUsable() {
   // The message the engine raises for b.json, read once beforehand.
   QString expectedMessage;
   try {
-    quilvex::RunCreatureFile(files[1], false);
+    quilvex::ProcessCreatureFile(files[1], false);
   } catch (const std::exception& error) {
     expectedMessage = QString::fromUtf8(error.what());
   }

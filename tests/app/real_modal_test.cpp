@@ -49,7 +49,8 @@ void RealModalTest::aBatchThroughTheRealDialogAndBoxes() {
   dir.Write("notes.txt", "not a creature");
   const QString folder = QDir(ToText(dir.path())).canonicalPath();
   const QString reason = QString::fromStdString(
-      quilvex::RunCreatureFile(dir.Write("copy.json", lacking), false).reason);
+      quilvex::RunCreatureFile(dir.Write("copy.json", lacking), quilvex::RunOptions{})
+          .refusal->reason);
 
   TForm1 form;
   form.show();

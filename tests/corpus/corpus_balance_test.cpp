@@ -101,7 +101,7 @@ TEST(CorpusBalance, OnlyTheBalancedLinesChangeAndASecondRunKeepsTheFile) {
     const fs::path copy = testing::CopyCorpusFile(entry, dir.path() / "creature.json");
     const std::string original = ReadBytes(copy);
     try {
-      if (RunCreatureFile(copy, true).code != 0) {
+      if (ProcessCreatureFile(copy, true) != 0) {
         EXPECT_EQ(ReadBytes(copy), original) << entry.localPath;
         continue;
       }
@@ -135,7 +135,7 @@ TEST(CorpusBalance, OnlyTheBalancedLinesChangeAndASecondRunKeepsTheFile) {
         }
       }
 
-      ASSERT_EQ(RunCreatureFile(copy, true).code, 0) << entry.localPath;
+      ASSERT_EQ(ProcessCreatureFile(copy, true), 0) << entry.localPath;
       EXPECT_EQ(ReadBytes(copy), balanced) << entry.localPath << " changed when balanced again";
     } catch (const std::exception& error) {
       ADD_FAILURE() << entry.localPath << " raised: " << error.what();

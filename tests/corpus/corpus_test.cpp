@@ -40,12 +40,12 @@ TEST(Corpus, EverySingleCreatureFileIsProcessedOrRefusedWithAReason) {
     const fs::path copy = testing::CopyCorpusFile(entry, dir.path() / "creature.json");
     const std::string original = ReadBytes(copy);
     try {
-      const RunResult result = RunCreatureFile(copy, false);
-      if (result.code == 0) {
+      const RunResult result = RunCreatureFile(copy, RunOptions{});
+      if (!result.refusal) {
         ++processed;
       } else {
         ++refused;
-        EXPECT_FALSE(result.reason.empty()) << entry.localPath;
+        EXPECT_FALSE(result.refusal->reason.empty()) << entry.localPath;
         EXPECT_EQ(ReadBytes(copy), original) << entry.localPath;
       }
     } catch (const std::exception& error) {
@@ -66,7 +66,7 @@ TEST(Corpus, EveryProcessedFileGetsItsValuesAndKeepsEveryOtherByte) {
     SCOPED_TRACE(entry.localPath);
     const fs::path copy = testing::CopyCorpusFile(entry, dir.path() / "creature.json");
     const std::string original = ReadBytes(copy);
-    if (RunCreatureFile(copy, false).code != 0) continue;
+    if (ProcessCreatureFile(copy, false) != 0) continue;
 
     // The backup is the original; the result differs from it only on the two
     // value lines, and there only after the colon.
@@ -104,7 +104,7 @@ TEST(Corpus, EveryProcessedFileGetsItsValuesAndKeepsEveryOtherByte) {
 
     // The values come from the figures alone: a second run writes the same bytes.
     const std::string once = ReadBytes(copy);
-    ASSERT_EQ(RunCreatureFile(copy, false).code, 0);
+    ASSERT_EQ(ProcessCreatureFile(copy, false), 0);
     EXPECT_EQ(ReadBytes(copy), once);
   }
   EXPECT_GT(withValues, 1000);

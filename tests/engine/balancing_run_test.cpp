@@ -59,7 +59,7 @@ Figures ReadFigures(const std::string& bytes) {
 std::string Processed(const std::string& bytes, bool balance) {
   TempDir dir;
   const fs::path file = dir.Write("x.json", bytes);
-  EXPECT_EQ(RunCreatureFile(file, balance).code, 0);
+  EXPECT_EQ(ProcessCreatureFile(file, balance), 0);
   return ReadBytes(file);
 }
 
@@ -133,10 +133,10 @@ TEST(BalancingRun, ABalancedFileStaysTheSameWhenProcessedAgain) {
 TEST(BalancingRun, ALevelOneCreatureWithoutDamageCanBeProcessedAgain) {
   TempDir dir;
   const fs::path file = dir.Write("x.json", Join(BalanceCreatureLines(1, {3, 3, 5, 4, -6})));
-  ASSERT_EQ(RunCreatureFile(file, true).code, 0);
+  ASSERT_EQ(ProcessCreatureFile(file, true), 0);
   EXPECT_EQ(ReadFigures(ReadBytes(file)), (Figures{3, 3, 5, 0, 0}));
-  const RunResult again = RunCreatureFile(file, false);
-  EXPECT_EQ(again.code, 0) << again.reason;
+  const RunResult again = RunCreatureFile(file, RunOptions{});
+  EXPECT_FALSE(again.refusal) << again.refusal->reason;
 }
 
 }  // namespace

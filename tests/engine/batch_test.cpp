@@ -34,13 +34,13 @@ TEST(Batch, ReportsEachFileInOrderAndGoesOnAfterARefusal) {
     return false;
   };
   callbacks.fileDone = [&](const fs::path& path, const RunResult& result) {
-    events.push_back(path.filename().string() + " " + std::to_string(result.code));
+    events.push_back(path.filename().string() + " " + (result.refusal ? "refused" : "processed"));
   };
-  const BatchSummary summary = RunBatch(files, callbacks);
+  const BatchSummary summary = RunBatch(files, BatchOptions{}, callbacks);
   EXPECT_EQ(summary.processed, 2);
   EXPECT_EQ(summary.refused, 1);
-  EXPECT_EQ(events, (std::vector<std::string>{"ask", "a.json 0", "ask", "b.json -1", "ask",
-                                              "c.json 0"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"ask", "a.json processed", "ask", "b.json refused",
+                                              "ask", "c.json processed"}));
   EXPECT_EQ(RefusedMessage(files[1]), "Error working with " + files[1].string());
 }
 
@@ -55,7 +55,7 @@ TEST(Batch, ARaisedErrorStopsTheBatchAndLeavesLaterFilesUntouched) {
   int done = 0;
   BatchCallbacks callbacks;
   callbacks.fileDone = [&](const fs::path&, const RunResult&) { ++done; };
-  EXPECT_THROW(RunBatch(files, callbacks), RangeError);
+  EXPECT_THROW(RunBatch(files, BatchOptions{}, callbacks), RangeError);
   EXPECT_EQ(done, 1);
   EXPECT_TRUE(fs::exists(dir.path() / "a.json_back"));
   EXPECT_TRUE(fs::exists(dir.path() / "b.json_back"));

@@ -53,8 +53,8 @@ TEST(ChangeReport, BalancedFiguresAreExactlyThoseThatChangedInTheFile) {
   for (const Case& c : cases) {
     TempDir dir;
     const fs::path file = dir.Write("x.json", Join(BalanceCreatureLines(c.level, c.figures)));
-    const RunResult result = RunCreatureFile(file, true);
-    ASSERT_EQ(result.code, 0) << result.reason;
+    const RunResult result = RunCreatureFile(file, RunOptions{.balance = true});
+    ASSERT_FALSE(result.refusal) << result.refusal->reason;
     const auto before = FiguresIn(ReadBytes(BackupPath(file)));
     const auto after = FiguresIn(ReadBytes(file));
     std::map<std::string, std::pair<std::int32_t, std::int32_t>> reported;
@@ -89,8 +89,8 @@ TEST(ChangeReport, ValuesAreThoseTheFileHadAndThoseWrittenIntoIt) {
   for (const Case& c : cases) {
     TempDir dir;
     const fs::path file = dir.Write("x.json", Join(c.lines));
-    const RunResult result = RunCreatureFile(file, c.balance);
-    ASSERT_EQ(result.code, 0) << result.reason;
+    const RunResult result = RunCreatureFile(file, RunOptions{.balance = c.balance});
+    ASSERT_FALSE(result.refusal) << result.refusal->reason;
     const CreatureText before = ParseCreatureText(ReadBytes(BackupPath(file)));
     const CreatureText after = ParseCreatureText(ReadBytes(file));
     for (const auto& [key, change] : {std::pair{"\"fightValue\"", result.changes.fightValue},
@@ -111,8 +111,7 @@ TEST(ChangeReport, DryRunComputesTheSameReportAndWritesNothing) {
   EXPECT_EQ(ReadBytes(file), bytes);
   EXPECT_FALSE(fs::exists(BackupPath(file)));
   const RunResult real = RunCreatureFile(file, RunOptions{true, true});
-  EXPECT_EQ(FormatChangeLine(file, dry.changes, dry.reason),
-            FormatChangeLine(file, real.changes, real.reason));
+  EXPECT_EQ(FormatChangeLine(file, dry), FormatChangeLine(file, real));
   EXPECT_EQ(dry.changes.textChanged, real.changes.textChanged);
 }
 
@@ -137,24 +136,25 @@ TEST(ChangeReport, WarnsWithoutChangingAnything) {
   for (const Case& c : cases) {
     TempDir dir;
     const fs::path file = dir.Write("x.json", Join(c.lines));
-    const RunResult result = RunCreatureFile(file, c.balance);
-    ASSERT_EQ(result.code, 0) << result.reason;
-    const std::string line = FormatChangeLine(file, result.changes, result.reason);
+    const RunResult result = RunCreatureFile(file, RunOptions{.balance = c.balance});
+    ASSERT_FALSE(result.refusal) << result.refusal->reason;
+    const std::string line = FormatChangeLine(file, result);
     EXPECT_NE(line.find("; warning: "), std::string::npos) << line;
     EXPECT_NE(line.find(c.warning), std::string::npos) << line;
   }
 }
 
 TEST(ChangeReport, LineFormat) {
-  ChangeReport report;
-  report.fightValue = ValueChange{123, 130, true};
-  report.aiValue = ValueChange{std::nullopt, 120, false};
-  report.balanced.push_back({"attack", 8, 7});
-  report.warnings.push_back("look here");
-  EXPECT_EQ(FormatChangeLine("m/x.json", report, ""),
-            "m/x.json: fightValue 123 -> 130, aiValue none -> 120, attack 8 -> 7; warning: look here");
-  EXPECT_EQ(FormatChangeLine("m/x.json", ChangeReport{}, ""), "m/x.json: no change");
-  EXPECT_EQ(FormatChangeLine("m/x.json", ChangeReport{}, "no \"attack\" figure"),
+  RunResult result;
+  result.changes.fightValue = ValueChange{123, 130, true};
+  result.changes.aiValue = ValueChange{std::nullopt, 120, false};
+  result.changes.balanced.push_back({"attack", 8, 7});
+  result.changes.warnings.push_back("look here");
+  EXPECT_EQ(
+      FormatChangeLine("m/x.json", result),
+      "m/x.json: fightValue 123 -> 130, aiValue none -> 120, attack 8 -> 7; warning: look here");
+  EXPECT_EQ(FormatChangeLine("m/x.json", RunResult{}), "m/x.json: no change");
+  EXPECT_EQ(FormatChangeLine("m/x.json", RunResult{Refusal{"no \"attack\" figure"}, {}}),
             "m/x.json: refused: no \"attack\" figure");
 }
 

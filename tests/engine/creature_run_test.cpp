@@ -51,7 +51,7 @@ TEST(CreatureRun, BackupIsByteIdenticalWhateverTheLineBreaks) {
   for (const Case& c : cases) {
     TempDir dir;
     const fs::path file = dir.Write("x.json", c.bytes);
-    EXPECT_EQ(RunCreatureFile(file, false).code, 0) << c.name;
+    EXPECT_EQ(ProcessCreatureFile(file, false), 0) << c.name;
     EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), c.bytes) << c.name;
     EXPECT_TRUE(OnlyValueLinesDiffer(c.bytes, ReadBytes(file))) << c.name;
   }
@@ -72,9 +72,10 @@ TEST(CreatureRun, RefusesAFileThatLacksARequiredFigure) {
     TempDir dir;
     const std::string bytes = Join(CreatureWith(c.key, c.replacement));
     const fs::path file = dir.Write("x.json", bytes);
-    const RunResult result = RunCreatureFile(file, false);
-    EXPECT_EQ(result.code, -1) << c.replacement;
-    EXPECT_NE(result.reason.find(c.reasonNames), std::string::npos) << result.reason;
+    const RunResult result = RunCreatureFile(file, RunOptions{});
+    ASSERT_TRUE(result.refusal) << c.replacement;
+    EXPECT_NE(result.refusal->reason.find(c.reasonNames), std::string::npos)
+        << result.refusal->reason;
     EXPECT_EQ(ReadBytes(file), bytes);
     EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), bytes);
   }
@@ -89,7 +90,8 @@ TEST(CreatureRun, NamesTheFirstMissingFigureInTestOrder) {
     return lines;
   }();
   const fs::path file = dir.Write("x.json", Join(lines));
-  EXPECT_NE(RunCreatureFile(file, false).reason.find("\"defense\""), std::string::npos);
+  EXPECT_NE(RunCreatureFile(file, RunOptions{}).refusal->reason.find("\"defense\""),
+            std::string::npos);
 }
 
 TEST(CreatureRun, SpeedIsOptionalAndOddLevelsPassTheTest) {
@@ -111,9 +113,10 @@ TEST(CreatureRun, RefusesAFileWithSeveralCreatures) {
   lines.insert(lines.end(), second.begin(), second.end());
   const std::string bytes = Join(lines);
   const fs::path file = dir.Write("x.json", bytes);
-  const RunResult result = RunCreatureFile(file, false);
-  EXPECT_EQ(result.code, -1);
-  EXPECT_NE(result.reason.find("more than one creature"), std::string::npos) << result.reason;
+  const RunResult result = RunCreatureFile(file, RunOptions{});
+  ASSERT_TRUE(result.refusal);
+  EXPECT_NE(result.refusal->reason.find("more than one creature"), std::string::npos)
+      << result.refusal->reason;
   EXPECT_EQ(ReadBytes(file), bytes);
   EXPECT_TRUE(fs::exists(dir.path() / "x.json_back"));
 }
@@ -125,7 +128,7 @@ TEST(CreatureRun, AValueOnTheNextLineRaisesWithThePathAndLine) {
   const std::string bytes = Join(lines);
   const fs::path file = dir.Write("x.json", bytes);
   try {
-    RunCreatureFile(file, false);
+    ProcessCreatureFile(file, false);
     FAIL() << "no error";
   } catch (const RangeError& error) {
     const std::string message = error.what();
@@ -146,14 +149,15 @@ TEST(CreatureRun, ReadsLevelFirstAndSpeedRaisesToo) {
     return lines;
   }();
   try {
-    RunCreatureFile(dir.Write("a.json", Join(lines)), false);
+    ProcessCreatureFile(dir.Write("a.json", Join(lines)), false);
     FAIL() << "no error";
   } catch (const ConversionError& error) {
     EXPECT_EQ(error.place().key, "\"level\"");
   }
-  EXPECT_THROW(RunCreatureFile(dir.Write("b.json", Join(CreatureWith("\"speed\"", "\"speed\" : fast,"))),
-                               false),
-               ConversionError);
+  EXPECT_THROW(
+      ProcessCreatureFile(dir.Write("b.json", Join(CreatureWith("\"speed\"", "\"speed\" : fast,"))),
+                          false),
+      ConversionError);
 }
 
 TEST(CreatureRun, APathThatIsNoCreatureFileRaisesAndGetsNoBackup) {
@@ -176,7 +180,7 @@ TEST(CreatureRun, APathThatIsNoCreatureFileRaisesAndGetsNoBackup) {
   fs::resize_file(dir.Write("huge.json", "{"), 33u << 20);
   for (const Case& c : cases) {
     try {
-      RunCreatureFile(c.path, false);
+      ProcessCreatureFile(c.path, false);
       ADD_FAILURE() << "no error for " << c.path;
     } catch (const FileError& error) {
       EXPECT_EQ(error.path(), c.path);
@@ -191,16 +195,16 @@ TEST(CreatureRun, ABackupThatCannotBeWrittenLeavesTheFileUntouched) {
   const std::string bytes = Join(CreatureLines());
   const fs::path file = dir.Write("x.json", bytes);
   fs::create_directory(dir.path() / "x.json_back");  // a folder stands in its place
-  EXPECT_THROW(RunCreatureFile(file, false), FileError);
+  EXPECT_THROW(RunCreatureFile(file, RunOptions{}), FileError);
   EXPECT_EQ(ReadBytes(file), bytes);
 }
 
 TEST(CreatureRun, AnEmptyFileIsRefused) {
   TempDir dir;
   const fs::path file = dir.Write("x.json", "");
-  const RunResult result = RunCreatureFile(file, false);
-  EXPECT_EQ(result.code, -1);
-  EXPECT_NE(result.reason.find("\"damage\""), std::string::npos) << result.reason;
+  const RunResult result = RunCreatureFile(file, RunOptions{});
+  ASSERT_TRUE(result.refusal);
+  EXPECT_NE(result.refusal->reason.find("\"damage\""), std::string::npos) << result.refusal->reason;
   EXPECT_EQ(ReadBytes(file), "");
   EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), "");
 }

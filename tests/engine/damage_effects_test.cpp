@@ -60,6 +60,31 @@ std::string Block(const std::string& type, const std::string& val) {
          " },";
 }
 
+TEST(AbilityFlagKeys, NameEachFlagOnceByItsKeyInTheOrderARunLooks) {
+  const std::vector<std::string> order = {"TWO_HEX_BREATH_ATTACK",
+                                          "THREE_HEADED_ATTACK",
+                                          "ATTACKS_ALL_ADJACENT",
+                                          "ADDITIONAL_ATTACK",
+                                          "ACID_BREATH",
+                                          "POISON",
+                                          "DOUBLE_DAMAGE_CHANCE",
+                                          "ALWAYS_MINIMUM_DAMAGE",
+                                          "ALWAYS_MAXIMUM_DAMAGE",
+                                          "ENEMY_DEFENCE_REDUCTION",
+                                          "GENERAL_ATTACK_REDUCTION"};
+  ASSERT_EQ(AbilityFlagKeys.size(), order.size());
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    EXPECT_EQ(AbilityFlagKeys[k].key, "\"" + order[k] + "\"");
+    AbilityFlags set;
+    set.*AbilityFlagKeys[k].flag = true;
+    const AbilityFlags expected = Flags({order[k]});
+    for (const FlagName& entry : kFlagNames) {
+      EXPECT_EQ(set.*entry.flag, expected.*entry.flag) << order[k] << " sets " << entry.name;
+    }
+    EXPECT_EQ(AbilityKey(AbilityFlagKeys[k].flag), AbilityFlagKeys[k].key);
+  }
+}
+
 TEST(WorkingDamage, AppliesTheEffectsInTheirOrder) {
   struct Case {
     std::vector<std::string> flags;

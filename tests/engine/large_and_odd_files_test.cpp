@@ -73,7 +73,7 @@ TEST(OddFiles, NulBytesAndInvalidUtf8AreKeptByteForByte) {
         const std::string original = Join(lines, eol);
         TempDir dir;
         const fs::path file = dir.Write("x.json", original);
-        ASSERT_EQ(RunCreatureFile(file, balance).code, 0);
+        ASSERT_EQ(ProcessCreatureFile(file, balance), 0);
         EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), original);
         if (!balance) ExpectOnlyValuesRewritten(original, ReadBytes(file));
       }
@@ -91,7 +91,7 @@ TEST(OddFiles, AnErrorOnABinaryLineGivesAReadableMessage) {
   const std::string original = Join(lines);
   const fs::path file = dir.Write("x.json", original);
   try {
-    RunCreatureFile(file, false);
+    ProcessCreatureFile(file, false);
     FAIL() << "no error";
   } catch (const ConversionError& error) {
     const std::string message = error.what();
@@ -120,7 +120,7 @@ TEST(LargeFiles, EachFinishesAndKeepsItsBytes) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     const fs::path file = dir.Write("x.json", c.bytes);
-    ASSERT_EQ(RunCreatureFile(file, false).code, 0);
+    ASSERT_EQ(ProcessCreatureFile(file, false), 0);
     EXPECT_TRUE(ReadBytes(dir.path() / "x.json_back") == c.bytes);
     ExpectOnlyValuesRewritten(c.bytes, ReadBytes(file));
   }

@@ -37,7 +37,7 @@ std::set<std::string> Entries(const fs::path& folder) {
 // Runs the file and returns the FileError it raised; fails the test if none.
 std::string RunExpectingFileError(const fs::path& file, const fs::path& namedFile) {
   try {
-    RunCreatureFile(file, false);
+    ProcessCreatureFile(file, false);
   } catch (const FileError& error) {
     EXPECT_EQ(error.path(), namedFile) << error.what();
     return error.what();
@@ -118,12 +118,12 @@ TEST(RunFaults, ShortWritesStillSaveEveryByte) {
   RunResult result;
   {
     ScopedFault fault({FaultyCall::kShortWrite, 0});
-    result = RunCreatureFile(file, false);
+    result = RunCreatureFile(file, RunOptions{});
   }
-  EXPECT_EQ(result.code, 0);
+  EXPECT_FALSE(result.refusal);
   EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), original);
   TempDir plain;
-  RunCreatureFile(plain.Write("x.json", original), false);
+  ProcessCreatureFile(plain.Write("x.json", original), false);
   EXPECT_EQ(ReadBytes(file), ReadBytes(plain.path() / "x.json"));
 }
 
@@ -160,10 +160,10 @@ TEST(RunFaults, ALinkedCreatureFileStaysALinkAndItsBackupGoesBesideTheLink) {
   const fs::path link = dir.path() / "mod" / "x.json";
   fs::create_symlink("../store/x.json", link);
 
-  ASSERT_EQ(RunCreatureFile(link, false).code, 0);
+  ASSERT_EQ(ProcessCreatureFile(link, false), 0);
 
   TempDir plain;
-  RunCreatureFile(plain.Write("x.json", original), false);
+  ProcessCreatureFile(plain.Write("x.json", original), false);
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(fs::read_symlink(link), "../store/x.json");
   EXPECT_EQ(ReadBytes(target), ReadBytes(plain.path() / "x.json"));

@@ -56,7 +56,7 @@ struct Written {
 Written Processed(const std::vector<std::string>& lines) {
   CreatureText text = Text(lines);
   const RunResult result = RunCreatureText(text, false);
-  EXPECT_EQ(result.code, 0) << result.reason;
+  EXPECT_FALSE(result.refusal) << result.refusal->reason;
   return {ReadKeyValue(text, "\"fightValue\""), ReadKeyValue(text, "\"aiValue\"")};
 }
 
@@ -172,9 +172,10 @@ TEST(UpdateValues, RefusesAFileWhoseValuesHaveNoValue) {
     TempDir dir;
     const std::string bytes = Join(Creature(c.edits));
     const fs::path file = dir.Write("x.json", bytes);
-    const RunResult result = RunCreatureFile(file, false);
-    EXPECT_EQ(result.code, -1) << c.what;
-    EXPECT_NE(result.reason.find(c.reason), std::string::npos) << c.what << ": " << result.reason;
+    const RunResult result = RunCreatureFile(file, RunOptions{});
+    ASSERT_TRUE(result.refusal) << c.what;
+    EXPECT_NE(result.refusal->reason.find(c.reason), std::string::npos)
+        << c.what << ": " << result.refusal->reason;
     EXPECT_EQ(ReadBytes(file), bytes) << c.what;
     EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), bytes) << c.what;
   }

@@ -34,8 +34,8 @@ void RunOnce(const CreatureText& original, bool balance) {
   CreatureText text = original;
   try {
     const quilvex::RunResult result = quilvex::RunCreatureText(text, balance);
-    Check(result.code == 0 || result.code == -1, "a run returns 0 or -1");
-    Check((result.code == 0) == result.reason.empty(), "a refusal and only a refusal has a reason");
+    Check(!result.refusal || !result.refusal->reason.empty(), "a refusal has a reason");
+    Check(!result.refusal || !result.changes.fightValue, "a refused run reports no values");
   } catch (const quilvex::TextError& error) {
     Check(std::string_view(error.what()).size() > 0, "an error has a message");
     Check(error.place().line <= quilvex::LineCount(original), "an error names a line of the file");
