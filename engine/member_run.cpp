@@ -150,7 +150,8 @@ RunResult RunFileText(CreatureText& text, bool balance) {
     patches.refusal->patched = names;
     return patches;
   }
-  if (result.refusal->kind == RefusalKind::kSeveralCreatures) return RunCreatures(text, balance, scan);
+  if (result.refusal->kind == RefusalKind::kSeveralCreatures)
+    return RunCreatures(text, balance, scan);
   return result;
 }
 

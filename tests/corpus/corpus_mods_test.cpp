@@ -122,8 +122,8 @@ std::string AloneInAFile(const std::string& bytes, const Creature& creature) {
 std::string Show(const std::vector<LineChange>& changes) {
   std::string shown;
   for (const LineChange& change : changes) {
-    shown += std::to_string(change.index + 1) + ": [" + change.before + "] -> [" + change.after +
-             "]\n";
+    shown +=
+        std::to_string(change.index + 1) + ": [" + change.before + "] -> [" + change.after + "]\n";
   }
   return shown;
 }
@@ -139,8 +139,8 @@ struct Expected {
 void AddAlone(const std::vector<std::string>& options, const fs::path& path,
               const std::string& original, const Creature& creature, const TempDir& dir,
               Expected& expected) {
-  const fs::path alone = dir.Write(std::string(creature.name) + ".json",
-                                   AloneInAFile(original, creature));
+  const fs::path alone =
+      dir.Write(std::string(creature.name) + ".json", AloneInAFile(original, creature));
   const std::string before = ReadBytes(alone);
   std::vector<std::string> args = options;
   args.push_back(alone.string());
