@@ -42,7 +42,8 @@ void RunSelection(const StartClickControls& controls, Prompts& prompts) {
     };
     RunBatch(files, BatchOptions{}, callbacks);
   }
-  // The details tell, one line a file in batch order, what the batch changed.
+  // The details tell, one line a file (or a creature of a file of several) in batch order,
+  // what the batch changed.
   prompts.ShowMessage(&controls.window, QString::fromUtf8(kFinishedMessage),
                       report.join(QLatin1Char('\n')));
   SetButtonsEnabled(controls, true);
