@@ -37,17 +37,17 @@ bool OnlyPatches(const MemberScan& scan) {
   return true;
 }
 
-bool Holds(const Member& member, std::size_t line) {
-  return member.firstLine <= line && line <= member.lastLine;
-}
-
-// The "hitPoints" lines of each member, lines counted from 1.
+// The "hitPoints" lines of each member, lines counted from 1. Both lists are in
+// the text's order, so one pass over them does; a line that members share
+// counts for each of them.
 std::vector<std::vector<std::size_t>> HitPointsOfMembers(const std::vector<Member>& members,
                                                          const std::vector<std::size_t>& lines) {
   std::vector<std::vector<std::size_t>> found(members.size());
-  for (std::size_t m = 0; m < members.size(); ++m) {
-    for (const std::size_t line : lines) {
-      if (Holds(members[m], line)) found[m].push_back(line + 1);
+  std::size_t m = 0;
+  for (const std::size_t line : lines) {
+    while (m < members.size() && members[m].lastLine < line) ++m;
+    for (std::size_t k = m; k < members.size() && members[k].firstLine <= line; ++k) {
+      found[k].push_back(line + 1);
     }
   }
   return found;
