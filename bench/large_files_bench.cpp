@@ -26,11 +26,11 @@ namespace fs = std::filesystem;
 
 const std::string& File(int which) {
   static const std::string files[] = {
-      testing::ManyAbilityBlocks(10 * 1024 * 1024),
-      testing::OneLongLine(1024 * 1024),
-      testing::AbilityKeyOnEveryLine(100000),
+      test::ManyAbilityBlocks(10 * 1024 * 1024),
+      test::OneLongLine(1024 * 1024),
+      test::AbilityKeyOnEveryLine(100000),
       // as many lines as 10 MB can hold, after a creature's figures
-      testing::ManyAbilityBlocks(0) + std::string(10 * 1024 * 1024, '\n'),
+      test::ManyAbilityBlocks(0) + std::string(10 * 1024 * 1024, '\n'),
   };
   return files[which];
 }
@@ -80,7 +80,7 @@ BENCHMARK(BM_RunThroughTheDisk)->DenseRange(0, 3)->ArgName("file")->Unit(benchma
 void BM_ReadBlockValOnEveryLine(benchmark::State& state) {
   const CreatureText text = ParseCreatureText(File(2));
   for (auto _ : state) {
-    for (const char* name : testing::kAbilityNames) {
+    for (const char* name : test::kAbilityNames) {
       benchmark::DoNotOptimize(ReadBlockVal(text, "\"" + std::string(name) + "\""));
     }
   }
@@ -88,7 +88,7 @@ void BM_ReadBlockValOnEveryLine(benchmark::State& state) {
 BENCHMARK(BM_ReadBlockValOnEveryLine)->Unit(benchmark::kMillisecond);
 
 void BM_MinMaxOnEveryLine(benchmark::State& state) {
-  const CreatureText original = ParseCreatureText(testing::BlockKeyOnEveryLine("damage", 100000));
+  const CreatureText original = ParseCreatureText(test::BlockKeyOnEveryLine("damage", 100000));
   for (auto _ : state) {
     CreatureText text = original;
     std::int32_t max = 0;

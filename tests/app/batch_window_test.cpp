@@ -19,14 +19,14 @@
 
 namespace fs = std::filesystem;
 using quilvex::app::ToText;
-using quilvex::testing::CreatureLines;
-using quilvex::testing::CreatureWith;
-using quilvex::testing::FakePrompts;
-using quilvex::testing::Join;
-using quilvex::testing::ReadBytes;
-using quilvex::testing::TempDir;
-using quilvex::testing::WrongLayoutCreature;
-using quilvex::testing::WriteBytes;
+using quilvex::test::CreatureLines;
+using quilvex::test::CreatureWith;
+using quilvex::test::FakePrompts;
+using quilvex::test::Join;
+using quilvex::test::ReadBytes;
+using quilvex::test::TempDir;
+using quilvex::test::WrongLayoutCreature;
+using quilvex::test::WriteBytes;
 
 namespace {
 
@@ -94,7 +94,7 @@ void BatchWindowTest::threeFilesWithTheSecondRefused() {
   prompts.Watch(form);
   // While a box is up, the second file must already have been run and the third not.
   std::vector<bool> thirdBackedUpAtBox;
-  prompts.whileShown = [&](const quilvex::testing::PromptEvent& event) {
+  prompts.whileShown = [&](const quilvex::test::PromptEvent& event) {
     if (event.kind != "dialog")
       thirdBackedUpAtBox.push_back(fs::exists(dir.path() / "third.json_back"));
   };
@@ -178,7 +178,7 @@ void BatchWindowTest::aFileThatVanishedAfterTheSelectionIsARaisedError() {
   const fs::path later = dir.Write("later.json", good);
   FakePrompts prompts;
   prompts.QueueSelection(QStringList{ToText(kept), ToText(gone), ToText(later)});
-  prompts.whileShown = [&](const quilvex::testing::PromptEvent& event) {
+  prompts.whileShown = [&](const quilvex::test::PromptEvent& event) {
     if (event.kind == "dialog") fs::remove(gone);
   };
   TForm1 form(prompts);
@@ -271,7 +271,7 @@ void BatchWindowTest::pathsWithSpacesUtf8LettersAndLengthReachTheEngine() {
 void BatchWindowTest::theCheckBoxIsReadJustBeforeEachFile() {
   TempDir dir;
   // Attack 8 is above the level-1 limit of 7: only a balanced run changes it.
-  const std::string strong = Join(quilvex::testing::BalanceCreatureLines(1, {8, 2, 10, 1, 3}));
+  const std::string strong = Join(quilvex::test::BalanceCreatureLines(1, {8, 2, 10, 1, 3}));
   const std::vector<fs::path> files = {dir.Write("a.json", strong), dir.Write("b.json", "{\n}\n"),
                                        dir.Write("c.json", strong)};
   FakePrompts prompts;
@@ -279,7 +279,7 @@ void BatchWindowTest::theCheckBoxIsReadJustBeforeEachFile() {
   TForm1 form(prompts);
   prompts.Watch(form);
   // The user ticks the box while b.json's refusal is on the screen.
-  prompts.whileShown = [&](const quilvex::testing::PromptEvent& event) {
+  prompts.whileShown = [&](const quilvex::test::PromptEvent& event) {
     if (event.text.startsWith(QStringLiteral("Error working with "))) {
       form.CheckBoxBalance->setChecked(true);
     }

@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 PromptEvent FakePrompts::Record(QString kind, QString text, QString details,
                                 const QWidget* parent) {
@@ -56,4 +56,4 @@ QStringList FakePrompts::Log() const {
   return log;
 }
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

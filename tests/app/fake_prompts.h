@@ -13,7 +13,7 @@
 #include "app/form1.h"
 #include "app/prompts.h"
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 struct PromptEvent {
   QString kind;  // "dialog", "message" or "error"
@@ -53,4 +53,4 @@ class FakePrompts final : public app::Prompts {
   std::vector<PromptEvent> events_;
 };
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

@@ -14,7 +14,7 @@
 
 #include "tests/app/fake_prompts.h"
 
-using quilvex::testing::FakePrompts;
+using quilvex::test::FakePrompts;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QListView>
 #include <QTest>
 
-namespace quilvex::testing {
+namespace quilvex::test {
 namespace {
 
 void Reject(QWidget& modal) {
@@ -169,4 +169,4 @@ ModalAnswerer& ModalAnswerer::ThenReadMessageBox() {
   });
 }
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

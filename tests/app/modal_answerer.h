@@ -12,7 +12,7 @@
 
 class QWidget;
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 class ModalAnswerer : public QObject {
  public:
@@ -52,4 +52,4 @@ class ModalAnswerer : public QObject {
 // The icon of a box as a word: "information", "error", "none", ...
 QString IconName(QMessageBox::Icon icon);
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

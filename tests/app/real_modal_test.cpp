@@ -17,12 +17,12 @@
 
 namespace fs = std::filesystem;
 using quilvex::app::ToText;
-using quilvex::testing::CreatureLines;
-using quilvex::testing::CreatureWith;
-using quilvex::testing::Join;
-using quilvex::testing::ModalAnswerer;
-using quilvex::testing::ReadBytes;
-using quilvex::testing::TempDir;
+using quilvex::test::CreatureLines;
+using quilvex::test::CreatureWith;
+using quilvex::test::Join;
+using quilvex::test::ModalAnswerer;
+using quilvex::test::ReadBytes;
+using quilvex::test::TempDir;
 
 class RealModalTest : public QObject {
   Q_OBJECT
@@ -100,7 +100,7 @@ void RealModalTest::aRaisedErrorInTheRealErrorBox() {
   TempDir dir;
   const std::string good = Join(CreatureLines());
   const fs::path a = dir.Write("a.json", good);
-  const fs::path b = dir.Write("b.json", quilvex::testing::WrongLayoutCreature());
+  const fs::path b = dir.Write("b.json", quilvex::test::WrongLayoutCreature());
   const fs::path c = dir.Write("c.json", good);
   const QString folder = QDir(ToText(dir.path())).canonicalPath();
 

@@ -13,7 +13,7 @@
 #include "app/form1.h"
 #include "tests/app/modal_answerer.h"
 
-using quilvex::testing::ModalAnswerer;
+using quilvex::test::ModalAnswerer;
 
 namespace {
 
@@ -42,7 +42,7 @@ int main(int argc, char* argv[]) {
         return;
       }
       shown
-          << QStringLiteral("box %1: %2").arg(quilvex::testing::IconName(box->icon()), box->text());
+          << QStringLiteral("box %1: %2").arg(quilvex::test::IconName(box->icon()), box->text());
       box->button(QMessageBox::Ok)->click();
     });
     throw std::runtime_error("start-up failed: \xc3\xa4 is not a creature");

@@ -15,11 +15,11 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CreatureWith;
-using testing::Join;
-using testing::ReadBytes;
-using testing::RunCli;
-using testing::TempDir;
+using test::CreatureWith;
+using test::Join;
+using test::ReadBytes;
+using test::RunCli;
+using test::TempDir;
 
 TEST(CliBalance, ClampsOnlyWithTheOption) {
   struct Case {

@@ -16,12 +16,12 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CreatureLines;
-using testing::CreatureWith;
-using testing::Join;
-using testing::ReadBytes;
-using testing::RunCli;
-using testing::TempDir;
+using test::CreatureLines;
+using test::CreatureWith;
+using test::Join;
+using test::ReadBytes;
+using test::RunCli;
+using test::TempDir;
 
 using LineList = std::vector<std::string>;
 
@@ -140,10 +140,10 @@ TEST(CliMods, EachCreatureOfAFileGetsALineInEveryMode) {
     TempDir scratch;
     const fs::path alone = scratch.Write("alone.json", Join(CreatureLines()));
     RunCli({alone.string()});
-    return testing::TextLines(ParseCreatureText(ReadBytes(alone)));
+    return test::TextLines(ParseCreatureText(ReadBytes(alone)));
   }();
   const LineList weaker = CreatureWith("\"attack\"", "\t\"attack\" : 7,");
-  testing::WriteBytes(file, TwoCreatures(upToDate, weaker));
+  test::WriteBytes(file, TwoCreatures(upToDate, weaker));
   const auto one = RunCli({"--check", file.string()});
   EXPECT_EQ(one.exitCode, 1);
   EXPECT_EQ(one.out, file.string() + ": angelY: " + ToldAlone(weaker));

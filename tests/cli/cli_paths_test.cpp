@@ -16,12 +16,12 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CreatureLines;
-using testing::CreatureWith;
-using testing::Join;
-using testing::ReadBytes;
-using testing::RunCli;
-using testing::TempDir;
+using test::CreatureLines;
+using test::CreatureWith;
+using test::Join;
+using test::ReadBytes;
+using test::RunCli;
+using test::TempDir;
 
 std::string Repeat(const std::string& piece, std::size_t times) {
   std::string text;
@@ -77,7 +77,7 @@ TEST(CliPaths, ADeepFolderIsNoProblem) {
   fs::create_directories(folder);
   const std::string good = Join(CreatureLines());
   const fs::path file = folder / "Black Dragon.json";
-  testing::WriteBytes(file, good);
+  test::WriteBytes(file, good);
   const auto result = RunCli({file.string()});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(ReadBytes(file.string() + "_back"), good);

@@ -14,12 +14,12 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::BalanceCreatureLines;
-using testing::CreatureLines;
-using testing::Join;
-using testing::ReadBytes;
-using testing::RunCli;
-using testing::TempDir;
+using test::BalanceCreatureLines;
+using test::CreatureLines;
+using test::Join;
+using test::ReadBytes;
+using test::RunCli;
+using test::TempDir;
 
 // Every entry of a folder with its bytes, to show that nothing was written.
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {

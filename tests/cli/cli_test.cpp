@@ -12,12 +12,12 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CreatureLines;
-using testing::CreatureWith;
-using testing::Join;
-using testing::ReadBytes;
-using testing::RunCli;
-using testing::TempDir;
+using test::CreatureLines;
+using test::CreatureWith;
+using test::Join;
+using test::ReadBytes;
+using test::RunCli;
+using test::TempDir;
 
 TEST(Cli, ProcessesEveryFileAndSaysItIsFinished) {
   TempDir dir;
@@ -49,7 +49,7 @@ TEST(Cli, ARefusedFileIsReportedAndTheBatchGoesOn) {
 TEST(Cli, ARaisedErrorStopsTheBatch) {
   TempDir dir;
   const fs::path a = dir.Write("a.json", Join(CreatureLines()));
-  const fs::path b = dir.Write("b.json", testing::WrongLayoutCreature());
+  const fs::path b = dir.Write("b.json", test::WrongLayoutCreature());
   const fs::path c = dir.Write("c.json", Join(CreatureLines()));
   const auto result = RunCli({a.string(), b.string(), c.string()});
   EXPECT_EQ(result.exitCode, 2);

@@ -25,12 +25,12 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ChangedLines;
-using testing::CorpusDir;
-using testing::CorpusFile;
-using testing::ReadBytes;
-using testing::ReadManifest;
-using testing::TempDir;
+using test::ChangedLines;
+using test::CorpusDir;
+using test::CorpusFile;
+using test::ReadBytes;
+using test::ReadManifest;
+using test::TempDir;
 
 void AddValueLine(const CreatureText& text, std::string_view key, std::set<std::size_t>& lines) {
   if (const auto found = FindValueLine(text, key)) lines.insert(found->index);
@@ -98,7 +98,7 @@ TEST(CorpusBalance, OnlyTheBalancedLinesChangeAndASecondRunKeepsTheFile) {
   int amountsSet = 0;
   for (const CorpusFile& entry : files) {
     if (entry.kind != "single") continue;
-    const fs::path copy = testing::CopyCorpusFile(entry, dir.path() / "creature.json");
+    const fs::path copy = test::CopyCorpusFile(entry, dir.path() / "creature.json");
     const std::string original = ReadBytes(copy);
     try {
       if (ProcessCreatureFile(copy, true) != 0) {

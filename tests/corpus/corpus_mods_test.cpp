@@ -20,13 +20,13 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ChangedLines;
-using testing::CorpusDir;
-using testing::CorpusFile;
-using testing::LineChange;
-using testing::ReadBytes;
-using testing::RunCli;
-using testing::TempDir;
+using test::ChangedLines;
+using test::CorpusDir;
+using test::CorpusFile;
+using test::LineChange;
+using test::ReadBytes;
+using test::RunCli;
+using test::TempDir;
 
 struct Creature {
   const char* name;
@@ -96,7 +96,7 @@ const Patches kPatches[] = {
 bool HaveCorpus() { return fs::exists(CorpusDir() / "MANIFEST.tsv"); }
 
 fs::path Copy(const char* path, const fs::path& target) {
-  return testing::CopyCorpusFile(CorpusFile{path, "multi"}, target);
+  return test::CopyCorpusFile(CorpusFile{path, "multi"}, target);
 }
 
 std::vector<std::string> OutputLines(const std::string& out) {
@@ -248,7 +248,7 @@ TEST(CorpusMods, TheTablesNameEveryMultiFileOfTheManifest) {
   for (const SeveralCreatures& file : kSeveralCreatures) named.insert(file.path);
   for (const Patches& patches : kPatches) named.insert(patches.path);
   std::set<std::string> multi;
-  for (const CorpusFile& entry : testing::ReadManifest()) {
+  for (const CorpusFile& entry : test::ReadManifest()) {
     if (entry.kind == "multi") multi.insert(entry.localPath);
   }
   EXPECT_EQ(named, multi);

@@ -22,11 +22,11 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CorpusDir;
-using testing::CorpusFile;
-using testing::ReadBytes;
-using testing::ReadManifest;
-using testing::TempDir;
+using test::CorpusDir;
+using test::CorpusFile;
+using test::ReadBytes;
+using test::ReadManifest;
+using test::TempDir;
 
 TEST(Corpus, EverySingleCreatureFileIsProcessedOrRefusedWithAReason) {
   if (!fs::exists(CorpusDir() / "MANIFEST.tsv")) GTEST_SKIP() << "no corpus at " << CorpusDir();
@@ -37,7 +37,7 @@ TEST(Corpus, EverySingleCreatureFileIsProcessedOrRefusedWithAReason) {
   int refused = 0;
   for (const CorpusFile& entry : files) {
     if (entry.kind != "single") continue;
-    const fs::path copy = testing::CopyCorpusFile(entry, dir.path() / "creature.json");
+    const fs::path copy = test::CopyCorpusFile(entry, dir.path() / "creature.json");
     const std::string original = ReadBytes(copy);
     try {
       const RunResult result = RunCreatureFile(copy, RunOptions{});
@@ -64,7 +64,7 @@ TEST(Corpus, EveryProcessedFileGetsItsValuesAndKeepsEveryOtherByte) {
   for (const CorpusFile& entry : ReadManifest()) {
     if (entry.kind != "single") continue;
     SCOPED_TRACE(entry.localPath);
-    const fs::path copy = testing::CopyCorpusFile(entry, dir.path() / "creature.json");
+    const fs::path copy = test::CopyCorpusFile(entry, dir.path() / "creature.json");
     const std::string original = ReadBytes(copy);
     if (ProcessCreatureFile(copy, false) != 0) continue;
 
@@ -120,13 +120,13 @@ TEST(Corpus, CheckAfterARealRunReportsNothingToChange) {
   for (const CorpusFile& entry : ReadManifest()) {
     if (entry.kind != "single") continue;
     args.push_back(
-        testing::CopyCorpusFile(entry, dir.path() / (std::to_string(n++) + ".json")).string());
+        test::CopyCorpusFile(entry, dir.path() / (std::to_string(n++) + ".json")).string());
   }
-  const auto real = testing::RunCli(args);
+  const auto real = test::RunCli(args);
   ASSERT_NE(real.exitCode, 2) << real.err;
   std::vector<std::string> checkArgs = {"--check"};
   checkArgs.insert(checkArgs.end(), args.begin(), args.end());
-  const auto check = testing::RunCli(checkArgs);
+  const auto check = test::RunCli(checkArgs);
   std::string patches;
   std::istringstream realLines(real.out);
   for (std::string line; std::getline(realLines, line);) {

@@ -11,7 +11,7 @@
 namespace quilvex {
 namespace {
 
-using testing::Lines;
+using test::Lines;
 
 TEST(AbilityBonuses, HoldEightyTwoRowsInTheirOrderAndSpelling) {
   std::set<std::string_view> names;

@@ -20,12 +20,12 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::BalanceCreatureLines;
-using testing::ChangedLines;
-using testing::Figures;
-using testing::Join;
-using testing::ReadBytes;
-using testing::TempDir;
+using test::BalanceCreatureLines;
+using test::ChangedLines;
+using test::Figures;
+using test::Join;
+using test::ReadBytes;
+using test::TempDir;
 
 constexpr std::string_view kValueKeys[] = {"\"aiValue\"", "\"fightValue\""};
 constexpr std::string_view kBalanceKeys[] = {"\"aiValue\"", "\"fightValue\"", "\"attack\"",
@@ -79,7 +79,7 @@ TEST(BalancingRun, WithTheOptionOffOnlyTheValuesChange) {
   const std::string variants[] = {
       Join(BalanceCreatureLines(1, {50, 30, 200, 9, 2}, true)),
       Join(BalanceCreatureLines(7, {1, 1, 1, 1, 1})),
-      Join(testing::CreatureLines(), "\r\n"),
+      Join(test::CreatureLines(), "\r\n"),
   };
   for (const std::string& bytes : variants) {
     const std::string result = Processed(bytes, false);
@@ -121,7 +121,7 @@ TEST(BalancingRun, ABalancedFileStaysTheSameWhenProcessedAgain) {
       Join(BalanceCreatureLines(2, {20, 1, 40, 7, 9})),
       Join(BalanceCreatureLines(7, {1, 1, 1, 1, 1}, true)),
       Join(compact, "\n", false),
-      Join(testing::CreatureLines()),
+      Join(test::CreatureLines()),
   };
   for (const std::string& bytes : variants) {
     const std::string once = Processed(bytes, true);

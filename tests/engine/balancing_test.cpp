@@ -15,9 +15,9 @@
 namespace quilvex {
 namespace {
 
-using testing::BalanceCreatureLines;
-using testing::Figures;
-using testing::Join;
+using test::BalanceCreatureLines;
+using test::Figures;
+using test::Join;
 
 constexpr std::int32_t kMin32 = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax32 = std::numeric_limits<std::int32_t>::max();
@@ -203,7 +203,7 @@ TEST(SetAdvMapAmount, SetsTheRangeByLevelAndUpgrades) {
 }
 
 TEST(SetAdvMapAmount, ATextWithoutTheBlockStaysAsItWas) {
-  const std::string bytes = Join(testing::CreatureWith("\"advMapAmount\"", "\t\"name\" : \"x\","));
+  const std::string bytes = Join(test::CreatureWith("\"advMapAmount\"", "\t\"name\" : \"x\","));
   CreatureText text = ParseCreatureText(bytes);
   SetAdvMapAmount(text, 3);
   EXPECT_EQ(JoinCreatureText(text), bytes);

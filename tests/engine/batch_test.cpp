@@ -14,11 +14,11 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CreatureLines;
-using testing::CreatureWith;
-using testing::Join;
-using testing::ReadBytes;
-using testing::TempDir;
+using test::CreatureLines;
+using test::CreatureWith;
+using test::Join;
+using test::ReadBytes;
+using test::TempDir;
 
 TEST(Batch, ReportsEachFileInOrderAndGoesOnAfterARefusal) {
   TempDir dir;
@@ -49,7 +49,7 @@ TEST(Batch, ARaisedErrorStopsTheBatchAndLeavesLaterFilesUntouched) {
   const std::string good = Join(CreatureLines());
   const std::vector<fs::path> files = {
       dir.Write("a.json", good),
-      dir.Write("b.json", testing::WrongLayoutCreature()),
+      dir.Write("b.json", test::WrongLayoutCreature()),
       dir.Write("c.json", good),
   };
   int done = 0;

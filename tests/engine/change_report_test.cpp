@@ -17,12 +17,12 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::BalanceCreatureLines;
-using testing::CreatureWith;
-using testing::Figures;
-using testing::Join;
-using testing::ReadBytes;
-using testing::TempDir;
+using test::BalanceCreatureLines;
+using test::CreatureWith;
+using test::Figures;
+using test::Join;
+using test::ReadBytes;
+using test::TempDir;
 
 // The figures as a file holds them, read with the run's own readers.
 std::map<std::string, std::int32_t> FiguresIn(const std::string& bytes) {
@@ -82,7 +82,7 @@ TEST(ChangeReport, BalancedFiguresAreExactlyThoseThatChangedInTheFile) {
 TEST(ChangeReport, ValuesAreThoseTheFileHadAndThoseWrittenIntoIt) {
   struct Case { const char* name; std::vector<std::string> lines; bool balance; };
   const Case cases[] = {
-      {"plain", testing::CreatureLines(), false},
+      {"plain", test::CreatureLines(), false},
       {"balanced", BalanceCreatureLines(1, {8, 2, 30, 7, 9}), true},
       {"aiValue on the closing line", CreatureWith("\"aiValue\"", "\t\"aiValue\" : 7 }"), false},
   };

@@ -16,11 +16,11 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CreatureLines;
-using testing::CreatureWith;
-using testing::Join;
-using testing::ReadBytes;
-using testing::TempDir;
+using test::CreatureLines;
+using test::CreatureWith;
+using test::Join;
+using test::ReadBytes;
+using test::TempDir;
 
 // Whether result differs from original only on lines holding one of the value keys.
 bool OnlyValueLinesDiffer(const std::string& original, const std::string& result) {

@@ -13,7 +13,7 @@
 namespace quilvex {
 namespace {
 
-using testing::Lines;
+using test::Lines;
 
 struct FlagName {
   const char* name;

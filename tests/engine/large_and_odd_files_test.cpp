@@ -19,10 +19,10 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CreatureLines;
-using testing::Join;
-using testing::ReadBytes;
-using testing::TempDir;
+using test::CreatureLines;
+using test::Join;
+using test::ReadBytes;
+using test::TempDir;
 
 // The line with the number after each "fightValue" and "aiValue" colon, and the
 // blanks around it that a rewrite drops, blanked out.
@@ -112,9 +112,9 @@ TEST(LargeFiles, EachFinishesAndKeepsItsBytes) {
     std::string bytes;
   };
   const Case cases[] = {
-      {"10 MB of ability blocks", testing::ManyAbilityBlocks(10 * 1024 * 1024)},
-      {"one 1 MB line", testing::OneLongLine(1024 * 1024)},
-      {"100000 lines with an ability key each", testing::AbilityKeyOnEveryLine(100000)},
+      {"10 MB of ability blocks", test::ManyAbilityBlocks(10 * 1024 * 1024)},
+      {"one 1 MB line", test::OneLongLine(1024 * 1024)},
+      {"100000 lines with an ability key each", test::AbilityKeyOnEveryLine(100000)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -17,13 +17,13 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CreatureLines;
-using testing::CreatureWith;
-using testing::Join;
-using testing::Lines;
-using testing::ReadBytes;
-using testing::TempDir;
-using testing::TextLines;
+using test::CreatureLines;
+using test::CreatureWith;
+using test::Join;
+using test::Lines;
+using test::ReadBytes;
+using test::TempDir;
+using test::TextLines;
 
 using LineList = std::vector<std::string>;
 

@@ -20,13 +20,13 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CreatureLines;
-using testing::Fault;
-using testing::FaultyCall;
-using testing::Join;
-using testing::ReadBytes;
-using testing::ScopedFault;
-using testing::TempDir;
+using test::CreatureLines;
+using test::Fault;
+using test::FaultyCall;
+using test::Join;
+using test::ReadBytes;
+using test::ScopedFault;
+using test::TempDir;
 
 std::set<std::string> Entries(const fs::path& folder) {
   std::set<std::string> names;
@@ -194,10 +194,10 @@ TEST(RunOnASmallDisk, TheDiskFillsUpWhileTheBackupOrTheResultIsWritten) {
   const std::string original = LargeCreature();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::SmallFileSystem disk(256 * 1024);
+    test::SmallFileSystem disk(256 * 1024);
     if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
     const fs::path file = disk.path() / "x.json";
-    testing::WriteBytes(file, original);
+    test::WriteBytes(file, original);
     disk.FillLeaving(c.freePages * 4096);
 
     const std::string message =
@@ -215,11 +215,11 @@ TEST(RunOnASmallDisk, TheDiskFillsUpWhileTheBackupOrTheResultIsWritten) {
 }
 
 TEST(RunOnASmallDisk, AReadOnlyFolderStopsTheBackupEvenForRoot) {
-  testing::SmallFileSystem disk(64 * 1024);
+  test::SmallFileSystem disk(64 * 1024);
   if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
   const std::string original = Join(CreatureLines());
   const fs::path file = disk.path() / "x.json";
-  testing::WriteBytes(file, original);
+  test::WriteBytes(file, original);
   disk.MakeReadOnly();
 
   const std::string message = RunExpectingFileError(file, BackupPath(file));

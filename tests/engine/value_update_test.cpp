@@ -18,10 +18,10 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CreatureLines;
-using testing::Join;
-using testing::ReadBytes;
-using testing::TempDir;
+using test::CreatureLines;
+using test::Join;
+using test::ReadBytes;
+using test::TempDir;
 
 struct Edit {
   std::string key;          // the first line holding it is replaced ...

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 struct Figures {
   std::int32_t attack;
@@ -53,4 +53,4 @@ inline std::vector<std::string> BalanceCreatureLines(std::int32_t level, const F
   return lines;
 }
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

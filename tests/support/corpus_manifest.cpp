@@ -5,7 +5,7 @@
 
 #include "tests/support/temp_dir.h"
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 std::vector<CorpusFile> ReadManifest() {
   std::vector<CorpusFile> files;
@@ -28,4 +28,4 @@ std::filesystem::path CopyCorpusFile(const CorpusFile& entry, const std::filesys
   return target;
 }
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 struct CorpusFile {
   std::string localPath;  // relative to CorpusDir()
@@ -20,4 +20,4 @@ std::vector<CorpusFile> ReadManifest();
 // shipped read-only, and is never changed in place) and returns target.
 std::filesystem::path CopyCorpusFile(const CorpusFile& entry, const std::filesystem::path& target);
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 // The lines of a typical small creature; join them with any line break.
 inline std::vector<std::string> CreatureLines() {
@@ -58,4 +58,4 @@ inline std::string WrongLayoutCreature() {
   return Join(lines);
 }
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

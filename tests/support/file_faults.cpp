@@ -6,7 +6,7 @@
 
 #include "text/file_calls.h"
 
-namespace quilvex::testing {
+namespace quilvex::test {
 namespace {
 
 struct State {
@@ -98,4 +98,4 @@ ScopedFault::ScopedFault(Fault fault) {
 
 ScopedFault::~ScopedFault() { CurrentFileCalls() = SystemFileCalls(); }
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

@@ -2,7 +2,7 @@
 // the way a full disk, a failing flush or a refused rename would.
 #pragma once
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 enum class FaultyCall {
   kOpen,        // opening the file to read it
@@ -30,4 +30,4 @@ class ScopedFault {
   ScopedFault& operator=(const ScopedFault&) = delete;
 };
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

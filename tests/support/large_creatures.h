@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 // The eleven ability keys a run tests, without their quotes.
 inline constexpr const char* kAbilityNames[] = {"TWO_HEX_BREATH_ATTACK",
@@ -79,4 +79,4 @@ inline std::string BlockKeyOnEveryLine(const std::string& key, std::size_t lines
   return text + "\t\"min\" : 1,\n\t\"max\" : 3 }\n";
 }
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

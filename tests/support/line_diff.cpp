@@ -2,7 +2,7 @@
 
 #include "text/creature_text.h"
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 std::optional<std::vector<LineChange>> ChangedLines(std::string_view before,
                                                     std::string_view after) {
@@ -17,4 +17,4 @@ std::optional<std::vector<LineChange>> ChangedLines(std::string_view before,
   return changes;
 }
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

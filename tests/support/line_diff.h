@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 struct LineChange {
   std::size_t index;  // from 0
@@ -20,4 +20,4 @@ struct LineChange {
 std::optional<std::vector<LineChange>> ChangedLines(std::string_view before,
                                                     std::string_view after);
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

@@ -8,7 +8,7 @@
 
 #include "tests/support/temp_dir.h"
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 CliResult RunCli(const std::vector<std::string>& args) {
   TempDir capture;
@@ -38,4 +38,4 @@ CliResult RunCli(const std::vector<std::string>& args) {
   return result;
 }
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

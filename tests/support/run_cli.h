@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 struct CliResult {
   int exitCode = -1;
@@ -14,4 +14,4 @@ struct CliResult {
 
 CliResult RunCli(const std::vector<std::string>& args);
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

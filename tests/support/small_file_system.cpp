@@ -8,7 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace quilvex::testing {
+namespace quilvex::test {
 namespace {
 
 // Moves this process into a mount namespace of its own, once; mounts made
@@ -61,4 +61,4 @@ void SmallFileSystem::MakeReadOnly() {
   }
 }
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

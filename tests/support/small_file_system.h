@@ -11,7 +11,7 @@
 
 #include "tests/support/temp_dir.h"
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 class SmallFileSystem {
  public:
@@ -37,4 +37,4 @@ class SmallFileSystem {
   std::string whyNot_;
 };
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "quilvex-test-XXXXXX").string();
@@ -52,4 +52,4 @@ std::filesystem::path CorpusDir() { return QUILVEX_CORPUS_DIR; }
 
 bool PermissionsAreBypassed() { return ::geteuid() == 0; }
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 class TempDir {
  public:
@@ -30,4 +30,4 @@ std::filesystem::path CorpusDir();
 // Whether the process can write where permission bits say it may not (root can).
 bool PermissionsAreBypassed();
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

@@ -6,7 +6,7 @@
 
 #include "text/creature_text.h"
 
-namespace quilvex::testing {
+namespace quilvex::test {
 
 // A text of these lines, each ended by LF.
 inline CreatureText Lines(const std::vector<std::string>& lines) {
@@ -22,4 +22,4 @@ inline std::vector<std::string> TextLines(const CreatureText& text) {
   return lines;
 }
 
-}  // namespace quilvex::testing
+}  // namespace quilvex::test

@@ -10,7 +10,7 @@
 namespace quilvex {
 namespace {
 
-using testing::Lines;
+using test::Lines;
 
 std::string Show(const std::vector<std::string>& lines) {
   std::string shown;

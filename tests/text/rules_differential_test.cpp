@@ -19,7 +19,7 @@
 namespace quilvex {
 namespace {
 
-using testing::Lines;
+using test::Lines;
 
 using reference::Outcome;
 

@@ -13,8 +13,8 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadBytes;
-using testing::TempDir;
+using test::ReadBytes;
+using test::TempDir;
 
 std::size_t EntryCount(const fs::path& folder) {
   std::size_t count = 0;
@@ -72,7 +72,7 @@ TEST(TextFile, SymbolicLinkStaysALinkAndItsTargetGetsTheBytes) {
 }
 
 TEST(TextFile, FolderWithoutWriteRightsLeavesNoFile) {
-  if (testing::PermissionsAreBypassed()) GTEST_SKIP() << "root writes into read-only folders";
+  if (test::PermissionsAreBypassed()) GTEST_SKIP() << "root writes into read-only folders";
   TempDir dir;
   const fs::path folder = dir.path() / "locked";
   fs::create_directory(folder);

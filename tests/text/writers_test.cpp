@@ -11,8 +11,8 @@
 namespace quilvex {
 namespace {
 
-using testing::Lines;
-using testing::TextLines;
+using test::Lines;
+using test::TextLines;
 
 struct KeyCase {
   std::vector<std::string> before;
