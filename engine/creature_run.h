@@ -20,7 +20,8 @@ struct RunOptions {
 // RangeError or ConversionError, without a path, where a value cannot be read.
 RunResult RunCreatureText(CreatureText& text, bool balance);
 
-// Processes the file at path. A refused file keeps its bytes and gets its backup
+// Processes the file at path, a file of several creatures creature by creature
+// as RunFileText does. A refused file keeps its bytes and gets its backup
 // (path + "_back"). Raises TextError (FileError, RangeError, ConversionError)
 // with the path filled in when a file cannot be read or written or a value cannot
 // be read; the file is then unchanged.

@@ -17,7 +17,7 @@ constexpr std::size_t kNamesListed = 3;
 // VCMI merges a member keyed "mod:creature" into that mod's creature.
 bool IsPatch(const Member& member) { return member.key.find(':') != std::string::npos; }
 
-std::string Shown(const Member& member) { return ShownInMessage(member.key, 60); }
+std::string Shown(const Member& member) { return ShownInMessage(member.key); }
 
 std::string PatchNames(const std::vector<Member>& members) {
   std::string names;
@@ -150,9 +150,8 @@ RunResult RunFileText(CreatureText& text, bool balance) {
     patches.refusal->patched = names;
     return patches;
   }
-  if (result.refusal->kind == RefusalKind::kSeveralCreatures)
-    return RunCreatures(text, balance, scan);
-  return result;
+  if (result.refusal->kind != RefusalKind::kSeveralCreatures) return result;
+  return RunCreatures(text, balance, scan);
 }
 
 }  // namespace quilvex
