@@ -180,11 +180,10 @@ TEST(ChangeReport, RunLinesTellEachCreatureOfAFileOfSeveral) {
   angelY.fightValue = ValueChange{100, 100, true};
   angelY.warnings.push_back("look here");
   several.creatures = {{"angelX", angelX}, {"angelY", angelY}};
-  EXPECT_EQ(FormatRunLines("m/x.json", several),
-            (std::vector<std::string>{"m/x.json: angelX: fightValue 300 -> 522, aiValue 320 -> 520",
-                                      "m/x.json: angelY: fightValue 100 -> 100; warning: look here"}));
-  EXPECT_EQ(FormatRunLines("m/x.json", several, true),
-            std::vector<std::string>{"m/x.json: angelX: fightValue 300 -> 522, aiValue 320 -> 520"});
+  const std::string toldX = "m/x.json: angelX: fightValue 300 -> 522, aiValue 320 -> 520";
+  const std::string toldY = "m/x.json: angelY: fightValue 100 -> 100; warning: look here";
+  EXPECT_EQ(FormatRunLines("m/x.json", several), (std::vector<std::string>{toldX, toldY}));
+  EXPECT_EQ(FormatRunLines("m/x.json", several, true), std::vector<std::string>{toldX});
 
   RunResult refused;
   refused.refusal = Refusal{"\"angelY\": no \"attack\" figure"};
