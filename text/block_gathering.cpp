@@ -13,7 +13,7 @@ std::optional<BlockView> BlockGatherer::Gather(std::size_t first) {
   if (closed_ && first > first_ && first <= closing_) {
     const std::size_t offset = offsets_[first - first_];
     if (offset != npos) {
-      return BlockView{std::string_view(buffer_).substr(offset), closing_, offset};
+      return BlockView{std::string_view(buffer_).substr(offset), offset};
     }
   }
   ++generation_;
@@ -32,7 +32,7 @@ std::optional<BlockView> BlockGatherer::Gather(std::size_t first) {
     if (line.find('}') != std::string::npos) {
       closing_ = j;
       closed_ = true;
-      return BlockView{buffer_, closing_, 0};
+      return BlockView{buffer_, 0};
     }
   }
   // No line closes a block from `first` on, nor from any later line; the

@@ -15,7 +15,6 @@ namespace quilvex {
 // A block handed out by a BlockGatherer: a view into the text it gathered.
 struct BlockView {
   std::string_view text;     // the trimmed lines joined with nothing in between
-  std::size_t closingLine;   // index of the line holding the first "}"
   std::size_t start;         // where text begins in the gatherer's buffer
 };
 

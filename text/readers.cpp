@@ -15,15 +15,13 @@ constexpr std::string_view kVal = "\"val\"";
 constexpr std::string_view kMax = "\"max\"";
 constexpr std::string_view kMin = "\"min\"";
 
-ErrorPlace LinePlace(const CreatureText& text, std::size_t index, std::string key) {
-  return ErrorPlace{index + 1, LineAt(text, index), std::move(key)};
+ErrorPlace LinePlace(const CreatureText& text, std::size_t index, std::string_view key) {
+  return ErrorPlace{index + 1, LineAt(text, index), std::string(key), {}};
 }
 
 ErrorPlace BlockPlace(const CreatureText& text, std::size_t index, std::string_view key,
                       std::string_view inner) {
-  return LinePlace(text, index,
-                   std::string(inner) + " in the block of " + std::string(key) +
-                       " that begins on this line");
+  return ErrorPlace{index + 1, LineAt(text, index), std::string(inner), std::string(key)};
 }
 
 constexpr std::size_t npos = std::string_view::npos;
@@ -70,8 +68,7 @@ std::optional<ValueLine> FindValueLine(const CreatureText& text, std::string_vie
     const std::string& line = LineAt(text, i);
     const std::size_t pos = KeyPosition(line, key);
     if (pos == 0) continue;
-    const auto value =
-        ExtractValue(Remainder(line, key), PreCut::kNo, LinePlace(text, i, std::string(key)));
+    const auto value = ExtractValue(Remainder(line, key), PreCut::kNo, LinePlace(text, i, key));
     if (value) return ValueLine{i, pos, *value};
   }
   return std::nullopt;

@@ -20,7 +20,8 @@ std::string ShownInMessage(std::string_view text, std::size_t limit = 120);
 struct ErrorPlace {
   std::size_t line = 0;   // counted from 1, as an editor shows it
   std::string lineText;   // the line as it stands in the file
-  std::string key;        // the key, with its quotes, e.g. "attack"
+  std::string key;        // the key whose value was read, with its quotes, e.g. "attack" or "max"
+  std::string block;      // the key whose block holds it, e.g. "damage"; empty for a line's own key
 };
 
 // The common base: what() is the full message a person reads.
@@ -30,7 +31,6 @@ class TextError : public std::exception {
 
   const std::filesystem::path& path() const { return path_; }
   const ErrorPlace& place() const { return place_; }
-  const std::string& detail() const { return detail_; }
 
   // The run adds the file's path once it knows which file the error came from.
   void SetPath(const std::filesystem::path& path);

@@ -6,8 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "text/creature_text.h"
-
 namespace quilvex {
 
 // Returns the bytes of the file at path; raises FileError when it cannot be read.
@@ -17,13 +15,5 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 // A symbolic link is followed, so the link stays and its target gets the bytes;
 // a target that is read-only is not replaced.
 void WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes);
-
-inline CreatureText LoadCreatureText(const std::filesystem::path& path) {
-  return ParseCreatureText(ReadFileBytes(path));
-}
-
-inline void SaveCreatureText(const CreatureText& text, const std::filesystem::path& path) {
-  WriteFileAtomically(path, JoinCreatureText(text));
-}
 
 }  // namespace quilvex

@@ -2,8 +2,6 @@
 
 #include <charconv>
 
-#include "text/text_errors.h"
-
 namespace quilvex {
 
 std::size_t Pos(std::string_view needle, std::string_view text) {
@@ -31,14 +29,6 @@ std::string_view TrimEnd(std::string_view text) {
   std::size_t end = text.size();
   while (end > 0 && IsBlank(text[end - 1])) --end;
   return text.substr(0, end);
-}
-
-char ByteAt(std::string_view text, std::int64_t p) {
-  if (p < 1 || p > static_cast<std::int64_t>(text.size())) {
-    throw RangeError("position " + std::to_string(p) + " lies outside a text of " +
-                     std::to_string(text.size()) + " bytes");
-  }
-  return text[static_cast<std::size_t>(p - 1)];
 }
 
 std::string_view Remainder(std::string_view text, std::string_view needle) {
@@ -70,21 +60,6 @@ IntParse TryStrToInt(std::string_view text, std::int32_t& out) {
   }
   out = static_cast<std::int32_t>(value);
   return IntParse::kOk;
-}
-
-std::int32_t StrToInt(std::string_view text) {
-  std::int32_t value = 0;
-  switch (TryStrToInt(text, value)) {
-    case IntParse::kOk:
-      return value;
-    case IntParse::kOutOfRange:
-      throw ConversionError("\"" + ShownInMessage(text) +
-                            "\" is outside the whole numbers this tool reads "
-                            "(-2147483648 to 2147483647)");
-    case IntParse::kNotANumber:
-      break;
-  }
-  throw ConversionError("\"" + ShownInMessage(text) + "\" is not a whole number");
 }
 
 std::string IntToStr(std::int32_t value) {

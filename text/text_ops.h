@@ -26,9 +26,6 @@ std::string_view TrimStart(std::string_view text);
 // Returns text without the blank bytes at its end.
 std::string_view TrimEnd(std::string_view text);
 
-// Returns the byte at position p; raises RangeError unless 1 <= p <= length.
-char ByteAt(std::string_view text, std::int64_t p);
-
 // Returns the text after needle's first occurrence, up to the end of text (empty
 // when needle does not occur or ends the text).
 std::string_view Remainder(std::string_view text, std::string_view needle);
@@ -37,10 +34,6 @@ enum class IntParse { kOk, kNotANumber, kOutOfRange };
 
 // Parses an optionally signed decimal integer in the signed 32-bit range into out.
 IntParse TryStrToInt(std::string_view text, std::int32_t& out);
-
-// As TryStrToInt, but anything but such an integer, the empty text included,
-// raises ConversionError.
-std::int32_t StrToInt(std::string_view text);
 
 // Plain decimal: "-" before a negative number, no "+", no leading zeros.
 std::string IntToStr(std::int32_t value);

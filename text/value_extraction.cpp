@@ -7,7 +7,43 @@
 namespace quilvex {
 namespace {
 
-std::string Example(const std::string& key) { return key + " : 3"; }
+// The wording of every error of the extraction lives here. A key is named with
+// its block, if it stands in one; the block's text runs over several lines, so
+// only a key of the line itself has "its line".
+std::string Subject(const ErrorPlace& place) {
+  if (place.block.empty()) return place.key;
+  return place.key + " in the block of " + place.block + " that begins on this line";
+}
+
+std::string Example(const ErrorPlace& place) { return "for example " + place.key + " : 3"; }
+
+RangeError NothingFollows(const ErrorPlace& place) {
+  const bool inBlock = !place.block.empty();
+  return RangeError("nothing follows " + Subject(place) + (inBlock ? "" : " on its line") +
+                        "; its colon and value must stand on the same line as " +
+                        (inBlock ? place.key : "the key") + ", " + Example(place),
+                    place);
+}
+
+RangeError NoValueAfterColon(const ErrorPlace& place) {
+  return RangeError("no value follows the colon of " + Subject(place) +
+                        "; the value must stand on the same line as its key, " + Example(place),
+                    place);
+}
+
+ConversionError OutsideRange(const ErrorPlace& place, std::string_view value) {
+  return ConversionError("the value of " + Subject(place) + " reads \"" + ShownInMessage(value) +
+                             "\", which is outside the whole numbers this tool reads "
+                             "(-2147483648 to 2147483647)",
+                         place);
+}
+
+ConversionError NotAWholeNumber(const ErrorPlace& place, std::string_view value) {
+  return ConversionError("the value of " + Subject(place) +
+                             " must be a whole number, but it reads \"" + ShownInMessage(value) +
+                             "\"",
+                         place);
+}
 
 }  // namespace
 
@@ -15,24 +51,14 @@ std::optional<std::int32_t> ExtractValue(std::string_view remainder, PreCut preC
                                          const ErrorPlace& place) {
   std::string_view r = remainder;
   if (preCut == PreCut::kYes) {
-    if (r.empty()) {
-      throw RangeError("nothing follows " + place.key +
-                           "; its colon and value must stand on the same line as the key, "
-                           "for example " + Example(place.key),
-                       place);
-    }
+    if (r.empty()) throw NothingFollows(place);
     if (r.back() == '}') r.remove_suffix(1);
   }
   // Only the start is trimmed here: the colon and the first comma are found
   // from it. The end is trimmed only when the value runs to it, so a remainder
   // that is the tail of a long block is not walked back from its end.
   r = TrimStart(r);
-  if (r.empty()) {
-    throw RangeError("nothing follows " + place.key +
-                         " on its line; its colon and value must stand on the same line as "
-                         "the key, for example " + Example(place.key),
-                     place);
-  }
+  if (r.empty()) throw NothingFollows(place);
   if (r.front() != ':') return std::nullopt;
 
   // The value is what stands between the colon and a first comma at least one
@@ -41,12 +67,7 @@ std::optional<std::int32_t> ExtractValue(std::string_view remainder, PreCut preC
   std::string_view v = (comma != std::string_view::npos && comma >= 2)
                            ? r.substr(1, comma - 1)
                            : TrimEnd(r).substr(1);
-  if (v.empty()) {
-    throw RangeError("no value follows the colon of " + place.key +
-                         "; the value must stand on the same line as its key, for example " +
-                         Example(place.key),
-                     place);
-  }
+  if (v.empty()) throw NoValueAfterColon(place);
   if (v.back() == '}') v.remove_suffix(1);
   v = Trim(v);
 
@@ -55,16 +76,11 @@ std::optional<std::int32_t> ExtractValue(std::string_view remainder, PreCut preC
     case IntParse::kOk:
       return value;
     case IntParse::kOutOfRange:
-      throw ConversionError("the value of " + place.key + " reads \"" + ShownInMessage(v) +
-                                "\", which is outside the whole numbers this tool reads "
-                                "(-2147483648 to 2147483647)",
-                            place);
+      throw OutsideRange(place, v);
     case IntParse::kNotANumber:
       break;
   }
-  throw ConversionError("the value of " + place.key + " must be a whole number, but it reads \"" +
-                            ShownInMessage(v) + "\"",
-                        place);
+  throw NotAWholeNumber(place, v);
 }
 
 }  // namespace quilvex

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/creature_fixture.h"
+#include "tests/support/messages.h"
 #include "tests/support/temp_dir.h"
 #include "text/text_errors.h"
 
@@ -55,7 +56,11 @@ TEST(Batch, ARaisedErrorStopsTheBatchAndLeavesLaterFilesUntouched) {
   int done = 0;
   BatchCallbacks callbacks;
   callbacks.fileDone = [&](const fs::path&, const RunResult&) { ++done; };
-  EXPECT_THROW(RunBatch(files, BatchOptions{}, callbacks), RangeError);
+  EXPECT_THROW_MESSAGE(RunBatch(files, BatchOptions{}, callbacks), RangeError,
+                       files[1].string() +
+                           ", line 4: no value follows the colon of \"attack\"; the value must "
+                           "stand on the same line as its key, for example \"attack\" : 3\n"
+                           "The line reads: \t\"attack\":");
   EXPECT_EQ(done, 1);
   EXPECT_TRUE(fs::exists(dir.path() / "a.json_back"));
   EXPECT_TRUE(fs::exists(dir.path() / "b.json_back"));

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "engine/reference_tables.h"
+#include "tests/support/messages.h"
 
 namespace quilvex {
 namespace {
@@ -120,28 +121,45 @@ TEST(PowerValue, GivesNothingWhereItHasNoValueOrLeavesTheRange) {
 TEST(CombatValues, RefusesAtTheFirstStepWithoutAValue) {
   struct Case {
     std::int32_t attack, defense, hitPoints, damageMin, damageMax;
-    const char* reason;  // a part of the reason the modder reads
+    const char* reason;  // the whole reason the modder reads
   };
   const Case kCases[] = {
-      {0, 0, 10, 0, -1, "which sums to -1"},
-      {0, 0, 10, kMin, kMin, "which sums to -4294967296"},
+      {0, 0, 10, 0, -1,
+       "the damage after the abilities' effects runs from 0 to -1, which sums to -1; the fight and "
+       "AI values need a sum of 0 or more. Check the damage \"min\" and \"max\" and the \"val\" of "
+       "\"ACID_BREATH\" and \"POISON\""},
+      {0, 0, 10, kMin, kMin,
+       "the damage after the abilities' effects runs from -2147483648 to -2147483648, which sums "
+       "to -4294967296; the fight and AI values need a sum of 0 or more. Check the damage \"min\" "
+       "and \"max\" and the \"val\" of \"ACID_BREATH\" and \"POISON\""},
       // the damage is checked before the hit points
-      {0, 0, -5, 3, -4, "sums to -1"},
-      {0, 0, -1, 0, 0, "\"hitPoints\" is -1"},
-      {0, -20, -1, 0, 0, "\"hitPoints\" is -1"},  // D 2: survivability -3
-      {200, 0, 10, 10000000, 20000000, "is too large"},
-      {0, 0, 268435456, 0, 0, "\"hitPoints\" of 268435456 is too large"},
+      {0, 0, -5, 3, -4,
+       "the damage after the abilities' effects runs from 3 to -4, which sums to -1; the fight and "
+       "AI values need a sum of 0 or more. Check the damage \"min\" and \"max\" and the \"val\" of "
+       "\"ACID_BREATH\" and \"POISON\""},
+      {0, 0, -1, 0, 0, "\"hitPoints\" is -1; the fight and AI values need hit points of 0 or more"},
+      // D 2: survivability -3
+      {0, -20, -1, 0, 0,
+       "\"hitPoints\" is -1; the fight and AI values need hit points of 0 or more"},
+      {200, 0, 10, 10000000, 20000000,
+       "the damage after the abilities' effects, 10000000 to 20000000, is too large: the values "
+       "cannot be computed within 2147483647, the largest whole number this tool works with. Lower "
+       "the damage \"min\" and \"max\""},
+      {0, 0, 268435456, 0, 0,
+       "\"hitPoints\" of 268435456 is too large: the values cannot be computed within 2147483647, "
+       "the largest whole number this tool works with. Lower the hit points"},
       // the fight value is formed first, the AI value second
-      {200, 0, 100000000, 0, 20000000, "the fight value would exceed"},
-      {200, 0, 20000000, 0, 20000000, "the AI value would exceed"},
+      {200, 0, 100000000, 0, 20000000,
+       "the fight value would exceed 2147483647, the largest \"fightValue\" this tool writes. "
+       "Lower the damage or the hit points"},
+      {200, 0, 20000000, 0, 20000000,
+       "the AI value would exceed 2147483647, the largest \"aiValue\" this tool writes. Lower the "
+       "damage or the hit points"},
   };
   for (const Case& c : kCases) {
     const auto result =
         CombatValues(c.attack, c.defense, c.hitPoints, c.damageMin, c.damageMax, 0.0, 0.0);
-    SCOPED_TRACE(std::string("expected: ") + c.reason);
-    ASSERT_TRUE(std::holds_alternative<Refusal>(result));
-    const std::string& reason = std::get<Refusal>(result).reason;
-    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    EXPECT_EQ(test::ReasonOf(result), c.reason);
   }
 }
 

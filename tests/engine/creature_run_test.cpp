@@ -9,6 +9,7 @@
 
 #include "tests/support/creature_fixture.h"
 #include "text/creature_text.h"
+#include "tests/support/messages.h"
 #include "tests/support/temp_dir.h"
 #include "text/text_errors.h"
 
@@ -20,6 +21,7 @@ using test::CreatureLines;
 using test::CreatureWith;
 using test::Join;
 using test::ReadBytes;
+using test::ReasonOf;
 using test::TempDir;
 
 // Whether result differs from original only on lines holding one of the value keys.
@@ -58,24 +60,39 @@ TEST(CreatureRun, BackupIsByteIdenticalWhateverTheLineBreaks) {
 }
 
 TEST(CreatureRun, RefusesAFileThatLacksARequiredFigure) {
-  struct Case { std::string key, replacement, reasonNames; };
+  struct Case {
+    std::string key, replacement, reason;
+  };
   const Case cases[] = {
-      {"\"attack\"", "\t\"name\" : \"x\",", "\"attack\""},
-      {"\"attack\"", "\t\"attack\" : -1,", "\"attack\""},
-      {"\"level\"", "\t\"levels\" : 1,", "\"level\""},
-      {"\"hitPoints\"", "", "\"hitPoints\""},
-      {"\"defense\"", "// \"defense\" : 5,", "\"defense\""},
-      {"\"min\"", "", "\"damage\""},   // "max" without "min": both count as missing
-      {"\"max\"", "", "\"damage\""},
+      {"\"attack\"", "\t\"name\" : \"x\",",
+       "no \"attack\" figure was found (or it is -1). It must stand on one line with its value, "
+       "for example \"attack\" : 3"},
+      {"\"attack\"", "\t\"attack\" : -1,",
+       "no \"attack\" figure was found (or it is -1). It must stand on one line with its value, "
+       "for example \"attack\" : 3"},
+      {"\"level\"", "\t\"levels\" : 1,",
+       "no \"level\" figure was found (or it is -1). It must stand on one line with its value, for "
+       "example \"level\" : 3"},
+      {"\"hitPoints\"", "",
+       "no \"hitPoints\" figure was found (or it is -1). It must stand on one line with its value, "
+       "for example \"hitPoints\" : 3"},
+      {"\"defense\"", "// \"defense\" : 5,",
+       "no \"defense\" figure was found (or it is -1). It must stand on one line with its value, "
+       "for example \"defense\" : 3"},
+      // "max" without "min": both count as missing
+      {"\"min\"", "",
+       "no \"damage\" block with both its \"min\" and its \"max\" was found (or one of them is "
+       "-1). Each must stand on one line with its value, for example \"max\" : 3"},
+      {"\"max\"", "",
+       "no \"damage\" block with both its \"min\" and its \"max\" was found (or one of them is "
+       "-1). Each must stand on one line with its value, for example \"max\" : 3"},
   };
   for (const Case& c : cases) {
     TempDir dir;
     const std::string bytes = Join(CreatureWith(c.key, c.replacement));
     const fs::path file = dir.Write("x.json", bytes);
     const RunResult result = RunCreatureFile(file, RunOptions{});
-    ASSERT_TRUE(result.refusal) << c.replacement;
-    EXPECT_NE(result.refusal->reason.find(c.reasonNames), std::string::npos)
-        << result.refusal->reason;
+    EXPECT_EQ(ReasonOf(result), c.reason) << c.replacement;
     EXPECT_EQ(ReadBytes(file), bytes);
     EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), bytes);
   }
@@ -90,8 +107,9 @@ TEST(CreatureRun, NamesTheFirstMissingFigureInTestOrder) {
     return lines;
   }();
   const fs::path file = dir.Write("x.json", Join(lines));
-  EXPECT_NE(RunCreatureFile(file, RunOptions{}).refusal->reason.find("\"defense\""),
-            std::string::npos);
+  EXPECT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})),
+            "no \"defense\" figure was found (or it is -1). It must stand on one line with its "
+            "value, for example \"defense\" : 3");
 }
 
 TEST(CreatureRun, SpeedIsOptionalAndOddLevelsPassTheTest) {
@@ -114,9 +132,9 @@ TEST(CreatureRun, RefusesAFileWithSeveralCreatures) {
   const std::string bytes = Join(lines);
   const fs::path file = dir.Write("x.json", bytes);
   const RunResult result = RunCreatureFile(file, RunOptions{});
-  ASSERT_TRUE(result.refusal);
-  EXPECT_NE(result.refusal->reason.find("more than one creature"), std::string::npos)
-      << result.refusal->reason;
+  EXPECT_EQ(ReasonOf(result),
+            "the file holds more than one creature (\"hitPoints\" stands on lines 3 and 18). Put "
+            "each creature in a file of its own");
   EXPECT_EQ(ReadBytes(file), bytes);
   EXPECT_TRUE(fs::exists(dir.path() / "x.json_back"));
 }
@@ -127,15 +145,11 @@ TEST(CreatureRun, AValueOnTheNextLineRaisesWithThePathAndLine) {
   lines.insert(lines.begin() + 4, "\t4,");
   const std::string bytes = Join(lines);
   const fs::path file = dir.Write("x.json", bytes);
-  try {
-    ProcessCreatureFile(file, false);
-    FAIL() << "no error";
-  } catch (const RangeError& error) {
-    const std::string message = error.what();
-    EXPECT_EQ(error.path(), file);
-    EXPECT_EQ(message.rfind(file.string() + ", line 4: ", 0), 0u) << message;
-    EXPECT_NE(message.find("same line"), std::string::npos) << message;
-  }
+  EXPECT_THROW_MESSAGE(ProcessCreatureFile(file, false), RangeError,
+                       file.string() +
+                           ", line 4: no value follows the colon of \"attack\"; the value must "
+                           "stand on the same line as its key, for example \"attack\" : 3\n"
+                           "The line reads: \t\"attack\" :");
   EXPECT_EQ(ReadBytes(file), bytes);
   EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), bytes);
 }
@@ -148,16 +162,18 @@ TEST(CreatureRun, ReadsLevelFirstAndSpeedRaisesToo) {
       if (line.find("\"hitPoints\"") != std::string::npos) line = "\t\"hitPoints\" : 1.5,";
     return lines;
   }();
-  try {
-    ProcessCreatureFile(dir.Write("a.json", Join(lines)), false);
-    FAIL() << "no error";
-  } catch (const ConversionError& error) {
-    EXPECT_EQ(error.place().key, "\"level\"");
-  }
-  EXPECT_THROW(
-      ProcessCreatureFile(dir.Write("b.json", Join(CreatureWith("\"speed\"", "\"speed\" : fast,"))),
-                          false),
-      ConversionError);
+  const fs::path a = dir.Write("a.json", Join(lines));
+  EXPECT_THROW_MESSAGE(
+      ProcessCreatureFile(a, false), ConversionError,
+      a.string() +
+          ", line 2: the value of \"level\" must be a whole number, but it reads \"\"one\"\"\n"
+          "The line reads: \t\"level\" : \"one\",");
+  const fs::path b = dir.Write("b.json", Join(CreatureWith("\"speed\"", "\"speed\" : fast,")));
+  EXPECT_THROW_MESSAGE(
+      ProcessCreatureFile(b, false), ConversionError,
+      b.string() +
+          ", line 6: the value of \"speed\" must be a whole number, but it reads \"fast\"\n"
+          "The line reads: \"speed\" : fast,");
 }
 
 TEST(CreatureRun, APathThatIsNoCreatureFileRaisesAndGetsNoBackup) {
@@ -169,23 +185,23 @@ TEST(CreatureRun, APathThatIsNoCreatureFileRaisesAndGetsNoBackup) {
     const char* message;
   };
   const Case cases[] = {
-      {dir.path() / "gone.json", "does not exist"},
-      {dir.path() / "folder.json", "this is a folder"},
+      {dir.path() / "gone.json",
+       "the file does not exist (was it moved or deleted after it was selected?)"},
+      {dir.path() / "folder.json", "this is a folder, not a creature file"},
       // a pipe would keep the batch waiting for ever; a device never ends
-      {dir.path() / "pipe.json", "not a regular file"},
-      {"/dev/zero", "not a regular file"},
+      {dir.path() / "pipe.json",
+       "this is not a regular file (a pipe, a device or a socket), so it was not read"},
+      {"/dev/zero",
+       "this is not a regular file (a pipe, a device or a socket), so it was not read"},
       // far larger than any creature file (sparse, so it takes no disk space)
-      {dir.path() / "huge.json", "larger than 32 MB"},
+      {dir.path() / "huge.json",
+       "the file is larger than 32 MB, far larger than any creature file, so it was not read; is "
+       "it the right file?"},
   };
   fs::resize_file(dir.Write("huge.json", "{"), 33u << 20);
   for (const Case& c : cases) {
-    try {
-      ProcessCreatureFile(c.path, false);
-      ADD_FAILURE() << "no error for " << c.path;
-    } catch (const FileError& error) {
-      EXPECT_EQ(error.path(), c.path);
-      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-    }
+    EXPECT_THROW_MESSAGE(ProcessCreatureFile(c.path, false), FileError,
+                         c.path.string() + ": " + c.message);
     EXPECT_FALSE(fs::exists(BackupPath(c.path))) << c.path;
   }
 }
@@ -195,7 +211,9 @@ TEST(CreatureRun, ABackupThatCannotBeWrittenLeavesTheFileUntouched) {
   const std::string bytes = Join(CreatureLines());
   const fs::path file = dir.Write("x.json", bytes);
   fs::create_directory(dir.path() / "x.json_back");  // a folder stands in its place
-  EXPECT_THROW(RunCreatureFile(file, RunOptions{}), FileError);
+  EXPECT_THROW_MESSAGE(
+      ProcessCreatureFile(file, false), FileError,
+      BackupPath(file).string() + ": a folder stands where the file should be written");
   EXPECT_EQ(ReadBytes(file), bytes);
 }
 
@@ -203,8 +221,9 @@ TEST(CreatureRun, AnEmptyFileIsRefused) {
   TempDir dir;
   const fs::path file = dir.Write("x.json", "");
   const RunResult result = RunCreatureFile(file, RunOptions{});
-  ASSERT_TRUE(result.refusal);
-  EXPECT_NE(result.refusal->reason.find("\"damage\""), std::string::npos) << result.refusal->reason;
+  EXPECT_EQ(ReasonOf(result),
+            "no \"damage\" block with both its \"min\" and its \"max\" was found (or one of them "
+            "is -1). Each must stand on one line with its value, for example \"max\" : 3");
   EXPECT_EQ(ReadBytes(file), "");
   EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), "");
 }

@@ -8,12 +8,14 @@
 
 #include "engine/reduction_fractions.h"
 #include "text/text_errors.h"
+#include "tests/support/messages.h"
 #include "tests/support/text_lines.h"
 
 namespace quilvex {
 namespace {
 
 using test::Lines;
+using test::ReasonOf;
 
 struct FlagName {
   const char* name;
@@ -133,26 +135,55 @@ TEST(WorkingDamage, RefusesAMaximumBeyondThirtyTwoBits) {
     std::vector<std::string> flags;
     std::vector<std::string> lines;
     std::int32_t max;
-    const char* reason;
+    const char* reason;  // the whole reason
   };
   const Case kCases[] = {
-      {{"ATTACKS_ALL_ADJACENT"}, {}, 400000000,
-       "becomes 2400000000 with \"ATTACKS_ALL_ADJACENT\" (400000000 × 6), beyond 2147483647"},
-      {{"THREE_HEADED_ATTACK"}, {}, 715827883, "becomes 2147483649"},
-      {{"THREE_HEADED_ATTACK", "ATTACKS_ALL_ADJACENT"}, {}, 200000000,
-       "(600000000 × 6)"},
-      {{"TWO_HEX_BREATH_ATTACK"}, {}, -1073741825, "below -2147483648"},
-      {{"POISON"}, {Block("POISON", "2147483647")}, 10,
-       "\"POISON\" (10 + its \"val\" 2147483647)"},
-      {{"ACID_BREATH"}, {Block("ACID_BREATH", "-2147483648")}, -1, "below -2147483648"},
-      {{"DOUBLE_DAMAGE_CHANCE", "ATTACKS_ALL_ADJACENT"}, {Block("DOUBLE_DAMAGE_CHANCE", "5")},
-       320000000, "\"DOUBLE_DAMAGE_CHANCE\" (1920000000 + the damage \"max\" 320000000)"},
+      {{"ATTACKS_ALL_ADJACENT"},
+       {},
+       400000000,
+       "the damage maximum the values are computed from becomes 2400000000 with "
+       "\"ATTACKS_ALL_ADJACENT\" (400000000 × 6), beyond 2147483647, the largest whole number this "
+       "tool works with. Lower the damage \"max\""},
+      {{"THREE_HEADED_ATTACK"},
+       {},
+       715827883,
+       "the damage maximum the values are computed from becomes 2147483649 with "
+       "\"THREE_HEADED_ATTACK\" (715827883 × 3), beyond 2147483647, the largest whole number this "
+       "tool works with. Lower the damage \"max\""},
+      {{"THREE_HEADED_ATTACK", "ATTACKS_ALL_ADJACENT"},
+       {},
+       200000000,
+       "the damage maximum the values are computed from becomes 3600000000 with "
+       "\"ATTACKS_ALL_ADJACENT\" (600000000 × 6), beyond 2147483647, the largest whole number this "
+       "tool works with. Lower the damage \"max\""},
+      {{"TWO_HEX_BREATH_ATTACK"},
+       {},
+       -1073741825,
+       "the damage maximum the values are computed from becomes -2147483650 with "
+       "\"TWO_HEX_BREATH_ATTACK\" (-1073741825 × 2), below -2147483648, the smallest whole number "
+       "this tool works with. Lower the damage \"max\""},
+      {{"POISON"},
+       {Block("POISON", "2147483647")},
+       10,
+       "the damage maximum the values are computed from becomes 2147483657 with \"POISON\" (10 + "
+       "its \"val\" 2147483647), beyond 2147483647, the largest whole number this tool works with. "
+       "Check its \"val\" and the damage \"max\""},
+      {{"ACID_BREATH"},
+       {Block("ACID_BREATH", "-2147483648")},
+       -1,
+       "the damage maximum the values are computed from becomes -2147483649 with \"ACID_BREATH\" "
+       "(-1 + its \"val\" -2147483648), below -2147483648, the smallest whole number this tool "
+       "works with. Check its \"val\" and the damage \"max\""},
+      {{"DOUBLE_DAMAGE_CHANCE", "ATTACKS_ALL_ADJACENT"},
+       {Block("DOUBLE_DAMAGE_CHANCE", "5")},
+       320000000,
+       "the damage maximum the values are computed from becomes 2240000000 with "
+       "\"DOUBLE_DAMAGE_CHANCE\" (1920000000 + the damage \"max\" 320000000), beyond 2147483647, "
+       "the largest whole number this tool works with. Lower the damage \"max\""},
   };
   for (const Case& c : kCases) {
     const auto result = WorkingDamage(Lines(c.lines), Damage(0, c.max), Flags(c.flags));
-    ASSERT_TRUE(std::holds_alternative<Refusal>(result)) << c.reason;
-    const std::string& reason = std::get<Refusal>(result).reason;
-    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    EXPECT_EQ(ReasonOf(result), c.reason);
   }
 }
 
@@ -160,19 +191,32 @@ TEST(WorkingDamage, ReadsNoValAfterARefusalAndNoneOfAnUnsetFlag) {
   const std::vector<std::string> unreadable = {Block("ACID_BREATH", "\"x\""),
                                               Block("DOUBLE_DAMAGE_CHANCE", "1.5")};
   // Without a refusal first, these "val"s raise ...
-  EXPECT_THROW(WorkingDamage(Lines(unreadable), Damage(1, 3), Flags({"ACID_BREATH"})),
-               ConversionError);
-  EXPECT_THROW(WorkingDamage(Lines(unreadable), Damage(1, 3), Flags({"DOUBLE_DAMAGE_CHANCE"})),
-               ConversionError);
+  EXPECT_THROW_MESSAGE(WorkingDamage(Lines(unreadable), Damage(1, 3), Flags({"ACID_BREATH"})),
+                       ConversionError,
+                       "line 1: the value of \"val\" in the block of \"ACID_BREATH\" that begins "
+                       "on this line must be a whole number, but it reads \"\"x\"\"\n"
+                       "The line reads: \"x\" : { \"type\" : \"ACID_BREATH\", \"val\" : \"x\" },");
+  EXPECT_THROW_MESSAGE(
+      WorkingDamage(Lines(unreadable), Damage(1, 3), Flags({"DOUBLE_DAMAGE_CHANCE"})),
+      ConversionError,
+      "line 2: the value of \"val\" in the block of \"DOUBLE_DAMAGE_CHANCE\" that begins on this "
+      "line must be a whole number, but it reads \"1.5\"\n"
+      "The line reads: \"x\" : { \"type\" : \"DOUBLE_DAMAGE_CHANCE\", \"val\" : 1.5 },");
   // ... but an earlier effect out of range refuses before they are read,
   const auto refused = WorkingDamage(Lines(unreadable), Damage(1, 400000000),
                                      Flags({"ATTACKS_ALL_ADJACENT", "ACID_BREATH"}));
-  EXPECT_TRUE(std::holds_alternative<Refusal>(refused));
+  EXPECT_EQ(ReasonOf(refused),
+            "the damage maximum the values are computed from becomes 2400000000 with "
+            "\"ATTACKS_ALL_ADJACENT\" (400000000 × 6), beyond 2147483647, the largest whole number "
+            "this tool works with. Lower the damage \"max\"");
   std::vector<std::string> lines = unreadable;
   lines.push_back(Block("POISON", "2147483647"));
   const auto poisoned =
       WorkingDamage(Lines(lines), Damage(1, 3), Flags({"POISON", "DOUBLE_DAMAGE_CHANCE"}));
-  EXPECT_TRUE(std::holds_alternative<Refusal>(poisoned));
+  EXPECT_EQ(ReasonOf(poisoned),
+            "the damage maximum the values are computed from becomes 2147483650 with \"POISON\" (3 "
+            "+ its \"val\" 2147483647), beyond 2147483647, the largest whole number this tool "
+            "works with. Check its \"val\" and the damage \"max\"");
   // and a flag that is not set reads nothing.
   const auto unset = WorkingDamage(Lines(unreadable), Damage(1, 3), Flags({}));
   EXPECT_TRUE(std::holds_alternative<DamageRange>(unset));
@@ -205,13 +249,12 @@ TEST(ReadReductions, GivesTheFractionsOfTheSetFlags) {
 TEST(ReadReductions, ReadsTheDefenceReductionFirst) {
   const CreatureText text = Lines({Block("GENERAL_ATTACK_REDUCTION", "\"a\""),
                                    Block("ENEMY_DEFENCE_REDUCTION", "\"b\"")});
-  try {
-    ReadReductions(text, Flags({"ENEMY_DEFENCE_REDUCTION", "GENERAL_ATTACK_REDUCTION"}));
-    FAIL() << "no error";
-  } catch (const ConversionError& error) {
-    EXPECT_NE(error.place().key.find("ENEMY_DEFENCE_REDUCTION"), std::string::npos)
-        << error.what();
-  }
+  EXPECT_THROW_MESSAGE(
+      ReadReductions(text, Flags({"ENEMY_DEFENCE_REDUCTION", "GENERAL_ATTACK_REDUCTION"})),
+      ConversionError,
+      "line 2: the value of \"val\" in the block of \"ENEMY_DEFENCE_REDUCTION\" that begins on "
+      "this line must be a whole number, but it reads \"\"b\"\"\n"
+      "The line reads: \"x\" : { \"type\" : \"ENEMY_DEFENCE_REDUCTION\", \"val\" : \"b\" },");
 }
 
 TEST(ReductionFromVal, IsTheDoubleNearestTheHundredthBelowOne) {

@@ -12,6 +12,7 @@
 #include "engine/creature_run.h"
 #include "text/creature_text.h"
 #include "tests/support/large_creatures.h"
+#include "tests/support/messages.h"
 #include "tests/support/temp_dir.h"
 #include "text/text_errors.h"
 
@@ -90,17 +91,19 @@ TEST(OddFiles, AnErrorOnABinaryLineGivesAReadableMessage) {
   TempDir dir;
   const std::string original = Join(lines);
   const fs::path file = dir.Write("x.json", original);
+  // Control bytes are shown escaped and the megabyte is cut short, in the
+  // value and in the line quoted.
+  EXPECT_THROW_MESSAGE(
+      ProcessCreatureFile(file, false), ConversionError,
+      file.string() +
+          ", line 4: the value of \"attack\" must be a whole number, but it reads \"\xFF" +
+          std::string(119, 'j') +
+          " ... (1048457 more bytes)\"\n"
+          "The line reads: \t\"attack\" : \\x00\\x01\xFF" +
+          std::string(185, 'j') + " ... (1048391 more bytes)");
   try {
     ProcessCreatureFile(file, false);
-    FAIL() << "no error";
   } catch (const ConversionError& error) {
-    const std::string message = error.what();
-    EXPECT_EQ(message.find('\0'), std::string::npos);
-    EXPECT_LT(message.size(), 1000u);
-    EXPECT_NE(message.find(file.string() + ", line 4: "), std::string::npos) << message;
-    EXPECT_NE(message.find("\"attack\""), std::string::npos) << message;
-    EXPECT_NE(message.find("\\x00\\x01"), std::string::npos) << message;
-    EXPECT_NE(message.find("more bytes"), std::string::npos) << message;
     EXPECT_EQ(error.place().lineText, junk);  // the place itself keeps every byte
   }
   EXPECT_EQ(ReadBytes(file), original);

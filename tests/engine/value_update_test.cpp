@@ -11,6 +11,7 @@
 #include "tests/support/creature_fixture.h"
 #include "engine/creature_run.h"
 #include "text/readers.h"
+#include "tests/support/messages.h"
 #include "tests/support/temp_dir.h"
 #include "text/text_errors.h"
 
@@ -139,7 +140,10 @@ TEST(UpdateValues, WritesTheAiValueFirst) {
   // An unreadable "fightValue" raises from the second rewrite, after the first.
   CreatureText text = Text(Creature({{"\"fightValue\"", "\t\"fightValue\" : \"high\","}}));
   const CreatureStats stats{4, 5, 10, 3, 1, 1};
-  EXPECT_THROW(UpdateValues(text, stats, 4, AbilityFlags{}), ConversionError);
+  EXPECT_THROW_MESSAGE(
+      UpdateValues(text, stats, 4, AbilityFlags{}), ConversionError,
+      "line 13: the value of \"fightValue\" must be a whole number, but it reads \"\"high\"\"\n"
+      "The line reads: \t\"fightValue\" : \"high\",");
   EXPECT_EQ(ReadKeyValue(text, "\"aiValue\""), 114);
 }
 
@@ -147,35 +151,45 @@ TEST(UpdateValues, RefusesAFileWhoseValuesHaveNoValue) {
   struct Case {
     const char* what;
     std::vector<Edit> edits;
-    const char* reason;  // a part of the reason the modder reads
+    const char* reason;  // the whole reason the modder reads
   };
   const Case kCases[] = {
-      {"negative hit points", {{"\"hitPoints\"", "\t\"hitPoints\" : -5,"}},
-       "\"hitPoints\" is -5"},
+      {"negative hit points",
+       {{"\"hitPoints\"", "\t\"hitPoints\" : -5,"}},
+       "\"hitPoints\" is -5; the fight and AI values need hit points of 0 or more"},
       {"a huge damage with ATTACKS_ALL_ADJACENT",
        {{"\"max\"", "\t\t\"max\" : 400000000"},
         {"", "\t\"a\" : { \"type\" : \"ATTACKS_ALL_ADJACENT\" },"}},
-       "\"ATTACKS_ALL_ADJACENT\""},
+       "the damage maximum the values are computed from becomes 2400000000 with "
+       "\"ATTACKS_ALL_ADJACENT\" (400000000 × 6), beyond 2147483647, the largest whole number this "
+       "tool works with. Lower the damage \"max\""},
       {"a \"val\" that takes the maximum beyond 32 bits, before an unreadable later \"val\"",
        {{"", "\t\"a\" : { \"type\" : \"POISON\", \"val\" : 2147483647 },"},
         {"", "\t\"b\" : { \"type\" : \"DOUBLE_DAMAGE_CHANCE\", \"val\" : \"often\" },"}},
-       "\"POISON\""},
+       "the damage maximum the values are computed from becomes 2147483650 with \"POISON\" (3 + "
+       "its \"val\" 2147483647), beyond 2147483647, the largest whole number this tool works with. "
+       "Check its \"val\" and the damage \"max\""},
       {"a negative damage sum from a \"val\"",
-       {{"", "\t\"a\" : { \"type\" : \"ACID_BREATH\", \"val\" : -100 },"}}, "which sums to -96"},
+       {{"", "\t\"a\" : { \"type\" : \"ACID_BREATH\", \"val\" : -100 },"}},
+       "the damage after the abilities' effects runs from 1 to -97, which sums to -96; the fight "
+       "and AI values need a sum of 0 or more. Check the damage \"min\" and \"max\" and the "
+       "\"val\" of \"ACID_BREATH\" and \"POISON\""},
       {"an AI value beyond 32 bits after the bonuses",
-       {{"\"attack\"", "\t\"attack\" : 200,"}, {"\"defense\"", "\t\"defense\" : 0,"},
-        {"\"hitPoints\"", "\t\"hitPoints\" : 2600000,"}, {"\"min\"", "\t\t\"min\" : 0,"},
-        {"\"max\"", "\t\t\"max\" : 20000000"}, {"", "\t\"a\" : { \"type\" : \"FLYING\" },"}},
-       "the AI value comes to more than 2147483647"},
+       {{"\"attack\"", "\t\"attack\" : 200,"},
+        {"\"defense\"", "\t\"defense\" : 0,"},
+        {"\"hitPoints\"", "\t\"hitPoints\" : 2600000,"},
+        {"\"min\"", "\t\t\"min\" : 0,"},
+        {"\"max\"", "\t\t\"max\" : 20000000"},
+        {"", "\t\"a\" : { \"type\" : \"FLYING\" },"}},
+       "the AI value comes to more than 2147483647 with the ability bonuses and the speed bonus, "
+       "beyond the largest \"aiValue\" this tool writes. Lower the damage or the hit points"},
   };
   for (const Case& c : kCases) {
     TempDir dir;
     const std::string bytes = Join(Creature(c.edits));
     const fs::path file = dir.Write("x.json", bytes);
     const RunResult result = RunCreatureFile(file, RunOptions{});
-    ASSERT_TRUE(result.refusal) << c.what;
-    EXPECT_NE(result.refusal->reason.find(c.reason), std::string::npos)
-        << c.what << ": " << result.refusal->reason;
+    EXPECT_EQ(test::ReasonOf(result), c.reason) << c.what;
     EXPECT_EQ(ReadBytes(file), bytes) << c.what;
     EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), bytes) << c.what;
   }
@@ -194,7 +208,11 @@ TEST(UpdateValues, EachRefusalFixtureIsProcessedJustInsideTheRange) {
   CreatureText text = Text(Creature(
       {{"", "\t\"a\" : { \"type\" : \"POISON\", \"val\" : 5 },"},
        {"", "\t\"b\" : { \"type\" : \"DOUBLE_DAMAGE_CHANCE\", \"val\" : \"often\" },"}}));
-  EXPECT_THROW(RunCreatureText(text, false), ConversionError);
+  EXPECT_THROW_MESSAGE(
+      RunCreatureText(text, false), ConversionError,
+      "line 16: the value of \"val\" in the block of \"DOUBLE_DAMAGE_CHANCE\" that begins on this "
+      "line must be a whole number, but it reads \"\"often\"\"\n"
+      "The line reads: \t\"b\" : { \"type\" : \"DOUBLE_DAMAGE_CHANCE\", \"val\" : \"often\" },");
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "text/text_errors.h"
+#include "tests/support/messages.h"
 #include "tests/support/text_lines.h"
 
 namespace quilvex {
@@ -70,29 +72,81 @@ struct RaiseCase {
   std::vector<std::string> lines;
   const char* key;
   Raises raises;
+  const char* message;  // the whole message, "line N: ..." and the line it quotes
 };
 
 const RaiseCase kReadKeyRaises[] = {
-    {{R"("attack":)", "3,"}, R"("attack")", Raises::kRange},       // the WRONG layout
-    {{R"("attack" :  )", "3,"}, R"("attack")", Raises::kRange},
-    {{R"("attack")", ": 3,"}, R"("attack")", Raises::kRange},      // colon on the next line
-    {{R"("attack"  )"}, R"("attack")", Raises::kRange},
-    {{R"("attack":,3)"}, R"("attack")", Raises::kConversion},
-    {{R"("attack": ,)"}, R"("attack")", Raises::kConversion},
-    {{R"("level" : "one",)"}, R"("level")", Raises::kConversion},
-    {{R"("speed" : 5.5,)"}, R"("speed")", Raises::kConversion},
-    {{R"("speed" : 99999999999,)"}, R"("speed")", Raises::kConversion},
-    {{R"("speed" : 5 // fast)"}, R"("speed")", Raises::kConversion},
+    {{R"("attack":)", "3,"},
+     R"("attack")",
+     Raises::kRange,
+     "line 1: no value follows the colon of \"attack\"; the value must stand on the same line as "
+     "its key, for example \"attack\" : 3\n"
+     "The line reads: \"attack\":"},  // the WRONG layout
+    {{R"("attack" :  )", "3,"},
+     R"("attack")",
+     Raises::kRange,
+     "line 1: no value follows the colon of \"attack\"; the value must stand on the same line as "
+     "its key, for example \"attack\" : 3\n"
+     "The line reads: \"attack\" :  "},
+    {{R"("attack")", ": 3,"},
+     R"("attack")",
+     Raises::kRange,
+     "line 1: nothing follows \"attack\" on its line; its colon and value must stand on the same "
+     "line as the key, for example \"attack\" : 3\n"
+     "The line reads: \"attack\""},  // colon on the next line
+    {{R"("attack"  )"},
+     R"("attack")",
+     Raises::kRange,
+     "line 1: nothing follows \"attack\" on its line; its colon and value must stand on the same "
+     "line as the key, for example \"attack\" : 3\n"
+     "The line reads: \"attack\"  "},
+    {{R"("attack":,3)"},
+     R"("attack")",
+     Raises::kConversion,
+     "line 1: the value of \"attack\" must be a whole number, but it reads \",3\"\n"
+     "The line reads: \"attack\":,3"},
+    {{R"("attack": ,)"},
+     R"("attack")",
+     Raises::kConversion,
+     "line 1: the value of \"attack\" must be a whole number, but it reads \"\"\n"
+     "The line reads: \"attack\": ,"},
+    {{R"("level" : "one",)"},
+     R"("level")",
+     Raises::kConversion,
+     "line 1: the value of \"level\" must be a whole number, but it reads \"\"one\"\"\n"
+     "The line reads: \"level\" : \"one\","},
+    {{R"("speed" : 5.5,)"},
+     R"("speed")",
+     Raises::kConversion,
+     "line 1: the value of \"speed\" must be a whole number, but it reads \"5.5\"\n"
+     "The line reads: \"speed\" : 5.5,"},
+    {{R"("speed" : 99999999999,)"},
+     R"("speed")",
+     Raises::kConversion,
+     "line 1: the value of \"speed\" reads \"99999999999\", which is outside the whole numbers "
+     "this tool reads (-2147483648 to 2147483647)\n"
+     "The line reads: \"speed\" : 99999999999,"},
+    {{R"("speed" : 5 // fast)"},
+     R"("speed")",
+     Raises::kConversion,
+     "line 1: the value of \"speed\" must be a whole number, but it reads \"5 // fast\"\n"
+     "The line reads: \"speed\" : 5 // fast"},
 };
+
+// The reader raises with the whole message a modder reads.
+void ExpectRaises(const RaiseCase& c, const std::function<void(const CreatureText&)>& read) {
+  const CreatureText text = Lines(c.lines);
+  if (c.raises == Raises::kRange) {
+    EXPECT_THROW_MESSAGE(read(text), RangeError, c.message);
+  } else {
+    EXPECT_THROW_MESSAGE(read(text), ConversionError, c.message);
+  }
+}
 
 TEST(ReadKeyValue, RaisesOnValuesItCannotRead) {
   for (const RaiseCase& c : kReadKeyRaises) {
-    const CreatureText text = Lines(c.lines);
-    if (c.raises == Raises::kRange) {
-      EXPECT_THROW(ReadKeyValue(text, c.key), RangeError) << Show(c.lines);
-    } else {
-      EXPECT_THROW(ReadKeyValue(text, c.key), ConversionError) << Show(c.lines);
-    }
+    SCOPED_TRACE(Show(c.lines));
+    ExpectRaises(c, [&c](const CreatureText& text) { ReadKeyValue(text, c.key); });
   }
 }
 
@@ -182,15 +236,47 @@ TEST(ReadBlockVal, ReadsValInTheBlockOfTheKey) {
   }
 }
 
+const RaiseCase kBlockValRaises[] = {
+    // the block text ends with "val"
+    {{R"("type" : "POISON" }, "val")"},
+     R"("POISON")",
+     Raises::kRange,
+     "line 1: nothing follows \"val\" in the block of \"POISON\" that begins on this line; its "
+     "colon and value must stand on the same line as \"val\", for example \"val\" : 3\n"
+     "The line reads: \"type\" : \"POISON\" }, \"val\""},
+    // only a closing brace after "val"
+    {{R"("type" : "POISON", "val"  })"},
+     R"("POISON")",
+     Raises::kRange,
+     "line 1: nothing follows \"val\" in the block of \"POISON\" that begins on this line; its "
+     "colon and value must stand on the same line as \"val\", for example \"val\" : 3\n"
+     "The line reads: \"type\" : \"POISON\", \"val\"  }"},
+    // only the colon and a brace
+    {{R"("type" : "POISON", "val" : })"},
+     R"("POISON")",
+     Raises::kRange,
+     "line 1: no value follows the colon of \"val\" in the block of \"POISON\" that begins on this "
+     "line; the value must stand on the same line as its key, for example \"val\" : 3\n"
+     "The line reads: \"type\" : \"POISON\", \"val\" : }"},
+    {{R"("type" : "POISON", "val" : "x" })"},
+     R"("POISON")",
+     Raises::kConversion,
+     "line 1: the value of \"val\" in the block of \"POISON\" that begins on this line must be a "
+     "whole number, but it reads \"\"x\"\"\n"
+     "The line reads: \"type\" : \"POISON\", \"val\" : \"x\" }"},
+    {{"{", R"("type" : "POISON",)", R"("val" : 1.5)", "}"},
+     R"("POISON")",
+     Raises::kConversion,
+     "line 2: the value of \"val\" in the block of \"POISON\" that begins on this line must be a "
+     "whole number, but it reads \"1.5\"\n"
+     "The line reads: \"type\" : \"POISON\","},
+};
+
 TEST(ReadBlockVal, RaisesOnBlocksItCannotRead) {
-  // the block text ends with "val"
-  EXPECT_THROW(ReadBlockVal(Lines({R"("type" : "POISON" }, "val")"}), R"("POISON")"), RangeError);
-  // only a closing brace after "val"
-  EXPECT_THROW(ReadBlockVal(Lines({R"("type" : "POISON", "val"  })"}), R"("POISON")"), RangeError);
-  // only the colon and a brace
-  EXPECT_THROW(ReadBlockVal(Lines({R"("type" : "POISON", "val" : })"}), R"("POISON")"), RangeError);
-  EXPECT_THROW(ReadBlockVal(Lines({R"("type" : "POISON", "val" : "x" })"}), R"("POISON")"),
-               ConversionError);
+  for (const RaiseCase& c : kBlockValRaises) {
+    SCOPED_TRACE(Show(c.lines));
+    ExpectRaises(c, [&c](const CreatureText& text) { ReadBlockVal(text, c.key); });
+  }
 }
 
 // ---------------------------------------------------------------- ReadMinMax
@@ -228,33 +314,52 @@ TEST(ReadMinMax, ReadsBothSubkeysOfTheBlock) {
   }
 }
 
-TEST(ReadMinMax, OnlyTheMaxStepDropsAClosingBrace) {
-  std::int32_t max = 42;
-  std::int32_t min = 42;
-  EXPECT_THROW(ReadMinMax(Lines({R"("damage" : { "max" : 3, "min" : 1 } })"}), R"("damage")", max,
-                          min),
-               ConversionError);
-  EXPECT_EQ(max, 42);  // nothing written when it raises
-  EXPECT_EQ(min, 42);
-  EXPECT_THROW(ReadMinMax(Lines({R"("damage" : { "min" : 1, "max"})"}), R"("damage")", max, min),
-               RangeError);
-  // the block text ends with "min"
-  EXPECT_THROW(ReadMinMax(Lines({R"("damage" : { }, "max" : 3, "min")"}), R"("damage")", max, min),
-               RangeError);
-}
+const RaiseCase kMinMaxRaises[] = {
+    // only the "max" step drops a closing brace before it trims
+    {{R"("damage" : { "max" : 3, "min" : 1 } })"},
+     R"("damage")",
+     Raises::kConversion,
+     "line 1: the value of \"min\" in the block of \"damage\" that begins on this line must be a "
+     "whole number, but it reads \"1 }\"\n"
+     "The line reads: \"damage\" : { \"max\" : 3, \"min\" : 1 } }"},
+    // nothing after "max" but the brace
+    {{R"("damage" : { "min" : 1, "max"})"},
+     R"("damage")",
+     Raises::kRange,
+     "line 1: nothing follows \"max\" in the block of \"damage\" that begins on this line; its "
+     "colon and value must stand on the same line as \"max\", for example \"max\" : 3\n"
+     "The line reads: \"damage\" : { \"min\" : 1, \"max\"}"},
+    // the block text ends with "min"
+    {{R"("damage" : { }, "max" : 3, "min")"},
+     R"("damage")",
+     Raises::kRange,
+     "line 1: nothing follows \"min\" in the block of \"damage\" that begins on this line; its "
+     "colon and value must stand on the same line as \"min\", for example \"min\" : 3\n"
+     "The line reads: \"damage\" : { }, \"max\" : 3, \"min\""},
+    // the error names the key line where the block begins
+    {{"{", R"("damage" : {)", R"("max" : "x",)", R"("min" : 1 })"},
+     R"("damage")",
+     Raises::kConversion,
+     "line 2: the value of \"max\" in the block of \"damage\" that begins on this line must be a "
+     "whole number, but it reads \"\"x\"\"\n"
+     "The line reads: \"damage\" : {"},
+    {{R"("damage" : { "min" : 99999999999, "max" : 3 })"},
+     R"("damage")",
+     Raises::kConversion,
+     "line 1: the value of \"min\" in the block of \"damage\" that begins on this line reads "
+     "\"99999999999\", which is outside the whole numbers this tool reads (-2147483648 to "
+     "2147483647)\n"
+     "The line reads: \"damage\" : { \"min\" : 99999999999, \"max\" : 3 }"},
+};
 
-TEST(ReadMinMax, ErrorNamesTheBlockAndItsLine) {
-  std::int32_t max = 0;
-  std::int32_t min = 0;
-  try {
-    ReadMinMax(Lines({"{", R"("damage" : {)", R"("max" : "x",)", R"("min" : 1 })"}),
-               R"("damage")", max, min);
-    FAIL() << "no error";
-  } catch (const ConversionError& error) {
-    EXPECT_EQ(error.place().line, 2u);
-    EXPECT_NE(std::string(error.what()).find(R"("max" in the block of "damage")"),
-              std::string::npos)
-        << error.what();
+TEST(ReadMinMax, RaisesOnBlocksItCannotReadAndWritesNothing) {
+  for (const RaiseCase& c : kMinMaxRaises) {
+    SCOPED_TRACE(Show(c.lines));
+    std::int32_t max = 42;
+    std::int32_t min = 42;
+    ExpectRaises(c, [&](const CreatureText& text) { ReadMinMax(text, c.key, max, min); });
+    EXPECT_EQ(max, 42);
+    EXPECT_EQ(min, 42);
   }
 }
 

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 
+#include "tests/support/messages.h"
 #include "tests/support/temp_dir.h"
+#include "text/creature_text.h"
 #include "text/text_errors.h"
 
 namespace quilvex {
@@ -48,13 +50,10 @@ TEST(TextFile, ReadOnlyTargetIsNotReplaced) {
   TempDir dir;
   const fs::path file = dir.Write("x.json", "keep");
   ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-  try {
-    WriteFileAtomically(file, "new");
-    FAIL() << "no error";
-  } catch (const FileError& error) {
-    EXPECT_EQ(error.path(), file);
-    EXPECT_NE(std::string(error.what()).find("read-only"), std::string::npos) << error.what();
-  }
+  EXPECT_THROW_MESSAGE(WriteFileAtomically(file, "new"), FileError,
+                       file.string() +
+                           ": the file is read-only, so it was not replaced; make it writable "
+                           "and run again");
   EXPECT_EQ(ReadBytes(file), "keep");
   EXPECT_EQ(EntryCount(dir.path()), 1u);
 }
@@ -77,25 +76,21 @@ TEST(TextFile, FolderWithoutWriteRightsLeavesNoFile) {
   const fs::path folder = dir.path() / "locked";
   fs::create_directory(folder);
   ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-  EXPECT_THROW(WriteFileAtomically(folder / "x.json_back", "b"), FileError);
+  EXPECT_THROW_MESSAGE(WriteFileAtomically(folder / "x.json_back", "b"), FileError,
+                       (folder / "x.json_back").string() +
+                           ": no file can be created in its folder " + folder.string() +
+                           " (Permission denied); the file was left as it was");
   EXPECT_EQ(EntryCount(folder), 0u);
 }
 
 TEST(TextFile, ReadErrorsSayWhatIsWrong) {
   TempDir dir;
-  try {
-    ReadFileBytes(dir.path() / "gone.json");
-    FAIL() << "no error";
-  } catch (const FileError& error) {
-    EXPECT_NE(std::string(error.what()).find("does not exist"), std::string::npos);
-    EXPECT_NE(std::string(error.what()).find("gone.json"), std::string::npos);
-  }
-  try {
-    ReadFileBytes(dir.path());
-    FAIL() << "no error";
-  } catch (const FileError& error) {
-    EXPECT_NE(std::string(error.what()).find("folder"), std::string::npos);
-  }
+  EXPECT_THROW_MESSAGE(ReadFileBytes(dir.path() / "gone.json"), FileError,
+                       (dir.path() / "gone.json").string() +
+                           ": the file does not exist (was it moved or deleted after it was "
+                           "selected?)");
+  EXPECT_THROW_MESSAGE(ReadFileBytes(dir.path()), FileError,
+                       dir.path().string() + ": this is a folder, not a creature file");
 }
 
 TEST(TextFile, LoadAndSaveKeepEveryByte) {
@@ -103,7 +98,8 @@ TEST(TextFile, LoadAndSaveKeepEveryByte) {
   const char raw[] = "\xEF\xBB\xBF{\r\n\t\"a\" : 1\r}\n\0\xff";
   const std::string bytes(raw, sizeof raw - 1);
   const fs::path file = dir.Write("x.json", bytes);
-  SaveCreatureText(LoadCreatureText(file), dir.path() / "copy");
+  WriteFileAtomically(dir.path() / "copy",
+                      JoinCreatureText(ParseCreatureText(ReadFileBytes(file))));
   EXPECT_EQ(ReadBytes(dir.path() / "copy"), bytes);
 }
 

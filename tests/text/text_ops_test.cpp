@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "text/text_errors.h"
-
 namespace quilvex {
 namespace {
 
@@ -34,14 +32,6 @@ TEST(TextOps, TrimRemovesEveryByteUpTo32AtBothEnds) {
   EXPECT_EQ(Trim("\x80x\x7f"), "\x80x\x7f");  // bytes above 32 are not blank
 }
 
-TEST(TextOps, ByteAtRaisesOutsideTheText) {
-  EXPECT_EQ(ByteAt("ab", 1), 'a');
-  EXPECT_EQ(ByteAt("ab", 2), 'b');
-  EXPECT_THROW(ByteAt("ab", 0), RangeError);
-  EXPECT_THROW(ByteAt("ab", 3), RangeError);
-  EXPECT_THROW(ByteAt("", 1), RangeError);
-}
-
 TEST(TextOps, RemainderIsTheTextAfterTheFirstOccurrence) {
   EXPECT_EQ(Remainder("\"attack\" : 3,", "\"attack\""), " : 3,");
   EXPECT_EQ(Remainder("x\"attack\"", "\"attack\""), "");
@@ -49,27 +39,43 @@ TEST(TextOps, RemainderIsTheTextAfterTheFirstOccurrence) {
   EXPECT_EQ(Remainder("nothing", "\"a\""), "");
 }
 
-TEST(TextOps, StrToIntTakesSignedDecimalIntegersIn32Bits) {
+TEST(TextOps, TryStrToIntTakesSignedDecimalIntegersIn32Bits) {
   struct Case { const char* text; std::int32_t expected; };
   const Case cases[] = {
       {"0", 0}, {"3", 3}, {"-3", -3}, {"+7", 7}, {"007", 7},
       {"2147483647", 2147483647}, {"-2147483648", INT32_MIN},
   };
-  for (const Case& c : cases) EXPECT_EQ(StrToInt(c.text), c.expected) << c.text;
+  for (const Case& c : cases) {
+    std::int32_t value = 42;
+    EXPECT_EQ(TryStrToInt(c.text, value), IntParse::kOk) << c.text;
+    EXPECT_EQ(value, c.expected) << c.text;
+  }
 }
 
-TEST(TextOps, StrToIntRaisesOnAnythingElse) {
-  const char* bad[] = {"", " 3", "3 ", "5.5", "\"one\"", "-", "+", "0x10", "1e3", "3}",
-                       "2147483648", "-2147483649", "99999999999999999999"};
-  for (const char* text : bad) EXPECT_THROW(StrToInt(text), ConversionError) << '"' << text << '"';
-}
-
-TEST(TextOps, StrToIntNamesTheText) {
-  try {
-    StrToInt("5.5");
-    FAIL() << "no error";
-  } catch (const ConversionError& error) {
-    EXPECT_STREQ(error.what(), "\"5.5\" is not a whole number");
+TEST(TextOps, TryStrToIntRefusesAnythingElseAndLeavesTheResult) {
+  struct Case {
+    const char* text;
+    IntParse parse;
+  };
+  const Case cases[] = {
+      {"", IntParse::kNotANumber},
+      {" 3", IntParse::kNotANumber},
+      {"3 ", IntParse::kNotANumber},
+      {"5.5", IntParse::kNotANumber},
+      {"\"one\"", IntParse::kNotANumber},
+      {"-", IntParse::kNotANumber},
+      {"+", IntParse::kNotANumber},
+      {"0x10", IntParse::kNotANumber},
+      {"1e3", IntParse::kNotANumber},
+      {"3}", IntParse::kNotANumber},
+      {"2147483648", IntParse::kOutOfRange},
+      {"-2147483649", IntParse::kOutOfRange},
+      {"99999999999999999999", IntParse::kOutOfRange},
+  };
+  for (const Case& c : cases) {
+    std::int32_t value = 42;
+    EXPECT_EQ(TryStrToInt(c.text, value), c.parse) << '"' << c.text << '"';
+    EXPECT_EQ(value, 42) << '"' << c.text << '"';
   }
 }
 

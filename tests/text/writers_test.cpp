@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "text/text_errors.h"
+#include "tests/support/messages.h"
 #include "tests/support/text_lines.h"
 
 namespace quilvex {
@@ -62,16 +63,41 @@ TEST(WriteKeyValue, GivesBackTheValueItReplaced) {
 }
 
 TEST(WriteKeyValue, RaisesBeforeChangingAnyLine) {
-  const std::vector<std::vector<std::string>> bad = {
-      {R"("attack":)", "4,"}, {R"("attack")", ": 4"}, {R"("attack" : 4.5,)"},
-      {R"("attack" : "x",)"}};
-  for (const auto& lines : bad) {
-    CreatureText text = Lines(lines);
-    EXPECT_ANY_THROW(WriteKeyValue(text, R"("attack")", 1)) << lines.front();
-    EXPECT_EQ(TextLines(text), lines);
+  struct Case {
+    std::vector<std::string> lines;
+    bool range;           // RangeError, else ConversionError
+    const char* message;  // the whole message
+  };
+  const Case cases[] = {
+      {{R"("attack":)", "4,"},
+       true,
+       "line 1: no value follows the colon of \"attack\"; the value must stand on the same line as "
+       "its key, for example \"attack\" : 3\n"
+       "The line reads: \"attack\":"},
+      {{R"("attack")", ": 4"},
+       true,
+       "line 1: nothing follows \"attack\" on its line; its colon and value must stand on the same "
+       "line as the key, for example \"attack\" : 3\n"
+       "The line reads: \"attack\""},
+      {{R"("attack" : 4.5,)"},
+       false,
+       "line 1: the value of \"attack\" must be a whole number, but it reads \"4.5\"\n"
+       "The line reads: \"attack\" : 4.5,"},
+      {{R"("attack" : "x",)"},
+       false,
+       "line 1: the value of \"attack\" must be a whole number, but it reads \"\"x\"\"\n"
+       "The line reads: \"attack\" : \"x\","},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.front());
+    CreatureText text = Lines(c.lines);
+    if (c.range) {
+      EXPECT_THROW_MESSAGE(WriteKeyValue(text, R"("attack")", 1), RangeError, c.message);
+    } else {
+      EXPECT_THROW_MESSAGE(WriteKeyValue(text, R"("attack")", 1), ConversionError, c.message);
+    }
+    EXPECT_EQ(TextLines(text), c.lines);
   }
-  CreatureText text = Lines({R"("attack" : 4.5,)"});
-  EXPECT_THROW(WriteKeyValue(text, R"("attack")", 1), ConversionError);
 }
 
 struct MinMaxCase {
