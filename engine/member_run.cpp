@@ -82,11 +82,20 @@ RunResult RefusedWith(std::string reason, RefusalKind kind) {
   return result;
 }
 
+// The member's lines, each with its own break, as a text of their own.
 CreatureText LinesOf(const CreatureText& text, const Member& member) {
   CreatureText part;
   part.lines.assign(text.lines.begin() + static_cast<std::ptrdiff_t>(member.firstLine),
                     text.lines.begin() + static_cast<std::ptrdiff_t>(member.lastLine + 1));
   return part;
+}
+
+// Whether part differs from the lines of text from first on.
+bool Differs(const CreatureText& text, std::size_t first, const CreatureText& part) {
+  for (std::size_t i = 0; i < LineCount(part); ++i) {
+    if (LineAt(part, i) != LineAt(text, first + i)) return true;
+  }
+  return false;
 }
 
 RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan) {
@@ -116,7 +125,7 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
     if (one.refusal) {
       return RefusedWith("\"" + Shown(member) + "\": " + one.refusal->reason, one.refusal->kind);
     }
-    one.changes.textChanged = part.lines != LinesOf(text, member).lines;
+    one.changes.textChanged = Differs(text, member.firstLine, part);
     result.changes.textChanged = result.changes.textChanged || one.changes.textChanged;
     result.creatures.push_back({Shown(member), std::move(one.changes)});
     done.emplace_back(&member, std::move(part));
@@ -128,9 +137,12 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
         RefusalKind::kSeveralCreatures);
   }
   // Only a file whose every creature was run takes their new lines.
-  for (auto& [member, part] : done) {
-    std::move(part.lines.begin(), part.lines.end(),
-              text.lines.begin() + static_cast<std::ptrdiff_t>(member->firstLine));
+  for (const auto& [member, part] : done) {
+    for (std::size_t i = 0; i < LineCount(part); ++i) {
+      if (LineAt(part, i) != LineAt(text, member->firstLine + i)) {
+        ReplaceLine(text, member->firstLine + i, std::string(LineAt(part, i)));
+      }
+    }
   }
   return result;
 }

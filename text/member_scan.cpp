@@ -28,16 +28,17 @@ class Cursor {
 
   char Peek() const {
     if (AtEnd()) return kLineEnd;
-    const std::string& line = LineAt(text_, line_);
+    const std::string_view line = LineAt(text_, line_);
     return column_ < line.size() ? line[column_] : kLineEnd;
   }
   bool StartsComment() const {
     if (AtEnd()) return false;
-    const std::string& line = LineAt(text_, line_);
+    const std::string_view line = LineAt(text_, line_);
     return line.compare(column_, 2, "//") == 0;
   }
   bool StartsByteOrderMark() const {
-    return line_ == 0 && column_ == 0 && LineAt(text_, 0).starts_with(kByteOrderMark);
+    return line_ == 0 && column_ == 0 &&
+           std::string_view(LineAt(text_, 0)).starts_with(kByteOrderMark);
   }
 
   void Next() {

@@ -106,17 +106,16 @@ std::vector<std::string> OutputLines(const std::string& out) {
   return lines;
 }
 
-// The lines first to last (from 1) of bytes as a file of their own: in braces,
-// each line with its own break.
+// The lines first to last (from 1) of bytes as a file of their own, in braces.
+// The files of the table end their lines with LF.
 std::string AloneInAFile(const std::string& bytes, const Creature& creature) {
+  EXPECT_EQ(bytes.find('\r'), std::string::npos);
   const CreatureText text = ParseCreatureText(bytes);
-  CreatureText alone;
-  alone.lines.push_back({"{", "\n"});
+  std::string alone = "{\n";
   for (std::size_t i = creature.first - 1; i < creature.last; ++i) {
-    alone.lines.push_back(text.lines[i]);
+    alone += std::string(LineAt(text, i)) + "\n";
   }
-  alone.lines.push_back({"}", "\n"});
-  return JoinCreatureText(alone);
+  return alone + "}\n";
 }
 
 std::string Show(const std::vector<LineChange>& changes) {

@@ -8,6 +8,7 @@
 
 #include "engine/creature_run.h"
 #include "tests/support/creature_fixture.h"
+#include "tests/support/messages.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_lines.h"
 #include "text/creature_text.h"
@@ -226,16 +227,11 @@ TEST(MemberRun, AnErrorNamesTheLineOfTheFile) {
   const LineList lines = File({Member("angelX"), Member("angelY", wrong, true)});
   TempDir dir;
   const fs::path file = dir.Write("x.json", Join(lines));
-  try {
-    RunCreatureFile(file, RunOptions{});
-    FAIL() << "no error";
-  } catch (const RangeError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              file.string() +
-                  ", line 20: no value follows the colon of \"attack\"; the value must stand on "
-                  "the same line as its key, for example \"attack\" : 3\nThe line reads: "
-                  "\t\t\"attack\" :");
-  }
+  EXPECT_THROW_MESSAGE(RunCreatureFile(file, RunOptions{}), RangeError,
+                       file.string() +
+                           ", line 20: no value follows the colon of \"attack\"; the value must "
+                           "stand on the same line as its key, for example \"attack\" : 3\nThe "
+                           "line reads: \t\t\"attack\" :");
   EXPECT_EQ(ReadBytes(file), Join(lines));
 }
 
