@@ -12,10 +12,6 @@ std::filesystem::path ToPath(const QString& text) {
       std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-QString ToText(const std::filesystem::path& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path.native()));
-}
-
 QString BytesToText(const std::string& bytes) {
   return QFile::decodeName(QByteArray::fromStdString(bytes));
 }

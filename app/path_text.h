@@ -11,11 +11,9 @@ namespace quilvex::app {
 // Returns the path whose bytes are the file-system encoding of text (UTF-8).
 std::filesystem::path ToPath(const QString& text);
 
-// Returns the text of path's bytes, as Qt's file dialog would report the path.
-QString ToText(const std::filesystem::path& path);
-
-// Returns bytes (an engine message, say) as text; bytes that are not UTF-8 show
-// as replacement characters.
+// Returns bytes (an engine message or a path's string, say) as text, as Qt's file
+// dialog would report a path of those bytes; bytes that are not UTF-8 show as
+// replacement characters.
 QString BytesToText(const std::string& bytes);
 
 }  // namespace quilvex::app

@@ -36,7 +36,7 @@ void RunSelection(const StartClickControls& controls, Prompts& prompts) {
     callbacks.fileDone = [&](const std::filesystem::path& path, const RunResult& result) {
       for (const std::string& line : FormatRunLines(path, result)) report.append(BytesToText(line));
       if (!result.refusal) return;
-      // ToText gives back the dialog's own entry: the path went through ToPath intact.
+      // BytesToText gives back the dialog's own entry: the path went through ToPath intact.
       prompts.ShowMessage(&controls.window, BytesToText(RefusedMessage(path)),
                           BytesToText(result.refusal->reason));
     };

@@ -12,7 +12,6 @@
 #include "engine/creature_stats.h"
 #include "text/creature_text.h"
 #include "text/has_keys.h"
-#include "text/key_match.h"
 #include "text/readers.h"
 #include "text/text_errors.h"
 #include "text/text_file.h"
@@ -69,13 +68,6 @@ std::optional<AmountRange> ReadAdvMapAmount(const CreatureText& text) {
   } catch (const TextError&) {
   }
   return std::nullopt;
-}
-
-bool HasKeyLine(const CreatureText& text, std::string_view key) {
-  for (std::size_t i = 0; i < LineCount(text); ++i) {
-    if (KeyPosition(LineAt(text, i), key) != 0) return true;
-  }
-  return false;
 }
 
 void ReportBalancing(ChangeReport& report, const CreatureStats& before,

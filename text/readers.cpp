@@ -88,6 +88,13 @@ bool HasKey(const CreatureText& text, std::string_view key) {
   return false;
 }
 
+bool HasKeyLine(const CreatureText& text, std::string_view key) {
+  for (std::size_t i = 0; i < LineCount(text); ++i) {
+    if (KeyPosition(LineAt(text, i), key) != 0) return true;
+  }
+  return false;
+}
+
 std::int32_t ReadBlockVal(const CreatureText& text, std::string_view key) {
   BlockGatherer blocks(text);
   BlockGatherer::Finder val(kVal);

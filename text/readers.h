@@ -34,6 +34,10 @@ std::int32_t ReadKeyValue(const CreatureText& text, std::string_view key);
 // or comment before it.
 bool HasKey(const CreatureText& text, std::string_view key);
 
+// Returns whether a line holds the key with no backslash or comment before it,
+// whatever follows it and whatever "type" precedes it.
+bool HasKeyLine(const CreatureText& text, std::string_view key);
+
 // Returns the first value other than -1 after "val" in a block that begins on a
 // line of the key, or -1.
 std::int32_t ReadBlockVal(const CreatureText& text, std::string_view key);

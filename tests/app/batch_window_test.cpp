@@ -18,15 +18,15 @@
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
-using quilvex::app::ToText;
+using quilvex::app::BytesToText;
 using quilvex::test::CreatureLines;
 using quilvex::test::CreatureWith;
 using quilvex::test::FakePrompts;
 using quilvex::test::Join;
 using quilvex::test::ReadBytes;
 using quilvex::test::TempDir;
-using quilvex::test::WrongLayoutCreature;
 using quilvex::test::WriteBytes;
+using quilvex::test::WrongLayoutCreature;
 
 namespace {
 
@@ -40,7 +40,7 @@ QString Line(const QString& kind, const QString& text, bool enabled) {
 }
 
 QString Refused(const fs::path& path) {
-  return QStringLiteral("Error working with ") + ToText(path);
+  return QStringLiteral("Error working with ") + BytesToText(path.string());
 }
 
 void Click(TForm1& form) { QTest::mouseClick(form.ButtonStart, Qt::LeftButton); }
@@ -89,7 +89,8 @@ void BatchWindowTest::threeFilesWithTheSecondRefused() {
                                        dir.Write("second.json", lacking),
                                        dir.Write("third.json", good)};
   FakePrompts prompts;
-  prompts.QueueSelection(QStringList{ToText(files[0]), ToText(files[1]), ToText(files[2])});
+  prompts.QueueSelection(QStringList{BytesToText(files[0].string()), BytesToText(files[1].string()),
+                                     BytesToText(files[2].string())});
   TForm1 form(prompts);
   prompts.Watch(form);
   // While a box is up, the second file must already have been run and the third not.
@@ -114,9 +115,12 @@ void BatchWindowTest::threeFilesWithTheSecondRefused() {
   // The final box lists every file of the batch, in batch order, with what happened to it.
   const QStringList report = prompts.events()[2].details.split(QLatin1Char('\n'));
   QCOMPARE(report.size(), 3);
-  QVERIFY2(report[0].startsWith(ToText(files[0]) + QStringLiteral(": ")), qPrintable(report[0]));
-  QCOMPARE(report[1], ToText(files[1]) + QStringLiteral(": refused: ") + prompts.events()[1].details);
-  QVERIFY2(report[2].startsWith(ToText(files[2]) + QStringLiteral(": ")), qPrintable(report[2]));
+  QVERIFY2(report[0].startsWith(BytesToText(files[0].string()) + QStringLiteral(": ")),
+           qPrintable(report[0]));
+  QCOMPARE(report[1], BytesToText(files[1].string()) + QStringLiteral(": refused: ") +
+                          prompts.events()[1].details);
+  QVERIFY2(report[2].startsWith(BytesToText(files[2].string()) + QStringLiteral(": ")),
+           qPrintable(report[2]));
   QCOMPARE(thirdBackedUpAtBox, (std::vector<bool>{false, true}));
   QVERIFY(form.ButtonStart->isEnabled());
   QVERIFY(form.ButtonExit->isEnabled());
@@ -146,7 +150,8 @@ void BatchWindowTest::aRaisedErrorStopsTheBatchAndTheWindowStaysUsable() {
   QVERIFY(expectedMessage.contains(QStringLiteral("\"attack\"")));
 
   FakePrompts prompts;
-  prompts.QueueSelection(QStringList{ToText(files[0]), ToText(files[1]), ToText(files[2])});
+  prompts.QueueSelection(QStringList{BytesToText(files[0].string()), BytesToText(files[1].string()),
+                                     BytesToText(files[2].string())});
   prompts.QueueSelection(std::nullopt);
   TForm1 form(prompts);
   prompts.Watch(form);
@@ -177,7 +182,8 @@ void BatchWindowTest::aFileThatVanishedAfterTheSelectionIsARaisedError() {
   const fs::path gone = dir.Write("gone.json", good);
   const fs::path later = dir.Write("later.json", good);
   FakePrompts prompts;
-  prompts.QueueSelection(QStringList{ToText(kept), ToText(gone), ToText(later)});
+  prompts.QueueSelection(QStringList{BytesToText(kept.string()), BytesToText(gone.string()),
+                                     BytesToText(later.string())});
   prompts.whileShown = [&](const quilvex::test::PromptEvent& event) {
     if (event.kind == "dialog") fs::remove(gone);
   };
@@ -187,7 +193,8 @@ void BatchWindowTest::aFileThatVanishedAfterTheSelectionIsARaisedError() {
 
   QCOMPARE(prompts.events().size(), std::size_t{2});
   QCOMPARE(prompts.events()[1].kind, QStringLiteral("error"));
-  QVERIFY2(prompts.events()[1].text.contains(ToText(gone)), qPrintable(prompts.events()[1].text));
+  QVERIFY2(prompts.events()[1].text.contains(BytesToText(gone.string())),
+           qPrintable(prompts.events()[1].text));
   QVERIFY(prompts.events()[1].startEnabled);
   QVERIFY(fs::exists(dir.path() / "kept.json_back"));
   QVERIFY(!fs::exists(dir.path() / "gone.json_back"));
@@ -232,7 +239,7 @@ void BatchWindowTest::pathsWithSpacesUtf8LettersAndLengthReachTheEngine() {
   QVERIFY(!fs::equivalent(files[1], files[2]));
 
   QStringList selection;
-  for (const fs::path& file : files) selection << ToText(file);
+  for (const fs::path& file : files) selection << BytesToText(file.string());
   // What the dialog reports is text; its bytes on the file system are the path's.
   for (int i = 0; i < selection.size(); ++i) {
     QVERIFY(QFile::encodeName(selection[i]).toStdString() == files[std::size_t(i)].native());
@@ -275,7 +282,8 @@ void BatchWindowTest::theCheckBoxIsReadJustBeforeEachFile() {
   const std::vector<fs::path> files = {dir.Write("a.json", strong), dir.Write("b.json", "{\n}\n"),
                                        dir.Write("c.json", strong)};
   FakePrompts prompts;
-  prompts.QueueSelection(QStringList{ToText(files[0]), ToText(files[1]), ToText(files[2])});
+  prompts.QueueSelection(QStringList{BytesToText(files[0].string()), BytesToText(files[1].string()),
+                                     BytesToText(files[2].string())});
   TForm1 form(prompts);
   prompts.Watch(form);
   // The user ticks the box while b.json's refusal is on the screen.

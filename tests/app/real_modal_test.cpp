@@ -16,7 +16,7 @@
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
-using quilvex::app::ToText;
+using quilvex::app::BytesToText;
 using quilvex::test::CreatureLines;
 using quilvex::test::CreatureWith;
 using quilvex::test::Join;
@@ -47,7 +47,7 @@ void RealModalTest::aBatchThroughTheRealDialogAndBoxes() {
   const fs::path second = dir.Write("second.json", lacking);
   dir.Write("third.json", good);
   dir.Write("notes.txt", "not a creature");
-  const QString folder = QDir(ToText(dir.path())).canonicalPath();
+  const QString folder = QDir(BytesToText(dir.path().string())).canonicalPath();
   const QString reason = QString::fromStdString(
       quilvex::RunCreatureFile(dir.Write("copy.json", lacking), quilvex::RunOptions{})
           .refusal->reason);
@@ -102,7 +102,7 @@ void RealModalTest::aRaisedErrorInTheRealErrorBox() {
   const fs::path a = dir.Write("a.json", good);
   const fs::path b = dir.Write("b.json", quilvex::test::WrongLayoutCreature());
   const fs::path c = dir.Write("c.json", good);
-  const QString folder = QDir(ToText(dir.path())).canonicalPath();
+  const QString folder = QDir(BytesToText(dir.path().string())).canonicalPath();
 
   TForm1 form;
   form.show();

@@ -117,12 +117,21 @@ TEST(ChangeReport, DryRunComputesTheSameReportAndWritesNothing) {
 }
 
 TEST(ChangeReport, WarnsWithoutChangingAnything) {
-  struct Case { std::vector<std::string> lines; bool balance; const char* warning; };
+  struct Case {
+    std::vector<std::string> lines;
+    bool balance;
+    const char* warning;  // the whole warning, the only one
+  };
   const Case cases[] = {
-      {CreatureWith("\"min\"", "\t\t\"min\" : 5,"), false, "minimum 5 is above the maximum 3"},
-      {CreatureWith("\"advMapAmount\"", ""), true, "no \"advMapAmount\" block"},
-      {CreatureWith("\"aiValue\"", ""), false, "no \"aiValue\" line"},
-      {CreatureWith("\"fightValue\"", ""), false, "no \"fightValue\" line"},
+      {CreatureWith("\"min\"", "\t\t\"min\" : 5,"), false,
+       "the damage minimum 5 is above the maximum 3 as read; VCMI swaps them when it loads the "
+       "creature"},
+      {CreatureWith("\"advMapAmount\"", ""), true,
+       "no \"advMapAmount\" block, so its amounts were not set"},
+      {CreatureWith("\"aiValue\"", ""), false,
+       "no \"aiValue\" line: the value was computed but not written"},
+      {CreatureWith("\"fightValue\"", ""), false,
+       "no \"fightValue\" line: the value was computed but not written"},
       // No hit points and no damage: the AI value comes to 0.
       {[] {
          auto lines = CreatureWith("\"hitPoints\"", "\t\"hitPoints\" : 0,");
@@ -132,7 +141,7 @@ TEST(ChangeReport, WarnsWithoutChangingAnything) {
          }
          return lines;
        }(),
-       false, "the new \"aiValue\" is 0"},
+       false, "the new \"aiValue\" is 0, and VCMI's random map generator divides by it"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -140,8 +149,8 @@ TEST(ChangeReport, WarnsWithoutChangingAnything) {
     const RunResult result = RunCreatureFile(file, RunOptions{.balance = c.balance});
     ASSERT_FALSE(result.refusal) << result.refusal->reason;
     const std::string line = FormatChangeLine(file, result);
-    EXPECT_NE(line.find("; warning: "), std::string::npos) << line;
-    EXPECT_NE(line.find(c.warning), std::string::npos) << line;
+    EXPECT_EQ(result.changes.warnings.size(), 1u) << line;
+    EXPECT_EQ(line.substr(line.find("; warning: ") + 11), c.warning) << line;
   }
 }
 

@@ -203,6 +203,22 @@ TEST(HasKey, CountsALineWhereTheKeyFollowsAnyType) {
   }
 }
 
+TEST(HasKeyLine, CountsEveryLineWhereTheKeyIsNotHidden) {
+  const HasCase cases[] = {
+      {{R"("advMapAmount" : { "min" : 1 },)"}, true},
+      {{R"("advMapAmount")"}, true},                                // no colon or value needed
+      {{R"("advMapAmount" : { "type" : "advMapAmount" })"}, true},  // "type" does not matter
+      {{R"(\ "advMapAmount" : {)"}, false},
+      {{R"(// "advMapAmount" : {)"}, false},
+      {{R"("x" : 1, // "advMapAmount" : {)", R"("advMapAmount" :)"}, true},
+      {{R"("advmapamount" : {)"}, false},
+      {{}, false},
+  };
+  for (const HasCase& c : cases) {
+    EXPECT_EQ(HasKeyLine(Lines(c.lines), R"("advMapAmount")"), c.expected) << Show(c.lines);
+  }
+}
+
 // ---------------------------------------------------------------- ReadBlockVal
 
 const KeyCase kBlockValCases[] = {
