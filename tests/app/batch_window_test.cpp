@@ -322,14 +322,15 @@ void BatchWindowTest::eachCreatureOfAFileAndEachFileOfPatchesIsTold() {
         quilvex::FormatChangeLine(alone, result).substr(alone.string().size() + 2));
   };
   const QStringList expectedReport = {
-      ToText(files[0]) + QStringLiteral(": angelX: ") + told(plain),
-      ToText(files[0]) + QStringLiteral(": angelY: ") + told(strong),
-      ToText(files[1]) +
+      BytesToText(files[0].string()) + QStringLiteral(": angelX: ") + told(plain),
+      BytesToText(files[0].string()) + QStringLiteral(": angelY: ") + told(strong),
+      BytesToText(files[1].string()) +
           QStringLiteral(": refused: holds only changes to creatures of other mods "
                          "(core:goldDragon); nothing to compute")};
 
   FakePrompts prompts;
-  prompts.QueueSelection(QStringList{ToText(files[0]), ToText(files[1])});
+  prompts.QueueSelection(
+      QStringList{BytesToText(files[0].string()), BytesToText(files[1].string())});
   TForm1 form(prompts);
   prompts.Watch(form);
   Click(form);
