@@ -1,19 +1,27 @@
-// The batch through the command-line program against the least any such tool
-// must do: copy each file twice, once to its backup and once over itself.
+// The batch through the command-line program against the least any crash-safe
+// tool must do with the same files: read each file once, then save it twice
+// (its backup and itself), each save written to a temporary file, fsynced,
+// renamed into place and made durable with an fsync of the folder.
 //
-//   batch_bench [FILES]   (10000 generated creature files by default)
+//   batch_bench [ROUNDS [FILES]]        generated creature files (5 rounds of 10000)
+//   batch_bench --corpus DIR [ROUNDS]   the single-creature files of DIR/MANIFEST.tsv
 //
-// Prints both times and their ratio. Each measurement starts from freshly
-// written files in a scratch folder, which is removed at the end.
+// The two phases take turns, each round starting with the other one, and each
+// phase starts from freshly written files, without backups, after a sync, so
+// neither pays for the other's writes. Prints both times and their ratio per
+// round, then the ratio's minimum, median and maximum.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,18 +33,21 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::string FileName(int i) { return "creature" + std::to_string(i) + ".json"; }
+std::string FileName(std::size_t i) { return "creature" + std::to_string(i) + ".json"; }
 
-void WriteWhole(const std::string& path, const std::string& bytes, bool sync) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw std::runtime_error("cannot create " + path);
+void WriteAll(int fd, const std::string& bytes, const std::string& path) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) throw std::runtime_error("cannot write " + path);
     done += static_cast<std::size_t>(n);
   }
-  if (sync && ::fsync(fd) != 0) throw std::runtime_error("cannot sync " + path);
+}
+
+void WritePlain(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::runtime_error("cannot create " + path);
+  WriteAll(fd, bytes, path);
   ::close(fd);
 }
 
@@ -52,10 +63,31 @@ std::string ReadWhole(const std::string& path) {
   return bytes;
 }
 
-void WriteFiles(const fs::path& folder, int count) {
-  for (int i = 0; i < count; ++i) {
-    WriteWhole((folder / FileName(i)).string(), quilvex::bench::TypicalCreature(i), false);
+// One crash-safe save: a temporary file beside the target, fsynced, renamed over
+// the target, and the folder fsynced so that the rename itself is durable.
+void SaveDurably(const fs::path& folder, int folderFd, const std::string& name,
+                 const std::string& bytes) {
+  const std::string target = (folder / name).string();
+  const std::string temp = (folder / ("." + name + ".tmp")).string();
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::runtime_error("cannot create " + temp);
+  WriteAll(fd, bytes, temp);
+  if (::fsync(fd) != 0) throw std::runtime_error("cannot sync " + temp);
+  ::close(fd);
+  if (::rename(temp.c_str(), target.c_str()) != 0) throw std::runtime_error("cannot rename " + temp);
+  if (::fsync(folderFd) != 0) throw std::runtime_error("cannot sync " + folder.string());
+}
+
+// Puts the files in the folder as they were at the start, removes every backup
+// and gets every dirty page to the disk, so that a phase starts from rest.
+void Reset(const fs::path& folder, const std::vector<std::string>& contents) {
+  for (std::size_t i = 0; i < contents.size(); ++i) {
+    const std::string path = (folder / FileName(i)).string();
+    WritePlain(path, contents[i]);
+    std::error_code ignored;
+    fs::remove(path + "_back", ignored);
   }
+  ::sync();
 }
 
 double Seconds(Clock::time_point start) {
@@ -63,9 +95,10 @@ double Seconds(Clock::time_point start) {
 }
 
 // Runs the CLI on every file, from inside the folder so that the names stay short.
-double TimeCli(const fs::path& folder, int count) {
-  std::vector<std::string> args = {QUILVEX_CLI_PATH};
-  for (int i = 0; i < count; ++i) args.push_back(FileName(i));
+// A refused file (status 1) is part of a real batch; a stopped batch is not.
+double TimeCli(const fs::path& folder, std::size_t count) {
+  std::vector<std::string> args = {QUILVEX_CLI_PATH, "--quiet"};
+  for (std::size_t i = 0; i < count; ++i) args.push_back(FileName(i));
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -75,39 +108,98 @@ double TimeCli(const fs::path& folder, int count) {
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     const int null = ::open("/dev/null", O_WRONLY);
-    if (null < 0 || ::chdir(folder.c_str()) != 0 || ::dup2(null, 1) < 0) ::_exit(127);
+    if (null < 0 || ::chdir(folder.c_str()) != 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0) {
+      ::_exit(127);
+    }
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
   const double seconds = Seconds(start);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error("the CLI did not process every file (status " +
-                             std::to_string(status) + ")");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+    throw std::runtime_error("the CLI stopped the batch (status " + std::to_string(status) + ")");
   }
   return seconds;
 }
 
-double TimePlainCopies(const fs::path& folder, int count, bool sync) {
+double TimeFloor(const fs::path& folder, std::size_t count) {
   const Clock::time_point start = Clock::now();
-  for (int i = 0; i < count; ++i) {
-    const std::string path = (folder / FileName(i)).string();
-    const std::string bytes = ReadWhole(path);
-    WriteWhole(path + "_back", bytes, sync);
-    WriteWhole(path, bytes, sync);
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) throw std::runtime_error("cannot open " + folder.string());
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string name = FileName(i);
+    const std::string bytes = ReadWhole((folder / name).string());
+    SaveDurably(folder, folderFd, name + "_back", bytes);
+    SaveDurably(folder, folderFd, name, bytes);
   }
+  ::close(folderFd);
   return Seconds(start);
+}
+
+std::vector<std::string> GeneratedFiles(std::size_t count) {
+  std::vector<std::string> contents;
+  for (std::size_t i = 0; i < count; ++i) {
+    contents.push_back(quilvex::bench::TypicalCreature(static_cast<int>(i)));
+  }
+  return contents;
+}
+
+// The files the manifest lists as one creature each; the others are refused or
+// stop the batch, and a batch is timed only when it runs through.
+std::vector<std::string> CorpusFiles(const fs::path& corpus) {
+  std::ifstream manifest(corpus / "MANIFEST.tsv");
+  if (!manifest) throw std::runtime_error("no " + (corpus / "MANIFEST.tsv").string());
+  std::vector<std::string> contents;
+  std::string row;
+  std::getline(manifest, row);  // the header
+  while (std::getline(manifest, row)) {
+    std::vector<std::string> fields;
+    std::stringstream stream(row);
+    for (std::string field; std::getline(stream, field, '\t');) fields.push_back(field);
+    if (fields.size() >= 10 && fields[9] == "single") {
+      contents.push_back(ReadWhole((corpus / fields[0]).string()));
+    }
+  }
+  return contents;
+}
+
+std::size_t Bytes(const std::vector<std::string>& contents) {
+  std::size_t bytes = 0;
+  for (const std::string& content : contents) bytes += content.size();
+  return bytes;
+}
+
+int Usage() {
+  std::cerr << "usage: batch_bench [ROUNDS [FILES]]\n"
+               "       batch_bench --corpus DIR [ROUNDS]\n";
+  return 64;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
-  if (count <= 0) {
-    std::cerr << "usage: batch_bench [FILES]\n";
-    return 64;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  int rounds = 5;
+  std::vector<std::string> contents;
+  try {
+    if (!args.empty() && args[0] == "--corpus") {
+      if (args.size() < 2 || args.size() > 3) return Usage();
+      if (args.size() == 3) rounds = std::atoi(args[2].c_str());
+      contents = CorpusFiles(args[1]);
+    } else {
+      if (args.size() > 2) return Usage();
+      if (!args.empty()) rounds = std::atoi(args[0].c_str());
+      const int count = args.size() > 1 ? std::atoi(args[1].c_str()) : 10000;
+      if (count <= 0) return Usage();
+      contents = GeneratedFiles(static_cast<std::size_t>(count));
+    }
+  } catch (const std::exception& error) {
+    std::cerr << error.what() << "\n";
+    return 1;
   }
+  if (rounds <= 0 || contents.empty()) return Usage();
+
   std::string pattern = (fs::temp_directory_path() / "quilvex-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     std::cerr << "cannot create a scratch folder\n";
@@ -116,21 +208,30 @@ int main(int argc, char** argv) {
   const fs::path folder = pattern;
   int code = 0;
   try {
-    WriteFiles(folder, count);
-    const double cli = TimeCli(folder, count);
-    WriteFiles(folder, count);
-    const double plain = TimePlainCopies(folder, count, false);
-    WriteFiles(folder, count);
-    const double synced = TimePlainCopies(folder, count, true);
-
-    std::printf("files: %d of %zu bytes (the first)\n", count,
-                quilvex::bench::TypicalCreature(0).size());
-    std::printf("quilvex-balancer-cli:                     %8.3f s\n", cli);
-    std::printf("plain copy twice (backup and rewrite):    %8.3f s\n", plain);
-    std::printf("ratio:                                    %8.2f\n", cli / plain);
-    // The CLI makes every save durable; this shows how much of its time that is.
-    std::printf("plain copy twice, each copy fsync'ed:     %8.3f s (ratio %.2f)\n", synced,
-                cli / synced);
+    std::printf("%zu files, %zu bytes in all; the floor reads each once and saves it twice\n"
+                "(temporary file, fsync, rename, fsync of the folder)\n",
+                contents.size(), Bytes(contents));
+    std::printf("round   cli (s)   floor (s)   ratio\n");
+    std::vector<double> ratios;
+    for (int round = 1; round <= rounds; ++round) {
+      double cli = 0.0;
+      double floor = 0.0;
+      for (int phase = 0; phase < 2; ++phase) {
+        Reset(folder, contents);
+        if ((phase == 0) == (round % 2 == 1)) {
+          cli = TimeCli(folder, contents.size());
+        } else {
+          floor = TimeFloor(folder, contents.size());
+        }
+      }
+      ratios.push_back(cli / floor);
+      std::printf("%5d  %8.3f   %9.3f   %5.2f\n", round, cli, floor, cli / floor);
+      std::fflush(stdout);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const std::size_t n = ratios.size();
+    const double median = n % 2 == 1 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2.0;
+    std::printf("ratio min %.2f, median %.2f, max %.2f\n", ratios.front(), median, ratios.back());
   } catch (const std::exception& error) {
     std::cerr << error.what() << "\n";
     code = 1;

@@ -15,7 +15,9 @@ namespace {
 using quilvex::cli::Mode;
 
 constexpr int kAllProcessed = 0;
-constexpr int kSomeRefused = 1;  // with --check also: some file would change
+constexpr int kSomeRefused = 1;
+// --check shares the refusal's status, so a mod's CI fails on either.
+constexpr int kSomeWouldChange = 1;
 constexpr int kStopped = 2;
 constexpr int kUsage = 64;
 
@@ -48,7 +50,7 @@ int Run(const quilvex::cli::Options& options) {
       std::cout << quilvex::kFinishedMessage << "\n";
     }
     if (summary.refused > 0) return kSomeRefused;
-    if (options.mode == Mode::kCheck && summary.changed > 0) return kSomeRefused;
+    if (options.mode == Mode::kCheck && summary.changed > 0) return kSomeWouldChange;
     return kAllProcessed;
   } catch (const std::exception& error) {
     std::cout.flush();

@@ -8,9 +8,9 @@
 
 namespace quilvex {
 
-// A bound that a level may lack; kNone leaves only the general clamps.
+// A bound that a level may lack; kNoBound leaves only the general clamps.
 using Bound = std::optional<std::int32_t>;
-inline constexpr Bound kNone = std::nullopt;
+inline constexpr Bound kNoBound = std::nullopt;
 
 struct Bounds {
   Bound lower;
@@ -29,14 +29,14 @@ struct LevelLimit {
 // Each pair is {lower, upper}; the damage minimum has only a floor.
 // clang-format off
 inline constexpr std::array<LevelLimit, 7> LevelLimits{{
-    // level  attack        defense       damageMax     damageMin  hitPoints
-    {1,       {kNone, 7},   {kNone, 7},   {kNone, 4},   kNone,     {kNone, 11}},
-    {2,       {4, 10},      {2, 7},       {2, 5},       2,         {9, 16}},
-    {3,       {6, 11},      {3, 11},      {1, 8},       1,         {16, 38}},
-    {4,       {6, 14},      {6, 13},      {1, 13},      1,         {18, 66}},
-    {5,       {7, 17},      {7, 17},      {3, 22},      3,         {27, 77}},
-    {6,       {11, 19},     {11, 19},     {9, 33},      9,         {63, 132}},
-    {7,       {15, 33},     {15, 33},     {23, 66},     23,        {135, 330}},
+    // level  attack           defense          damageMax        damageMin  hitPoints
+    {1,       {kNoBound, 7},   {kNoBound, 7},   {kNoBound, 4},   kNoBound,  {kNoBound, 11}},
+    {2,       {4, 10},         {2, 7},          {2, 5},          2,         {9, 16}},
+    {3,       {6, 11},         {3, 11},         {1, 8},          1,         {16, 38}},
+    {4,       {6, 14},         {6, 13},         {1, 13},         1,         {18, 66}},
+    {5,       {7, 17},         {7, 17},         {3, 22},         3,         {27, 77}},
+    {6,       {11, 19},        {11, 19},        {9, 33},         9,         {63, 132}},
+    {7,       {15, 33},        {15, 33},        {23, 66},        23,        {135, 330}},
 }};
 // clang-format on
 

@@ -10,7 +10,7 @@ packages=(
   fonts-dejavu-core       # text in the window renders without boxes
   libgtest-dev libgmock-dev
   libbenchmark-dev
-  clang libclang-rt-14-dev  # libFuzzer and the sanitizer run-times for bench/fuzz.sh
+  clang libclang-rt-14-dev  # libFuzzer and the sanitizer run-times for tests/fuzz/fuzz.sh
 )
 
 missing=()

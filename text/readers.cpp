@@ -49,9 +49,9 @@ struct LastRead {
 
 // Reads the inner key found at buffer position `at` of the block.
 std::optional<std::int32_t> ReadInner(const CreatureText& text, std::size_t index,
-                                      std::string_view key, const BlockView& block,
-                                      std::size_t at, std::string_view inner, PreCut preCut) {
-  return ExtractValue(block.text.substr(at - block.start + inner.size()), preCut,
+                                      std::string_view key, const BlockView& block, std::size_t at,
+                                      std::string_view inner, TrailingBrace trailingBrace) {
+  return ExtractValue(block.text.substr(at - block.start + inner.size()), trailingBrace,
                       BlockPlace(text, index, key, inner));
 }
 
@@ -68,7 +68,8 @@ std::optional<ValueLine> FindValueLine(const CreatureText& text, std::string_vie
     const std::string& line = LineAt(text, i);
     const std::size_t pos = KeyPosition(line, key);
     if (pos == 0) continue;
-    const auto value = ExtractValue(Remainder(line, key), PreCut::kNo, LinePlace(text, i, key));
+    const auto value =
+        ExtractValue(Remainder(line, key), TrailingBrace::kKeep, LinePlace(text, i, key));
     if (value) return ValueLine{i, pos, *value};
   }
   return std::nullopt;
@@ -108,7 +109,7 @@ std::int32_t ReadBlockVal(const CreatureText& text, std::string_view key) {
     if (!CountsInBlock(at, backslash.FirstFrom(blocks, block->start))) continue;
     if (last.Same(blocks, at)) continue;  // gave no value, or -1, before
     last.Set(blocks, at);
-    const auto value = ReadInner(text, i, key, *block, at, kVal, PreCut::kYes);
+    const auto value = ReadInner(text, i, key, *block, at, kVal, TrailingBrace::kDrop);
     if (value && *value != -1) return *value;
   }
   return -1;
@@ -133,7 +134,7 @@ std::int32_t ReadMinMax(const CreatureText& text, std::string_view key, std::int
     // Read again, the same "max" would set workMax to what it already holds.
     if (CountsInBlock(atMax, slash) && !lastMax.Same(blocks, atMax)) {
       lastMax.Set(blocks, atMax);
-      if (const auto value = ReadInner(text, i, key, *block, atMax, kMax, PreCut::kYes)) {
+      if (const auto value = ReadInner(text, i, key, *block, atMax, kMax, TrailingBrace::kDrop)) {
         workMax = *value;
       }
     }
@@ -141,7 +142,7 @@ std::int32_t ReadMinMax(const CreatureText& text, std::string_view key, std::int
     const std::size_t atMin = minFinder.FirstFrom(blocks, block->start);
     if (CountsInBlock(atMin, slash) && !lastMin.Same(blocks, atMin)) {
       lastMin.Set(blocks, atMin);
-      if (const auto value = ReadInner(text, i, key, *block, atMin, kMin, PreCut::kNo)) {
+      if (const auto value = ReadInner(text, i, key, *block, atMin, kMin, TrailingBrace::kKeep)) {
         workMin = *value;
         break;
       }

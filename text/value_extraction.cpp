@@ -47,10 +47,10 @@ ConversionError NotAWholeNumber(const ErrorPlace& place, std::string_view value)
 
 }  // namespace
 
-std::optional<std::int32_t> ExtractValue(std::string_view remainder, PreCut preCut,
+std::optional<std::int32_t> ExtractValue(std::string_view remainder, TrailingBrace trailingBrace,
                                          const ErrorPlace& place) {
   std::string_view r = remainder;
-  if (preCut == PreCut::kYes) {
+  if (trailingBrace == TrailingBrace::kDrop) {
     if (r.empty()) throw NothingFollows(place);
     if (r.back() == '}') r.remove_suffix(1);
   }

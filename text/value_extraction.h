@@ -9,15 +9,16 @@
 
 namespace quilvex {
 
-enum class PreCut { kNo, kYes };
+// What happens to one closing brace at the very end of a remainder before it is
+// read: block texts end with the brace of their closing line.
+enum class TrailingBrace { kKeep, kDrop };
 
 // Returns the value after the colon that begins the trimmed remainder, or nothing
-// when the trimmed remainder does not begin with ":". With PreCut::kYes one
-// closing brace at the very end of the remainder is dropped first (block texts
-// end with the brace of their closing line). Raises RangeError when a byte must
-// be read from an empty text and ConversionError when the value is no integer;
-// both carry `place`.
-std::optional<std::int32_t> ExtractValue(std::string_view remainder, PreCut preCut,
+// when the trimmed remainder does not begin with ":". With TrailingBrace::kDrop
+// one closing brace at the very end of the remainder is dropped first. Raises
+// RangeError when a byte must be read from an empty text and ConversionError
+// when the value is no integer; both carry `place`.
+std::optional<std::int32_t> ExtractValue(std::string_view remainder, TrailingBrace trailingBrace,
                                          const ErrorPlace& place);
 
 }  // namespace quilvex

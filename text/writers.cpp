@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view kMax = "\"max\"";
 constexpr std::string_view kMin = "\"min\"";
 
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
 
 // Whether a subkey search stops on line: the subkey counts there and a colon
 // follows it, so the line can take the new value.
@@ -28,7 +28,7 @@ struct SubkeyLines {
   std::string_view subkey;
   std::int32_t value;
   std::set<std::size_t> lines;
-  std::size_t lastWritten = kNone;  // the line this subkey's splice produced last
+  std::size_t lastWritten = kNoLine;  // the line this subkey's splice produced last
 };
 
 void Refresh(SubkeyLines& subkey, std::size_t index, std::string_view line) {
@@ -50,7 +50,7 @@ void WriteSubkey(CreatureText& text, std::size_t from, SubkeyLines& subkey, Subk
   auto spliced = SpliceValue(line, KeyPosition(line, subkey.subkey), subkey.value);
   ReplaceLine(text, j, std::move(*spliced));
   subkey.lastWritten = j;
-  if (other.lastWritten == j) other.lastWritten = kNone;
+  if (other.lastWritten == j) other.lastWritten = kNoLine;
   Refresh(subkey, j, LineAt(text, j));
   Refresh(other, j, LineAt(text, j));
 }
@@ -87,8 +87,8 @@ std::optional<std::int32_t> WriteKeyValue(CreatureText& text, std::string_view k
 }
 
 void WriteMinMax(CreatureText& text, std::string_view key, std::int32_t min, std::int32_t max) {
-  SubkeyLines maxLines{kMax, max, {}, kNone};
-  SubkeyLines minLines{kMin, min, {}, kNone};
+  SubkeyLines maxLines{kMax, max, {}, kNoLine};
+  SubkeyLines minLines{kMin, min, {}, kNoLine};
   bool indexed = false;
   for (std::size_t i = 0; i < LineCount(text); ++i) {
     if (KeyPosition(LineAt(text, i), key) == 0) continue;

@@ -6,9 +6,9 @@
 # kept in build/fuzz/artifacts. The corpus grows in build/fuzz/corpus between
 # runs; the seeds in tests/fuzz/seeds and, when present, the creature files in
 # ../shared/corpus start it off (they are only read).
-#   usage: bench/fuzz.sh [SECONDS]
+#   usage: tests/fuzz/fuzz.sh [SECONDS]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 total=${1:-60}
 build=build/fuzz
