@@ -34,7 +34,7 @@ void RunSelection(const StartClickControls& controls, Prompts& prompts) {
     BatchCallbacks callbacks;
     callbacks.balance = [&controls] { return controls.balance.isChecked(); };
     callbacks.fileDone = [&](const std::filesystem::path& path, const RunResult& result) {
-      report.append(BytesToText(FormatChangeLine(path, result)));
+      for (const std::string& line : FormatRunLines(path, result)) report.append(BytesToText(line));
       if (!result.refusal) return;
       // BytesToText gives back the dialog's own entry: the path went through ToPath intact.
       prompts.ShowMessage(&controls.window, BytesToText(RefusedMessage(path)),
@@ -46,7 +46,8 @@ void RunSelection(const StartClickControls& controls, Prompts& prompts) {
     };
     RunBatch(files, BatchOptions{}, callbacks);
   }
-  // The details tell, one line a file in batch order, what the batch changed.
+  // The details tell, one line a file (or a creature of a file of several) in batch order,
+  // what the batch changed.
   prompts.ShowMessage(&controls.window, QString::fromUtf8(kFinishedMessage),
                       report.join(QLatin1Char('\n')));
   SetButtonsEnabled(controls, true);

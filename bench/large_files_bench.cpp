@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "engine/creature_run.h"
+#include "engine/member_run.h"
+#include "tests/support/large_creatures.h"
 #include "text/creature_text.h"
 #include "text/has_keys.h"
-#include "tests/support/large_creatures.h"
 #include "text/readers.h"
 #include "text/writers.h"
 
@@ -118,6 +119,56 @@ void BM_HasKeysFor82Abilities(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(HasKeys(text, keys));
 }
 BENCHMARK(BM_HasKeysFor82Abilities)->Unit(benchmark::kMillisecond);
+
+// A mod's file of many creatures, each on lines of its own, against the same
+// creatures each in a text of its own: the floor the member run is held to.
+std::vector<std::string> CreatureMembers(std::size_t count) {
+  std::vector<std::string> members;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i % 50 + 1);
+    members.push_back("\t\"creature" + std::to_string(i) + "\" : {\n\t\t\"level\" : " +
+                      std::to_string(i % 7 + 1) + ",\n\t\t\"hitPoints\" : " + n +
+                      "0,\n\t\t\"attack\" : " + n + ",\n\t\t\"defense\" : " + n +
+                      ",\n\t\t\"speed\" : 6,\n\t\t\"damage\" : { \"min\" : 2, \"max\" : " + n +
+                      " },\n\t\t\"abilities\" : { \"a\" : { \"type\" : \"POISON\", \"val\" : 20, "
+                      "\"subtype\" : 0 } "
+                      "},\n\t\t\"fightValue\" : 100,\n\t\t\"aiValue\" : 100\n\t}");
+  }
+  return members;
+}
+
+void BM_ManyCreaturesInOneFile(benchmark::State& state) {
+  const std::vector<std::string> members =
+      CreatureMembers(static_cast<std::size_t>(state.range(0)));
+  std::string bytes = "{\n";
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    bytes += members[i] + (i + 1 < members.size() ? ",\n" : "\n");
+  }
+  bytes += "}\n";
+  for (auto _ : state) {
+    CreatureText text = ParseCreatureText(bytes);
+    const RunResult result = RunFileText(text, false);
+    if (result.refusal) state.SkipWithError(result.refusal->reason.c_str());
+    benchmark::DoNotOptimize(JoinCreatureText(text));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_ManyCreaturesInOneFile)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_SameCreaturesOneByOne(benchmark::State& state) {
+  std::vector<std::string> files;
+  for (const std::string& member : CreatureMembers(static_cast<std::size_t>(state.range(0)))) {
+    files.push_back("{\n" + member + "\n}\n");
+  }
+  for (auto _ : state) {
+    for (const std::string& bytes : files) {
+      CreatureText text = ParseCreatureText(bytes);
+      benchmark::DoNotOptimize(RunFileText(text, false).refusal.has_value());
+      benchmark::DoNotOptimize(JoinCreatureText(text));
+    }
+  }
+}
+BENCHMARK(BM_SameCreaturesOneByOne)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -30,14 +30,23 @@ int Run(const quilvex::cli::Options& options) {
   quilvex::BatchCallbacks callbacks;
   callbacks.balance = [&options] { return options.balance; };
   callbacks.fileDone = [&](const std::filesystem::path& path, const quilvex::RunResult& result) {
-    if (result.refusal) {
+    using quilvex::RefusalKind;
+    const bool onlyPatches = result.refusal && result.refusal->kind == RefusalKind::kOnlyPatches;
+    if (result.refusal && !onlyPatches) {
       WriteLine(err, quilvex::kRefusedPrefix + quilvex::ShownPath(path));
       WriteLine(err, result.refusal->reason);
       return;
     }
     if (options.quiet) return;
-    if (options.mode == Mode::kCheck && !result.changes.textChanged) return;
-    WriteLine(out, quilvex::FormatChangeLine(path, result));
+    if (onlyPatches) {
+      WriteLine(out, quilvex::ShownPath(path) + ": nothing to compute (patches " +
+                         result.refusal->patched + ")");
+      return;
+    }
+    for (const std::string& line :
+         quilvex::FormatRunLines(path, result, options.mode == Mode::kCheck)) {
+      WriteLine(out, line);
+    }
   };
   callbacks.passedOver = [&](const std::filesystem::path& path,
                              const std::filesystem::path& first) {

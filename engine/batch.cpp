@@ -36,11 +36,13 @@ BatchSummary RunBatch(const std::vector<std::filesystem::path>& files, const Bat
     const RunResult result = RunCreatureFile(files[i], RunOptions{balance, options.write});
     if (before) seen.emplace(*before, i);
     if (const std::optional<FileId> after = IdentifyFile(files[i])) seen.emplace(*after, i);
-    if (result.refusal) {
-      ++summary.refused;
-    } else {
+    if (!result.refusal) {
       ++summary.processed;
       if (result.changes.textChanged) ++summary.changed;
+    } else if (result.refusal->kind == RefusalKind::kOnlyPatches) {
+      ++summary.nothingToCompute;
+    } else {
+      ++summary.refused;
     }
     if (callbacks.fileDone) callbacks.fileDone(files[i], result);
   }

@@ -15,12 +15,8 @@ void AppendValue(std::string& line, const char* name, const std::optional<ValueC
   line += std::string(name) + " " + Number(change->before) + " -> " + std::to_string(change->after);
 }
 
-}  // namespace
-
-std::string FormatChangeLine(const std::filesystem::path& path, const RunResult& result) {
-  std::string line = ShownPath(path) + ": ";
-  if (result.refusal) return line + "refused: " + result.refusal->reason;
-  const ChangeReport& report = result.changes;
+// The report after the line's opening, which ends in ": ".
+std::string ChangeLine(std::string line, const ChangeReport& report) {
   AppendValue(line, "fightValue", report.fightValue);
   AppendValue(line, "aiValue", report.aiValue);
   for (const FigureChange& change : report.balanced) {
@@ -30,6 +26,28 @@ std::string FormatChangeLine(const std::filesystem::path& path, const RunResult&
   if (line.back() == ' ') line += "no change";
   for (const std::string& warning : report.warnings) line += "; warning: " + warning;
   return line;
+}
+
+}  // namespace
+
+std::string FormatChangeLine(const std::filesystem::path& path, const RunResult& result) {
+  const std::string opening = ShownPath(path) + ": ";
+  if (result.refusal) return opening + "refused: " + result.refusal->reason;
+  return ChangeLine(opening, result.changes);
+}
+
+std::vector<std::string> FormatRunLines(const std::filesystem::path& path, const RunResult& result,
+                                        bool onlyChanged) {
+  if (result.refusal || result.creatures.empty()) {
+    if (onlyChanged && !result.refusal && !result.changes.textChanged) return {};
+    return {FormatChangeLine(path, result)};
+  }
+  std::vector<std::string> lines;
+  for (const CreatureChanges& creature : result.creatures) {
+    if (onlyChanged && !creature.changes.textChanged) continue;
+    lines.push_back(ChangeLine(ShownPath(path) + ": " + creature.name + ": ", creature.changes));
+  }
+  return lines;
 }
 
 }  // namespace quilvex

@@ -35,14 +35,29 @@ struct ChangeReport {
   bool textChanged = false;               // whether the file's bytes differ after the run
 };
 
+// The report of one creature of a file that holds several.
+struct CreatureChanges {
+  std::string name;  // its key in the file, without quotes
+  ChangeReport changes;
+};
+
 // What one run of a creature file came to: refused, or processed with its changes.
 struct RunResult {
   std::optional<Refusal> refusal;  // set when the file was refused and left untouched
   ChangeReport changes;            // what the run changed, or would change in a dry run
+  // One for each creature of a file that holds several, in the file's order;
+  // empty for a file of one creature, whose report is changes.
+  std::vector<CreatureChanges> creatures{};
 };
 
 // One line that tells what happened to the file at path: its value and figure
 // changes and warnings, or the reason it was refused.
 std::string FormatChangeLine(const std::filesystem::path& path, const RunResult& result);
+
+// The report lines of one run: one for each creature of a file that holds
+// several ("FILE: angelX: fightValue 300 -> 522, ..."), else FormatChangeLine's.
+// With onlyChanged, only the lines of what changed, or would change.
+std::vector<std::string> FormatRunLines(const std::filesystem::path& path, const RunResult& result,
+                                        bool onlyChanged = false);
 
 }  // namespace quilvex

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/balancing.h"
+#include "engine/member_run.h"
 #include "engine/creature_stats.h"
 #include "engine/text_kind.h"
 #include "text/creature_text.h"
@@ -44,16 +45,12 @@ std::optional<Refusal> Validate(const CreatureStats& stats) {
 // A second creature in the file would get the first one's numbers written into
 // its block, so such a file is refused.
 std::optional<Refusal> RefuseSeveralCreatures(const CreatureText& text) {
-  std::vector<std::size_t> lines;
-  constexpr std::string_view kKey = "\"hitPoints\"";
-  for (std::size_t i = NextLineWith(text, 0, kKey); i < LineCount(text);
-       i = NextLineWith(text, i + 1, kKey)) {
-    if (KeyHasColon(LineAt(text, i), kKey)) lines.push_back(i + 1);
-  }
+  const std::vector<std::size_t> lines = HitPointsLines(text);
   if (lines.size() < 2) return std::nullopt;
   return Refusal{"the file holds more than one creature (\"hitPoints\" stands on lines " +
-                 std::to_string(lines[0]) + " and " + std::to_string(lines[1]) +
-                 "). Put each creature in a file of its own"};
+                     std::to_string(lines[0] + 1) + " and " + std::to_string(lines[1] + 1) +
+                     "). Put each creature in a file of its own",
+                 RefusalKind::kSeveralCreatures};
 }
 
 RunResult Refused(Refusal refusal) { return RunResult{std::move(refusal), {}}; }
@@ -110,6 +107,14 @@ void ReportValues(ChangeReport& report, const WrittenValues& written) {
 }
 
 }  // namespace
+
+std::vector<std::size_t> HitPointsLines(const CreatureText& text) {
+  std::vector<std::size_t> lines;
+  for (std::size_t i = 0; i < LineCount(text); ++i) {
+    if (KeyHasColon(LineAt(text, i), "\"hitPoints\"")) lines.push_back(i);
+  }
+  return lines;
+}
 
 RunResult RunCreatureText(CreatureText& text, bool balance) {
   CreatureStats stats;
@@ -176,7 +181,7 @@ RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& o
     SaveNotes backupNotes;
     if (options.write) backupNotes = WriteBackup(BackupPath(path), text.bytes, file.snapshot);
     if (const auto refusal = RefuseUnreadableText(text.bytes)) return Refused(*refusal);
-    RunResult result = RunCreatureText(text, options.balance);
+    RunResult result = RunFileText(text, options.balance);
     std::vector<std::string>& warnings = result.changes.warnings;
     warnings.insert(warnings.end(), backupNotes.warnings.begin(), backupNotes.warnings.end());
     if (result.refusal) return result;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "engine/change_report.h"
 #include "text/creature_text.h"
@@ -19,7 +20,8 @@ struct RunOptions {
 // RangeError or ConversionError, without a path, where a value cannot be read.
 RunResult RunCreatureText(CreatureText& text, bool balance);
 
-// Processes the file at path. A refused file keeps its bytes and gets its backup
+// Processes the file at path, a file of several creatures creature by creature
+// as RunFileText does. A refused file keeps its bytes and gets its backup
 // (path + "_back"). Raises TextError (FileError, RangeError, ConversionError)
 // with the path filled in when a file cannot be read or written or a value cannot
 // be read; the file is then unchanged.
@@ -28,6 +30,10 @@ RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& o
 // Processes and saves the file at path as RunCreatureFile does; returns 0 when it
 // was processed and -1 when it was refused.
 std::int32_t ProcessCreatureFile(const std::filesystem::path& path, bool balance);
+
+// Returns the lines (indices from 0) on which "hitPoints" counts: one for each
+// creature of the text.
+std::vector<std::size_t> HitPointsLines(const CreatureText& text);
 
 // The backup of a creature file: its path with "_back" appended.
 std::filesystem::path BackupPath(const std::filesystem::path& path);

@@ -7,8 +7,16 @@
 
 namespace quilvex {
 
+enum class RefusalKind {
+  kCannotCompute,     // a figure is missing or a value cannot be computed
+  kSeveralCreatures,  // the text holds more than one creature
+  kOnlyPatches,       // every member changes another mod's creature: nothing to compute
+};
+
 struct Refusal {
   std::string reason;  // a sentence a modder can act on
+  RefusalKind kind = RefusalKind::kCannotCompute;
+  std::string patched{};  // for kOnlyPatches: the creatures it changes, "core:goldDragon, ..."
 };
 
 }  // namespace quilvex

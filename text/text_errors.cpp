@@ -76,6 +76,12 @@ void TextError::SetPath(const std::filesystem::path& path) {
   Compose();
 }
 
+void TextError::AddLinesAbove(std::size_t lines) {
+  if (place_.line == 0) return;
+  place_.line += lines;
+  Compose();
+}
+
 void TextError::Compose() {
   std::string where;
   if (hasPath_) where = ShownPath(path_);

@@ -40,6 +40,9 @@ class TextError : public std::exception {
 
   // The run adds the file's path once it knows which file the error came from.
   void SetPath(const std::filesystem::path& path);
+  // A text read as part of a larger one names the larger one's line: the lines
+  // above it are added.
+  void AddLinesAbove(std::size_t lines);
 
  protected:
   TextError(std::string detail, ErrorPlace place);

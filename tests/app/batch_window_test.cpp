@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/change_report.h"
 #include "app/form1.h"
 #include "app/path_text.h"
 #include "engine/creature_run.h"
@@ -58,6 +59,7 @@ class BatchWindowTest : public QObject {
   void oneDialogServesEveryBatch();
   void pathsWithSpacesUtf8LettersAndLengthReachTheEngine();
   void theCheckBoxIsReadJustBeforeEachFile();
+  void eachCreatureOfAFileAndEachFileOfPatchesIsTold();
 };
 
 void BatchWindowTest::cancelShowsTheFinalMessageAndTouchesNothing() {
@@ -296,6 +298,52 @@ void BatchWindowTest::theCheckBoxIsReadJustBeforeEachFile() {
   };
   QCOMPARE(attack(files[0]), 8);
   QCOMPARE(attack(files[2]), 7);
+}
+
+void BatchWindowTest::eachCreatureOfAFileAndEachFileOfPatchesIsTold() {
+  TempDir dir;
+  const std::vector<std::string> plain = CreatureLines();
+  const std::vector<std::string> strong = CreatureWith("\"attack\"", "\t\"attack\" : 9,");
+  std::vector<std::string> lines = {"{", "\t\"angelX\" : {"};
+  lines.insert(lines.end(), plain.begin() + 1, plain.end() - 1);
+  lines.push_back("\t},");
+  lines.push_back("\t\"angelY\" : {");
+  lines.insert(lines.end(), strong.begin() + 1, strong.end() - 1);
+  lines.push_back("\t}");
+  lines.push_back("}");
+  const std::string patches = Join({"{", "\t\"core:goldDragon\" : { \"aiValue\" : 8700 }", "}"});
+  const std::vector<fs::path> files = {dir.Write("angels.json", Join(lines)),
+                                       dir.Write("patches.json", patches)};
+  // What each creature's line says, as a file of its own says it.
+  const auto told = [&](const std::vector<std::string>& creature) {
+    const fs::path alone = dir.Write("alone.json", Join(creature));
+    const quilvex::RunResult result = quilvex::RunCreatureFile(alone, quilvex::RunOptions{});
+    return QString::fromStdString(
+        quilvex::FormatChangeLine(alone, result).substr(alone.string().size() + 2));
+  };
+  const QStringList expectedReport = {
+      BytesToText(files[0].string()) + QStringLiteral(": angelX: ") + told(plain),
+      BytesToText(files[0].string()) + QStringLiteral(": angelY: ") + told(strong),
+      BytesToText(files[1].string()) +
+          QStringLiteral(": refused: holds only changes to creatures of other mods "
+                         "(core:goldDragon); nothing to compute")};
+
+  FakePrompts prompts;
+  prompts.QueueSelection(
+      QStringList{BytesToText(files[0].string()), BytesToText(files[1].string())});
+  TForm1 form(prompts);
+  prompts.Watch(form);
+  Click(form);
+
+  QCOMPARE(prompts.Log(),
+           (QStringList{Line("dialog", {}, true), Line("message", Refused(files[1]), false),
+                        Line("message", kFinished, false)}));
+  QCOMPARE(prompts.events()[1].details,
+           QStringLiteral("holds only changes to creatures of other mods (core:goldDragon); "
+                          "nothing to compute"));
+  QCOMPARE(prompts.events()[2].details.split(QLatin1Char('\n')), expectedReport);
+  QVERIFY(ReadBytes(files[1]) == patches);
+  QVERIFY(ReadBytes(fs::path(files[1].string() + "_back")) == patches);
 }
 
 QUILVEX_QTEST_MAIN(BatchWindowTest)

@@ -37,7 +37,9 @@ struct Outcome {
 Outcome RunCliWithStdout(int out, const std::vector<std::string>& args) {
   TempDir capture;
   const std::string errPath = (capture.path() / "err").string();
-  std::vector<std::string> argvStrings = {QUILVEX_CLI_PATH};
+  // A cross-built CLI runs under its emulator, as RunCli runs it.
+  std::vector<std::string> argvStrings = {QUILVEX_CLI_LAUNCHER, QUILVEX_CLI_PATH};
+  if (argvStrings.front().empty()) argvStrings.erase(argvStrings.begin());
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : argvStrings) argv.push_back(arg.data());
@@ -48,7 +50,7 @@ Outcome RunCliWithStdout(int out, const std::vector<std::string>& args) {
     ::signal(SIGPIPE, SIG_DFL);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
-    ::execv(argv[0], argv.data());
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
   int status = 0;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,7 @@ TEST(Corpus, EveryProcessedFileGetsItsValuesAndKeepsEveryOtherByte) {
 }
 
 // A mod's CI runs --check after the values were written: nothing is left to change.
+// The files that only patch other mods' creatures are told as the real run told them.
 TEST(Corpus, CheckAfterARealRunReportsNothingToChange) {
   if (!fs::exists(CorpusDir() / "MANIFEST.tsv")) GTEST_SKIP() << "no corpus at " << CorpusDir();
   TempDir dir;
@@ -125,7 +127,12 @@ TEST(Corpus, CheckAfterARealRunReportsNothingToChange) {
   std::vector<std::string> checkArgs = {"--check"};
   checkArgs.insert(checkArgs.end(), args.begin(), args.end());
   const auto check = test::RunCli(checkArgs);
-  EXPECT_EQ(check.out, "");
+  std::string patches;
+  std::istringstream realLines(real.out);
+  for (std::string line; std::getline(realLines, line);) {
+    if (line.find(": nothing to compute (patches ") != std::string::npos) patches += line + "\n";
+  }
+  EXPECT_EQ(check.out, patches);
   // Only the files the real run refused keep the exit status from being 0.
   EXPECT_EQ(check.exitCode, real.exitCode);
   EXPECT_EQ(check.err, real.err);

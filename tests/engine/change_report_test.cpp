@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/support/balance_fixture.h"
 #include "tests/support/creature_fixture.h"
@@ -165,6 +166,38 @@ TEST(ChangeReport, LineFormat) {
   EXPECT_EQ(FormatChangeLine("m/x.json", RunResult{}), "m/x.json: no change");
   EXPECT_EQ(FormatChangeLine("m/x.json", RunResult{Refusal{"no \"attack\" figure"}, {}}),
             "m/x.json: refused: no \"attack\" figure");
+}
+
+TEST(ChangeReport, RunLinesTellEachCreatureOfAFileOfSeveral) {
+  RunResult one;
+  one.changes.fightValue = ValueChange{300, 522, true};
+  one.changes.textChanged = true;
+  EXPECT_EQ(FormatRunLines("m/x.json", one),
+            std::vector<std::string>{"m/x.json: fightValue 300 -> 522"});
+  EXPECT_EQ(FormatRunLines("m/x.json", one, true),
+            std::vector<std::string>{"m/x.json: fightValue 300 -> 522"});
+  one.changes.textChanged = false;
+  EXPECT_EQ(FormatRunLines("m/x.json", one, true), std::vector<std::string>{});
+
+  RunResult several;
+  several.changes.textChanged = true;
+  ChangeReport angelX;
+  angelX.fightValue = ValueChange{300, 522, true};
+  angelX.aiValue = ValueChange{320, 520, true};
+  angelX.textChanged = true;
+  ChangeReport angelY;
+  angelY.fightValue = ValueChange{100, 100, true};
+  angelY.warnings.push_back("look here");
+  several.creatures = {{"angelX", angelX}, {"angelY", angelY}};
+  const std::string toldX = "m/x.json: angelX: fightValue 300 -> 522, aiValue 320 -> 520";
+  const std::string toldY = "m/x.json: angelY: fightValue 100 -> 100; warning: look here";
+  EXPECT_EQ(FormatRunLines("m/x.json", several), (std::vector<std::string>{toldX, toldY}));
+  EXPECT_EQ(FormatRunLines("m/x.json", several, true), std::vector<std::string>{toldX});
+
+  RunResult refused;
+  refused.refusal = Refusal{"\"angelY\": no \"attack\" figure"};
+  EXPECT_EQ(FormatRunLines("m/x.json", refused, true),
+            std::vector<std::string>{"m/x.json: refused: \"angelY\": no \"attack\" figure"});
 }
 
 }  // namespace

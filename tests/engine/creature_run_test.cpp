@@ -133,8 +133,9 @@ TEST(CreatureRun, RefusesAFileWithSeveralCreatures) {
   const fs::path file = dir.Write("x.json", bytes);
   const RunResult result = RunCreatureFile(file, RunOptions{});
   EXPECT_EQ(ReasonOf(result),
-            "the file holds more than one creature (\"hitPoints\" stands on lines 3 and 18). Put "
-            "each creature in a file of its own");
+            "the file holds more than one creature (\"hitPoints\" stands on lines 3 and 18) and "
+            "they cannot be taken apart by lines: line 16: text after the object. Put each "
+            "creature on lines of its own, or in a file of its own");
   EXPECT_EQ(ReadBytes(file), bytes);
   EXPECT_TRUE(fs::exists(dir.path() / "x.json_back"));
 }

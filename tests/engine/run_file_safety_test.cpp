@@ -18,6 +18,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/creature_run.h"
@@ -466,6 +467,10 @@ TEST(RunFileSafety, RunningOutOfMemoryIsAnErrorThatNamesTheFile) {
   if (kAddressSanitizer) {
     GTEST_SKIP() << "AddressSanitizer's allocator ends the process instead of throwing "
                     "std::bad_alloc under a memory limit";
+  }
+  if (std::string_view(QUILVEX_CLI_LAUNCHER) != "") {
+    GTEST_SKIP() << "under an emulator the memory limit is the emulator's, which maps "
+                    "memory of its own";
   }
   TempDir dir;
   const fs::path file = dir.Write("x.json", kOriginal + std::string(32 * 1024 * 1024 - 1000, '\n'));

@@ -1,15 +1,18 @@
-// The whole in-memory run over any bytes, with and without balancing. Beyond
-// crashes and sanitizer reports it checks that no byte is lost: the bytes split
-// into lines and join back unchanged, a run keeps every line and line break,
-// and it changes only lines that hold a figure it may rewrite.
+// The whole in-memory run over any bytes, with and without balancing, files of
+// several creatures included. Beyond crashes and sanitizer reports it checks
+// that no byte is lost: the bytes split into lines and join back unchanged, a
+// run keeps every line and line break, and it changes only lines that hold a
+// figure it may rewrite; the members of a text stand in order within it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "engine/creature_run.h"
+#include "engine/member_run.h"
 #include "text/creature_text.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "text/member_scan.h"
 #include "text/text_errors.h"
 
 namespace {
@@ -33,9 +36,10 @@ bool HoldsOneOf(std::string_view line, const std::string_view (&keys)[N]) {
 void RunOnce(const CreatureText& original, bool balance) {
   CreatureText text = original;
   try {
-    const quilvex::RunResult result = quilvex::RunCreatureText(text, balance);
+    const quilvex::RunResult result = quilvex::RunFileText(text, balance);
     Check(!result.refusal || !result.refusal->reason.empty(), "a refusal has a reason");
     Check(!result.refusal || !result.changes.fightValue, "a refused run reports no values");
+    Check(!result.refusal || result.creatures.empty(), "a refused run reports no creatures");
   } catch (const quilvex::TextError& error) {
     Check(std::string_view(error.what()).size() > 0, "an error has a message");
     Check(error.place().line <= quilvex::LineCount(original), "an error names a line of the file");
@@ -49,12 +53,26 @@ void RunOnce(const CreatureText& original, bool balance) {
   }
 }
 
+// The members follow one another, each within the text.
+void CheckMembers(const CreatureText& text) {
+  const quilvex::MemberScan scan = quilvex::ScanMembers(text);
+  Check(scan.fault.empty() || scan.members.empty(), "a text that is not one object has no members");
+  std::size_t next = 0;
+  for (const quilvex::Member& member : scan.members) {
+    Check(next <= member.firstLine && member.firstLine <= member.lastLine &&
+              member.lastLine < quilvex::LineCount(text),
+          "members stand in order within the text");
+    next = member.lastLine;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const CreatureText text = quilvex::ParseCreatureText(bytes);
   Check(quilvex::JoinCreatureText(text) == bytes, "lines join back into the bytes they came from");
+  CheckMembers(text);
   RunOnce(text, false);
   RunOnce(text, true);
   return 0;

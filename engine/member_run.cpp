@@ -1,0 +1,171 @@
+#include "engine/member_run.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "text/member_scan.h"
+#include "text/text_errors.h"
+
+namespace quilvex {
+namespace {
+
+// How many patched creatures a reason lists before it stops with "…".
+constexpr std::size_t kNamesListed = 3;
+
+// VCMI merges a member keyed "mod:creature" into that mod's creature.
+bool IsPatch(const Member& member) { return member.key.find(':') != std::string::npos; }
+
+std::string Shown(const Member& member) { return ShownInMessage(member.key); }
+
+std::string PatchNames(const std::vector<Member>& members) {
+  std::string names;
+  for (std::size_t i = 0; i < members.size() && i < kNamesListed; ++i) {
+    if (i > 0) names += ", ";
+    names += Shown(members[i]);
+  }
+  if (members.size() > kNamesListed) names += ", …";
+  return names;
+}
+
+bool OnlyPatches(const MemberScan& scan) {
+  if (!scan.fault.empty() || scan.members.empty()) return false;
+  for (const Member& member : scan.members) {
+    if (!IsPatch(member)) return false;
+  }
+  return true;
+}
+
+// The "hitPoints" lines of each member, lines counted from 1. Both lists are in
+// the text's order, so one pass over them does; a line that members share
+// counts for each of them.
+std::vector<std::vector<std::size_t>> HitPointsOfMembers(const std::vector<Member>& members,
+                                                         const std::vector<std::size_t>& lines) {
+  std::vector<std::vector<std::size_t>> found(members.size());
+  std::size_t m = 0;
+  for (const std::size_t line : lines) {
+    while (m < members.size() && members[m].lastLine < line) ++m;
+    for (std::size_t k = m; k < members.size() && members[k].firstLine <= line; ++k) {
+      found[k].push_back(line + 1);
+    }
+  }
+  return found;
+}
+
+// Why the members cannot each be run on lines of their own. Outside the members
+// stand only blanks, comments, braces and commas, so every "hitPoints" line
+// lies in one.
+std::optional<std::string> WhyNotApart(const MemberScan& scan,
+                                       const std::vector<std::vector<std::size_t>>& hitPoints) {
+  if (!scan.fault.empty()) return scan.fault;
+  const std::vector<Member>& members = scan.members;
+  for (std::size_t m = 1; m < members.size(); ++m) {
+    if (members[m].firstLine > members[m - 1].lastLine) continue;
+    const auto creature = [&](std::size_t i) {
+      return !IsPatch(members[i]) && !hitPoints[i].empty();
+    };
+    return std::string(creature(m - 1) && creature(m) ? "two creatures" : "two members") +
+           " share line " + std::to_string(members[m].firstLine + 1);
+  }
+  for (std::size_t m = 0; m < members.size(); ++m) {
+    if (hitPoints[m].size() < 2) continue;
+    return "\"" + Shown(members[m]) + "\" holds two \"hitPoints\" lines, " +
+           std::to_string(hitPoints[m][0]) + " and " + std::to_string(hitPoints[m][1]);
+  }
+  return std::nullopt;
+}
+
+RunResult RefusedWith(std::string reason, RefusalKind kind) {
+  RunResult result;
+  result.refusal = Refusal{std::move(reason), kind};
+  return result;
+}
+
+// The member's lines, each with its own break, as a text of their own.
+CreatureText LinesOf(const CreatureText& text, const Member& member) {
+  std::string bytes;
+  for (std::size_t i = member.firstLine; i <= member.lastLine; ++i) {
+    bytes += LineAt(text, i);
+    bytes += LineBreak(text, i);
+  }
+  return ParseCreatureText(std::move(bytes));
+}
+
+// Whether part differs from the lines of text from first on.
+bool Differs(const CreatureText& text, std::size_t first, const CreatureText& part) {
+  for (std::size_t i = 0; i < LineCount(part); ++i) {
+    if (LineAt(part, i) != LineAt(text, first + i)) return true;
+  }
+  return false;
+}
+
+RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan) {
+  const std::vector<std::size_t> lines = HitPointsLines(text);
+  const std::vector<std::vector<std::size_t>> hitPoints = HitPointsOfMembers(scan.members, lines);
+  if (const auto why = WhyNotApart(scan, hitPoints)) {
+    return RefusedWith("the file holds more than one creature (\"hitPoints\" stands on lines " +
+                           std::to_string(lines[0] + 1) + " and " + std::to_string(lines[1] + 1) +
+                           ") and they cannot be taken apart by lines: " + *why +
+                           ". Put each creature on lines of its own, or in a file of its own",
+                       RefusalKind::kSeveralCreatures);
+  }
+
+  RunResult result;
+  std::vector<std::pair<const Member*, CreatureText>> done;
+  for (std::size_t m = 0; m < scan.members.size(); ++m) {
+    const Member& member = scan.members[m];
+    if (IsPatch(member) || hitPoints[m].empty()) continue;
+    CreatureText part = LinesOf(text, member);
+    RunResult one;
+    try {
+      one = RunCreatureText(part, balance);
+    } catch (TextError& error) {
+      error.AddLinesAbove(member.firstLine);
+      throw;
+    }
+    if (one.refusal) {
+      return RefusedWith("\"" + Shown(member) + "\": " + one.refusal->reason, one.refusal->kind);
+    }
+    one.changes.textChanged = Differs(text, member.firstLine, part);
+    result.changes.textChanged = result.changes.textChanged || one.changes.textChanged;
+    result.creatures.push_back({Shown(member), std::move(one.changes)});
+    done.emplace_back(&member, std::move(part));
+  }
+  if (done.empty()) {
+    return RefusedWith(
+        "the file holds no creature of its own: every \"hitPoints\" stands in a change to a "
+        "creature of another mod",
+        RefusalKind::kSeveralCreatures);
+  }
+  // Only a file whose every creature was run takes their new lines.
+  for (const auto& [member, part] : done) {
+    for (std::size_t i = 0; i < LineCount(part); ++i) {
+      if (LineAt(part, i) != LineAt(text, member->firstLine + i)) {
+        ReplaceLine(text, member->firstLine + i, std::string(LineAt(part, i)));
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+RunResult RunFileText(CreatureText& text, bool balance) {
+  RunResult result = RunCreatureText(text, balance);
+  if (!result.refusal) return result;
+  // Only a refused text is scanned: files of one creature run as they always did.
+  const MemberScan scan = ScanMembers(text);
+  if (OnlyPatches(scan)) {
+    const std::string names = PatchNames(scan.members);
+    RunResult patches = RefusedWith(
+        "holds only changes to creatures of other mods (" + names + "); nothing to compute",
+        RefusalKind::kOnlyPatches);
+    patches.refusal->patched = names;
+    return patches;
+  }
+  if (result.refusal->kind != RefusalKind::kSeveralCreatures) return result;
+  return RunCreatures(text, balance, scan);
+}
+
+}  // namespace quilvex

@@ -1,0 +1,19 @@
+// Files as mods keep them: several creatures in one file, or only patches of
+// other mods' creatures ("core:goldDragon" : { "aiValue" : 8700 }).
+#pragma once
+
+#include "engine/creature_run.h"
+#include "text/creature_text.h"
+
+namespace quilvex {
+
+// Runs text as RunCreatureText does. A text refused for holding several
+// creatures is run instead creature by creature, each top-level member whose key
+// holds no colon and that holds a "hitPoints" line as a file of its own, when
+// its members stand on lines of their own; it is refused when any creature is,
+// with the reason naming that creature. A refused text that holds only patches
+// is refused as one with nothing to compute. Raises where RunCreatureText
+// raises, naming the line of text.
+RunResult RunFileText(CreatureText& text, bool balance);
+
+}  // namespace quilvex

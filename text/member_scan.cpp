@@ -1,0 +1,198 @@
+#include "text/member_scan.h"
+
+#include <optional>
+#include <string_view>
+
+#include "text/text_errors.h"
+
+namespace quilvex {
+namespace {
+
+constexpr char kLineEnd = '\n';  // never a byte of a line: lines are split at it
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string Quoted(char c) { return std::string("\"") + c + "\""; }
+
+// A key as a message shows it.
+std::string Named(const std::string& key) { return "\"" + ShownInMessage(key, 60) + "\""; }
+
+// A reading position that runs over the lines of a text; the end of each line
+// reads as kLineEnd.
+class Cursor {
+ public:
+  explicit Cursor(const CreatureText& text) : text_(text) {}
+
+  bool AtEnd() const { return line_ >= LineCount(text_); }
+  std::size_t line() const { return line_; }
+  std::string LineName() const { return "line " + std::to_string(line_ + 1); }
+
+  char Peek() const {
+    if (AtEnd()) return kLineEnd;
+    const std::string_view line = LineAt(text_, line_);
+    return column_ < line.size() ? line[column_] : kLineEnd;
+  }
+  bool StartsComment() const {
+    if (AtEnd()) return false;
+    const std::string_view line = LineAt(text_, line_);
+    return line.compare(column_, 2, "//") == 0;
+  }
+  bool StartsByteOrderMark() const {
+    return line_ == 0 && column_ == 0 &&
+           std::string_view(LineAt(text_, 0)).starts_with(kByteOrderMark);
+  }
+
+  void Next() {
+    if (column_ < LineAt(text_, line_).size()) {
+      ++column_;
+    } else {
+      ++line_;
+      column_ = 0;
+    }
+  }
+  void Skip(std::size_t bytes) { column_ += bytes; }
+  void SkipRestOfLine() { column_ = LineAt(text_, line_).size(); }
+
+  // Moves past blanks, line ends and "//" comments.
+  void SkipSpace() {
+    while (!AtEnd()) {
+      const char c = Peek();
+      if (StartsComment()) {
+        SkipRestOfLine();
+      } else if (static_cast<unsigned char>(c) <= 32) {
+        Next();
+      } else {
+        return;
+      }
+    }
+  }
+
+ private:
+  const CreatureText& text_;
+  std::size_t line_ = 0;
+  std::size_t column_ = 0;
+};
+
+using Fault = std::optional<std::string>;
+
+// From the opening quote to past the closing one; the bytes between go to out.
+Fault ReadString(Cursor& at, std::string* out) {
+  const std::string where = at.LineName();
+  at.Next();
+  while (true) {
+    const char c = at.Peek();
+    if (c == kLineEnd) return where + ": a string does not end on its line";
+    at.Next();
+    if (c == '"') return std::nullopt;
+    if (out) *out += c;
+    if (c == '\\') {
+      const char escaped = at.Peek();
+      if (escaped == kLineEnd) return where + ": a string does not end on its line";
+      if (out) *out += escaped;
+      at.Next();
+    }
+  }
+}
+
+// From an opening brace or bracket to past the one that closes it.
+Fault ReadNested(Cursor& at) {
+  const std::string where = at.LineName();
+  std::string closers;
+  while (true) {
+    if (at.AtEnd()) return "the value that begins on " + where + " does not end";
+    const char c = at.Peek();
+    if (c == '"') {
+      if (Fault fault = ReadString(at, nullptr)) return fault;
+      continue;
+    }
+    if (at.StartsComment()) {
+      at.SkipRestOfLine();
+    } else if (c == '{' || c == '[') {
+      closers += c == '{' ? '}' : ']';
+    } else if (c == '}' || c == ']') {
+      if (c != closers.back()) {
+        return at.LineName() + ": " + Quoted(c) + " where " + Quoted(closers.back()) +
+               " was expected";
+      }
+      closers.pop_back();
+      if (closers.empty()) {
+        at.Next();
+        return std::nullopt;
+      }
+    }
+    at.Next();
+  }
+}
+
+bool EndsScalar(char c) {
+  return static_cast<unsigned char>(c) <= 32 || c == kLineEnd ||
+         std::string_view(",:{}[]\"/").find(c) != std::string_view::npos;
+}
+
+// A value of any kind; the cursor stays on the line where the value ends.
+Fault ReadValue(Cursor& at) {
+  const char c = at.Peek();
+  if (c == '"') return ReadString(at, nullptr);
+  if (c == '{' || c == '[') return ReadNested(at);
+  if (EndsScalar(c)) return at.LineName() + ": a value was expected";
+  while (!EndsScalar(at.Peek())) at.Next();
+  return std::nullopt;
+}
+
+Fault ReadMember(Cursor& at, std::vector<Member>& members) {
+  Member member;
+  member.firstLine = at.line();
+  if (Fault fault = ReadString(at, &member.key)) return fault;
+  at.SkipSpace();
+  if (at.AtEnd() || at.Peek() != ':') {
+    return (at.AtEnd() ? std::string("the text ends") : at.LineName()) +
+           ": a \":\" was expected after " + Named(member.key);
+  }
+  at.Next();
+  at.SkipSpace();
+  if (at.AtEnd()) return "the text ends where the value of " + Named(member.key) + " was expected";
+  if (Fault fault = ReadValue(at)) return fault;
+  member.lastLine = at.line();
+  members.push_back(std::move(member));
+  return std::nullopt;
+}
+
+Fault ReadObject(Cursor& at, std::vector<Member>& members) {
+  if (!at.AtEnd() && at.StartsByteOrderMark()) at.Skip(kByteOrderMark.size());
+  at.SkipSpace();
+  if (at.AtEnd()) return "the text holds no JSON object";
+  if (at.Peek() != '{') return at.LineName() + ": the text does not begin with \"{\"";
+  const std::string opened = at.LineName();
+  at.Next();
+  while (true) {
+    at.SkipSpace();
+    if (at.AtEnd()) return "the object that begins on " + opened + " does not end";
+    if (at.Peek() == '}') break;
+    if (at.Peek() != '"') return at.LineName() + ": a member's key was expected";
+    if (Fault fault = ReadMember(at, members)) return fault;
+    at.SkipSpace();
+    if (at.AtEnd()) return "the object that begins on " + opened + " does not end";
+    if (at.Peek() == ',') {
+      at.Next();
+    } else if (at.Peek() != '}') {
+      return at.LineName() + ": a \",\" or \"}\" was expected after " + Named(members.back().key);
+    }
+  }
+  at.Next();
+  at.SkipSpace();
+  if (!at.AtEnd()) return at.LineName() + ": text after the object";
+  return std::nullopt;
+}
+
+}  // namespace
+
+MemberScan ScanMembers(const CreatureText& text) {
+  MemberScan scan;
+  Cursor at(text);
+  if (Fault fault = ReadObject(at, scan.members)) {
+    scan.members.clear();
+    scan.fault = std::move(*fault);
+  }
+  return scan;
+}
+
+}  // namespace quilvex
