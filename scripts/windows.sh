@@ -11,6 +11,7 @@ packages=(
   g++-mingw-w64-x86-64-posix  # the cross compiler, with std::thread
   wine wine64                 # runs the Windows programs and tests
   googletest                  # GoogleTest's sources, built here for Windows
+  unzip                       # lists the ZIP to check it
 )
 missing=()
 for package in "${packages[@]}"; do
@@ -68,16 +69,24 @@ unset DISPLAY WAYLAND_DISPLAY
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wine wineboot --init >/dev/null 2>&1
 
-echo "== Windows tests under wine"
+echo "== Windows tests under wine ($((SECONDS - started)) s in)"
 wine "$out/build/tests/windows/windows_tests.exe"
 
-echo "== The corpus through the Linux and the Windows command line"
+echo "== The corpus through the Linux and the Windows command line ($((SECONDS - started)) s in)"
 bash tests/windows/compare_corpus.sh "$out/corpus" "$root/../shared/corpus" \
   -- "$linuxCli" -- wine "$cli"
 
-echo "== A creature file behind a symbolic link"
+echo "== A creature file behind a symbolic link ($((SECONDS - started)) s in)"
 bash tests/windows/host_link_check.sh "$out/link-check" \
   "$root/../shared/corpus/kdmcser__eldorado-town/Content/config/eldorado/creatures/cerbery.json" \
   "$linuxCli" -- wine "$cli"
+
+echo "== The ZIP for Windows ($((SECONDS - started)) s in)"
+(cd "$out/build" && cpack >/dev/null)
+zip=$out/build/quilvex-balancer-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' \
+  "$out/build/CMakeCache.txt")-win64.zip
+unzip -Z1 "$zip"
+if unzip -Z1 "$zip" | grep -qi '\.dll$'; then echo "$zip holds a DLL" >&2; exit 1; fi
+unzip -Z1 "$zip" | grep -qx '[^/]*/quilvex-balancer-cli\.exe' || { echo "no CLI in $zip" >&2; exit 1; }
 
 echo "scripts/windows.sh took $((SECONDS - started)) s"

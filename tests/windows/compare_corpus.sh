@@ -24,15 +24,15 @@ mapfile -t sources < <(cd "$corpus" && find . -type f -name '*.json' | LC_ALL=C 
 names=()
 for i in "${!sources[@]}"; do names+=("$(printf '%04d.json' "$i")"); done
 
+mkdir "$work/originals"
+for i in "${!sources[@]}"; do cp "$corpus/${sources[i]}" "$work/originals/${names[i]}"; done
+chmod -R u+w "$work/originals"
+
 # batch WORK_SUBDIR COMMAND...: all files in order, restarting after a stop.
 batch() {
   local dir=$1
   shift
-  mkdir -p "$dir"
-  for i in "${!sources[@]}"; do
-    cp "$corpus/${sources[i]}" "$dir/${names[i]}"
-    chmod u+w "$dir/${names[i]}"
-  done
+  cp -r "$work/originals" "$dir"
   local start=0 round=0 status
   : >"$dir.report"
   while ((start < ${#names[@]})); do
