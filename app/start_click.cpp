@@ -40,6 +40,10 @@ void RunSelection(const StartClickControls& controls, Prompts& prompts) {
       prompts.ShowMessage(&controls.window, BytesToText(RefusedMessage(path)),
                           BytesToText(result.reason));
     };
+    callbacks.passedOver = [&](const std::filesystem::path& path,
+                               const std::filesystem::path& first) {
+      report.append(BytesToText(PassedOverMessage(path, first)));
+    };
     RunBatch(files, callbacks);
   }
   // The details tell, one line a file in batch order, what the batch changed.

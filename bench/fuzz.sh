@@ -17,7 +17,14 @@ targets=(run_fuzz read_key_value_fuzz has_key_fuzz read_block_val_fuzz read_min_
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DQUILVEX_FUZZ=ON -DQUILVEX_BUILD_APP=OFF -DQUILVEX_BUILD_TESTS=OFF -DQUILVEX_WERROR=ON >/dev/null
-cmake --build "$build" -j"${QUILVEX_FUZZ_BUILD_JOBS:-4}" --target "${targets[@]}" >/dev/null
+cmake --build "$build" -j"${QUILVEX_FUZZ_BUILD_JOBS:-4}" --target "${targets[@]}" float_cast_probe \
+  >/dev/null
+
+# The build must catch a float-to-integer overflow as the sanitizer build does.
+if UBSAN_OPTIONS=halt_on_error=1 "$build/tests/fuzz/float_cast_probe" >/dev/null 2>&1; then
+  echo "FUZZ BUILD CHECK FAILED: a float-to-integer overflow went unreported" >&2
+  exit 1
+fi
 
 share=$((total / ${#targets[@]}))
 ((share > 0)) || share=1

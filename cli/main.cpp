@@ -9,7 +9,9 @@
 #include "engine/change_report.h"
 #include "cli/cli_options.h"
 #include "cli/cli_main.h"
+#include "cli/report_output.h"
 #include "engine/creature_run.h"
+#include "text/text_errors.h"
 
 namespace {
 
@@ -21,37 +23,47 @@ constexpr int kStopped = 2;
 constexpr int kUsage = 64;
 
 int Run(const quilvex::cli::Options& options) {
+  quilvex::cli::ReportOutput out{stdout};
+  quilvex::cli::ReportOutput err{stderr};
   quilvex::BatchCallbacks callbacks;
   callbacks.write = options.mode == Mode::kRun;
   callbacks.balance = [&options] { return options.balance; };
-  callbacks.fileDone = [&options](const std::filesystem::path& path,
-                                  const quilvex::RunResult& result) {
+  callbacks.fileDone = [&](const std::filesystem::path& path, const quilvex::RunResult& result) {
     if (result.code != 0) {
-      std::cerr << quilvex::RefusedMessage(path) << "\n" << result.reason << "\n";
+      WriteLine(err, quilvex::kRefusedPrefix + quilvex::ShownPath(path));
+      WriteLine(err, result.reason);
       return;
     }
     if (options.quiet) return;
     if (options.mode == Mode::kCheck && !result.changes.textChanged) return;
-    std::cout << quilvex::FormatChangeLine(path, result.changes, {}) << "\n";
+    WriteLine(out, quilvex::FormatChangeLine(path, result.changes, {}));
   };
+  callbacks.passedOver = [&](const std::filesystem::path& path,
+                             const std::filesystem::path& first) {
+    if (options.quiet || options.mode == Mode::kCheck) return;
+    WriteLine(out, quilvex::PassedOverMessage(path, first));
+  };
+  int status = kAllProcessed;
   try {
     const quilvex::BatchSummary summary = quilvex::RunBatch(options.files, callbacks);
-    if (!options.quiet && options.mode != Mode::kCheck) {
-      std::cout << quilvex::kFinishedMessage << "\n";
-    }
-    if (summary.refused > 0) return kSomeRefused;
-    if (options.mode == Mode::kCheck && summary.changed > 0) return kSomeRefused;
-    return kAllProcessed;
+    if (!options.quiet && options.mode != Mode::kCheck) WriteLine(out, quilvex::kFinishedMessage);
+    if (summary.refused > 0) status = kSomeRefused;
+    if (options.mode == Mode::kCheck && summary.changed > 0) status = kSomeRefused;
   } catch (const std::exception& error) {
-    std::cout.flush();
-    std::cerr << error.what() << "\n";
-    return kStopped;
+    WriteLine(err, error.what());
+    status = kStopped;
   }
+  if (out.error != 0) {
+    WriteLine(err, quilvex::cli::LostReportMessage(out, "stdout"));
+    status = kStopped;
+  }
+  return status;
 }
 
 }  // namespace
 
 int quilvex::cli::Main(const std::vector<std::string>& args) {
+  quilvex::cli::IgnoreBrokenPipes();
   const quilvex::cli::ParseResult parsed = quilvex::cli::ParseArguments(args);
   switch (parsed.outcome) {
     case quilvex::cli::Parse::kHelp:

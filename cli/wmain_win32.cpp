@@ -3,7 +3,6 @@
 // which the C++ library turns back into the same UTF-16 path.
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <iostream>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "cli/cli_main.h"
+#include "text/windows_api.h"
 
 namespace {
 

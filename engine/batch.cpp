@@ -1,17 +1,41 @@
 #include "engine/batch.h"
 
+#include <map>
+#include <optional>
+
+#include "text/text_errors.h"
+#include "text/text_file.h"
+
 namespace quilvex {
 
 std::string RefusedMessage(const std::filesystem::path& path) {
   return kRefusedPrefix + path.string();
 }
 
+std::string PassedOverMessage(const std::filesystem::path& path,
+                              const std::filesystem::path& first) {
+  return ShownPath(path) + ": passed over: it is the same file as " + ShownPath(first) +
+         ", which this batch has processed already";
+}
+
 BatchSummary RunBatch(const std::vector<std::filesystem::path>& files,
                       const BatchCallbacks& callbacks) {
   BatchSummary summary;
+  // The files run so far, under the identity they had before their run and the
+  // one their save gave them, with the index of the name that ran them.
+  std::map<FileId, std::size_t> seen;
   for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::optional<FileId> before = IdentifyFile(files[i]);
+    if (before) {
+      if (const auto found = seen.find(*before); found != seen.end()) {
+        if (callbacks.passedOver) callbacks.passedOver(files[i], files[found->second]);
+        continue;
+      }
+    }
     const bool balance = callbacks.balance ? callbacks.balance() : false;
     const RunResult result = RunCreatureFile(files[i], RunOptions{balance, callbacks.write});
+    if (before) seen.emplace(*before, i);
+    if (const std::optional<FileId> after = IdentifyFile(files[i])) seen.emplace(*after, i);
     if (result.code == 0) {
       ++summary.processed;
       if (result.changes.textChanged) ++summary.changed;

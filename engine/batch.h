@@ -16,6 +16,10 @@ inline constexpr const char* kRefusedPrefix = "Error working with ";
 // "Error working with " followed directly by the path.
 std::string RefusedMessage(const std::filesystem::path& path);
 
+// Tells that path was passed over, being the file that `first` named.
+std::string PassedOverMessage(const std::filesystem::path& path,
+                              const std::filesystem::path& first);
+
 struct BatchCallbacks {
   // false for a dry run: every file is read and computed, nothing is written.
   bool write = true;
@@ -23,6 +27,10 @@ struct BatchCallbacks {
   std::function<bool()> balance;
   // Told after each run that returned, processed or refused, before the next one.
   std::function<void(const std::filesystem::path&, const RunResult&)> fileDone;
+  // Told when a file is passed over because an earlier name in the batch, `first`,
+  // named the same file; it is neither run nor counted.
+  std::function<void(const std::filesystem::path& path, const std::filesystem::path& first)>
+      passedOver;
 };
 
 struct BatchSummary {
@@ -31,7 +39,9 @@ struct BatchSummary {
   int changed = 0;  // processed files whose bytes changed (or would change in a dry run)
 };
 
-// Runs the files in order. A refused file is reported and the batch goes on; an
+// Runs the files in order, each file once: a later name of a file already run
+// (the same path, another spelling of it, a link or a hard link) is passed over,
+// so that its second run cannot replace the backup of the first. A refused file is reported and the batch goes on; an
 // error raised by a run ends the batch there (later files are not touched) and
 // leaves this function.
 BatchSummary RunBatch(const std::vector<std::filesystem::path>& files,

@@ -1,5 +1,7 @@
 #include "engine/change_report.h"
 
+#include "text/text_errors.h"
+
 namespace quilvex {
 namespace {
 
@@ -17,7 +19,7 @@ void AppendValue(std::string& line, const char* name, const std::optional<ValueC
 
 std::string FormatChangeLine(const std::filesystem::path& path, const ChangeReport& report,
                              const std::string& refusalReason) {
-  std::string line = path.string() + ": ";
+  std::string line = ShownPath(path) + ": ";
   if (!refusalReason.empty()) return line + "refused: " + refusalReason;
   AppendValue(line, "fightValue", report.fightValue);
   AppendValue(line, "aiValue", report.aiValue);

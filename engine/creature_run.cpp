@@ -1,12 +1,14 @@
 #include "engine/creature_run.h"
 
 #include <array>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "engine/balancing.h"
 #include "engine/creature_stats.h"
+#include "engine/text_kind.h"
 #include "text/creature_text.h"
 #include "text/has_keys.h"
 #include "text/key_match.h"
@@ -63,8 +65,10 @@ MaybeRefusal Validate(const CreatureStats& stats) {
 // its block, so such a file is refused.
 MaybeRefusal RefuseSeveralCreatures(const CreatureText& text) {
   std::vector<std::size_t> lines;
-  for (std::size_t i = 0; i < LineCount(text); ++i) {
-    if (KeyHasColon(LineAt(text, i), "\"hitPoints\"")) lines.push_back(i + 1);
+  constexpr std::string_view kKey = "\"hitPoints\"";
+  for (std::size_t i = NextLineWith(text, 0, kKey); i < LineCount(text);
+       i = NextLineWith(text, i + 1, kKey)) {
+    if (KeyHasColon(LineAt(text, i), kKey)) lines.push_back(i + 1);
   }
   if (lines.size() < 2) return std::nullopt;
   return Refusal{"the file holds more than one creature (\"hitPoints\" stands on lines " +
@@ -92,7 +96,8 @@ std::optional<AmountRange> ReadAdvMapAmount(const CreatureText& text) {
 }
 
 bool HasKeyLine(const CreatureText& text, std::string_view key) {
-  for (std::size_t i = 0; i < LineCount(text); ++i) {
+  for (std::size_t i = NextLineWith(text, 0, key); i < LineCount(text);
+       i = NextLineWith(text, i + 1, key)) {
     if (KeyPosition(LineAt(text, i), key) != 0) return true;
   }
   return false;
@@ -193,21 +198,33 @@ std::filesystem::path BackupPath(const std::filesystem::path& path) {
 
 RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& options) {
   try {
-    const std::string bytes = ReadFileBytes(path);
-    CreatureText text = ParseCreatureText(bytes);
+    LoadedFile file = LoadFile(path);
+    CreatureText text = ParseCreatureText(std::move(file.bytes));
     // The loaded lines join back into exactly these bytes, so the backup is written
     // from them as they came.
-    if (options.write) WriteFileAtomically(BackupPath(path), bytes);
+    SaveNotes backupNotes;
+    if (options.write) backupNotes = WriteBackup(BackupPath(path), text.bytes, file.snapshot);
+    if (const auto refusal = RefuseUnreadableText(text.bytes)) return Refused(*refusal);
     RunResult result = RunCreatureText(text, options.balance);
+    std::vector<std::string>& warnings = result.changes.warnings;
+    warnings.insert(warnings.end(), backupNotes.warnings.begin(), backupNotes.warnings.end());
     if (result.code != 0) return result;
-    const std::string saved = JoinCreatureText(text);
-    result.changes.textChanged = saved != bytes;
-    if (options.write) WriteFileAtomically(path, saved);
+    result.changes.textChanged = TextChanged(text);
+    if (options.write) {
+      const std::string joined = result.changes.textChanged ? JoinCreatureText(text) : "";
+      const SaveNotes notes = ReplaceCreatureFile(
+          path, result.changes.textChanged ? std::string_view(joined) : text.bytes, file.snapshot);
+      warnings.insert(warnings.end(), notes.warnings.begin(), notes.warnings.end());
+    }
     return result;
   } catch (TextError& error) {
     // Readers do not know which file they read; the message should say it.
-    if (error.path().empty()) error.SetPath(path);
+    if (!error.hasPath()) error.SetPath(path);
     throw;
+  } catch (const std::bad_alloc&) {
+    throw FileError(path,
+                    "there was not enough memory to process the file; close other "
+                    "programs and run again");
   }
 }
 

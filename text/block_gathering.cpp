@@ -22,7 +22,7 @@ std::optional<BlockView> BlockGatherer::Gather(std::size_t first) {
   first_ = first;
   closed_ = false;
   for (std::size_t j = first; j < LineCount(text_); ++j) {
-    const std::string& line = LineAt(text_, j);
+    const std::string_view line = LineAt(text_, j);
     if (j != first && IsCommentLine(line)) {
       offsets_.push_back(npos);
       continue;

@@ -1,59 +1,156 @@
 #include "text/creature_text.h"
 
+#include <string.h>
+
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 namespace quilvex {
-
 namespace {
 
-// The number of lines the bytes split into. Knowing it first spares a file of
-// millions of short lines the copying of a growing list.
-std::size_t CountLines(std::string_view bytes) {
-  std::size_t breaks = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c == '\n' || (c == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) ++breaks;
-  }
-  const bool unbroken = !bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r';
-  return breaks + (unbroken ? 1 : 0);
+// The first place of needle in the n bytes at haystack, or nullptr. Windows' C
+// library has no memmem; a Horspool searcher skips ahead the same way there.
+const void* FindBytes(const char* haystack, std::size_t n, std::string_view needle) {
+#ifdef _WIN32
+  const char* end = haystack + n;
+  const char* at =
+      std::search(haystack, end, std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
+  return at == end && !needle.empty() ? nullptr : at;
+#else
+  return ::memmem(haystack, n, needle.data(), needle.size());
+#endif
+}
+
+// The position after the break that ends the line starting at `at`.
+std::size_t NextLine(const std::string& bytes, std::size_t at) {
+  const std::size_t size = bytes.size();
+  at = FindBreak(bytes.data(), at, size);
+  if (at == size) return at;
+  return (bytes[at] == '\r' && at + 1 < size && bytes[at + 1] == '\n') ? at + 2 : at + 1;
+}
+
+// The line that starts at `start`.
+LineSpan SpanFrom(const std::string& bytes, std::size_t start) {
+  const std::size_t next = NextLine(bytes, start);
+  std::size_t end = next;
+  if (end > start && bytes[end - 1] == '\n') --end;
+  if (end > start && bytes[end - 1] == '\r') --end;
+  return LineSpan{start, end, next};
 }
 
 }  // namespace
 
-CreatureText ParseCreatureText(std::string_view bytes) {
+std::size_t FindBreakFar(const char* data, std::size_t from, std::size_t limit) {
+  const void* lf = std::memchr(data + from, '\n', limit - from);
+  const std::size_t lfAt =
+      lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : limit;
+  const void* cr = std::memchr(data + from, '\r', lfAt - from);
+  return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data) : lfAt;
+}
+
+CreatureText ParseCreatureText(std::string bytes) {
   CreatureText text;
-  text.lines.reserve(CountLines(bytes));
+  text.bytes = std::move(bytes);
+  const std::string& b = text.bytes;
   std::size_t start = 0;
-  const std::size_t n = bytes.size();
-  while (start < n) {
-    std::size_t end = start;
-    while (end < n && bytes[end] != '\n' && bytes[end] != '\r') ++end;
-    std::size_t eol = 0;
-    if (end < n) eol = (bytes[end] == '\r' && end + 1 < n && bytes[end + 1] == '\n') ? 2 : 1;
-    text.lines.push_back(Line{std::string(bytes.data() + start, end - start),
-                              std::string(bytes.data() + end, eol)});
-    start = end + eol;
+  while (start < b.size()) {
+    if (text.lineCount % kMarkEvery == 0) text.marks.push_back(start);
+    ++text.lineCount;
+    start = NextLine(b, start);
   }
   return text;
 }
 
-std::string JoinCreatureText(const CreatureText& text) {
-  std::size_t size = 0;
-  for (const Line& line : text.lines) size += line.text.size() + line.eol.size();
-  std::string bytes(size, '\0');
-  char* out = bytes.data();
-  for (const Line& line : text.lines) {
-    // Short lines are copied by hand: a library call per line would cost more
-    // than the copying in a file of millions of them.
-    if (line.text.size() > 32) {
-      std::memcpy(out, line.text.data(), line.text.size());
-      out += line.text.size();
-    } else {
-      for (const char c : line.text) *out++ = c;
-    }
-    for (const char c : line.eol) *out++ = c;
+LineSpan SeekLine(const CreatureText& text, std::size_t i) {
+  // Walk from the cursor when it stands a little before line i, else from a mark.
+  std::size_t index = i - i % kMarkEvery;
+  std::size_t start = text.marks[i / kMarkEvery];
+  if (text.cursorIndex != static_cast<std::size_t>(-1) && text.cursorIndex < i &&
+      text.cursorIndex > index) {
+    index = text.cursorIndex + 1;
+    start = text.cursor.next;
   }
-  return bytes;
+  for (; index < i; ++index) start = NextLine(text.bytes, start);
+  text.cursorIndex = i;
+  text.cursor = SpanFrom(text.bytes, start);
+  return text.cursor;
+}
+
+std::size_t NextLineWith(const CreatureText& text, std::size_t from, std::string_view needle) {
+  const std::size_t count = text.lineCount;
+  if (from >= count || needle.empty()) return from < count ? from : count;
+  // A rewritten line counts with its new text only.
+  std::size_t inReplaced = count;
+  for (auto it = text.replaced.lower_bound(from); it != text.replaced.end(); ++it) {
+    if (it->second.find(needle) != std::string::npos) {
+      inReplaced = it->first;
+      break;
+    }
+  }
+  const std::string& bytes = text.bytes;
+  const std::size_t size = bytes.size();
+  std::size_t index = from;
+  const LineSpan first = SpanAt(text, from);
+  // Where keys stand densely the line asked for holds the needle itself.
+  if (inReplaced != from && !text.replaced.contains(from) &&
+      std::string_view(bytes).substr(first.start, first.end - first.start).find(needle) !=
+          std::string_view::npos) {
+    return from;
+  }
+  std::size_t lineStart = first.start;
+  std::size_t searchFrom = lineStart;
+  while (index < inReplaced) {
+    // memmem skips ahead by the needle's bytes, where find stops at each quote.
+    const void* found = FindBytes(bytes.data() + searchFrom, size - searchFrom, needle);
+    if (found == nullptr) break;
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+    // Count the line breaks up to the match to learn its line. A CR LF counts
+    // once it is whole before the match.
+    for (std::size_t k = FindBreak(bytes.data(), lineStart, at); k < at;
+         k = FindBreak(bytes.data(), lineStart, at)) {
+      const bool crlf = bytes[k] == '\r' && k + 1 < size && bytes[k + 1] == '\n';
+      if (crlf && k + 1 >= at) break;
+      ++index;
+      lineStart = k + (crlf ? 2 : 1);
+    }
+    if (index >= inReplaced || index >= count) break;
+    text.cursorIndex = index;
+    text.cursor = SpanFrom(bytes, lineStart);
+    if (!text.replaced.contains(index)) return index;
+    searchFrom = lineStart = text.cursor.next;
+    ++index;
+  }
+  return inReplaced;
+}
+
+std::string JoinCreatureText(const CreatureText& text) {
+  if (text.replaced.empty()) return text.bytes;
+  std::size_t size = text.bytes.size();
+  for (const auto& [index, line] : text.replaced) {
+    const LineSpan span = SpanAt(text, index);
+    size = size - (span.end - span.start) + line.size();
+  }
+  std::string joined;
+  joined.reserve(size);
+  std::size_t from = 0;
+  for (const auto& [index, line] : text.replaced) {
+    const LineSpan span = SpanAt(text, index);
+    joined.append(text.bytes, from, span.start - from);
+    joined += line;
+    from = span.end;
+  }
+  joined.append(text.bytes, from, std::string::npos);
+  return joined;
+}
+
+bool TextChanged(const CreatureText& text) {
+  for (const auto& [index, line] : text.replaced) {
+    const LineSpan span = SpanAt(text, index);
+    if (std::string_view(text.bytes).substr(span.start, span.end - span.start) != line) return true;
+  }
+  return false;
 }
 
 }  // namespace quilvex

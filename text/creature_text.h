@@ -1,41 +1,120 @@
-// One creature file held as its lines. Each line keeps the break that ended it
-// in the file (CR LF, LF, a lone CR, or none for a last line without one), so a
-// text that no writer touched joins back into exactly the bytes it came from.
+// One creature file held as its lines. The text keeps the file's bytes in one
+// buffer and finds a line's bytes there when asked for them, so that a file of
+// millions of short lines costs little more than its size; lines that a writer
+// replaced are kept apart. Each line keeps the break that ended it in the file
+// (CR LF, LF, a lone CR, or none for a last line without one), so a text that no
+// writer touched joins back into exactly the bytes it came from.
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quilvex {
 
-struct Line {
-  std::string text;  // the line without its break
-  std::string eol;   // "\r\n", "\n", "\r" or ""
-
-  bool operator==(const Line&) const = default;
+// Where one line of the buffer lies: its text is [start, end), its break [end, next).
+struct LineSpan {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  std::size_t next = 0;
 };
 
 struct CreatureText {
-  std::vector<Line> lines;
+  std::string bytes;  // the text as it was loaded
+  std::size_t lineCount = 0;
+  // Where every kMarkEvery-th line starts, so that any line is found after a
+  // short walk.
+  std::vector<std::size_t> marks;
+  std::map<std::size_t, std::string> replaced;  // rewritten lines, by index, without break
+  // The line looked up last: readers walk the lines in order, and the next one
+  // starts where that one's break ends.
+  mutable std::size_t cursorIndex = static_cast<std::size_t>(-1);
+  mutable LineSpan cursor;
 };
 
+inline constexpr std::size_t kMarkEvery = 16;
+
 // Splits bytes into lines at CR LF, LF and lone CR.
-CreatureText ParseCreatureText(std::string_view bytes);
+CreatureText ParseCreatureText(std::string bytes);
+inline CreatureText ParseCreatureText(std::string_view bytes) {
+  return ParseCreatureText(std::string(bytes));
+}
+inline CreatureText ParseCreatureText(const char* bytes) {
+  return ParseCreatureText(std::string(bytes));
+}
 
 // Returns the bytes of the text: every line followed by its own break.
 std::string JoinCreatureText(const CreatureText& text);
 
-inline std::size_t LineCount(const CreatureText& text) { return text.lines.size(); }
+// Whether a writer changed any line of the text.
+bool TextChanged(const CreatureText& text);
 
-inline const std::string& LineAt(const CreatureText& text, std::size_t i) {
-  return text.lines[i].text;
+// Returns the first line from `from` on whose text may hold needle, or LineCount
+// when there is none: every line that holds it is found, a line that does not
+// may be too, so callers still test each line they get. It searches the whole
+// buffer at once, which spares a reader the walk through millions of lines that
+// cannot hold its key.
+std::size_t NextLineWith(const CreatureText& text, std::size_t from, std::string_view needle);
+
+// Finds line i of the buffer without the cursor's help.
+LineSpan SeekLine(const CreatureText& text, std::size_t i);
+
+// Returns the position of the first CR or LF in [from, limit), or limit.
+std::size_t FindBreakFar(const char* data, std::size_t from, std::size_t limit);
+inline std::size_t FindBreak(const char* data, std::size_t from, std::size_t limit) {
+  // Most lines are short: a few bytes by hand cost less than a library call.
+  const std::size_t near = limit - from < 16 ? limit : from + 16;
+  for (; from < near; ++from) {
+    if (data[from] == '\n' || data[from] == '\r') return from;
+  }
+  return from == limit ? limit : FindBreakFar(data, from, limit);
+}
+
+// Returns where line i (below LineCount) lies in the buffer as loaded.
+inline LineSpan SpanAt(const CreatureText& text, std::size_t i) {
+  if (i == text.cursorIndex) return text.cursor;
+  if (i != text.cursorIndex + 1 || text.cursorIndex == static_cast<std::size_t>(-1)) {
+    return SeekLine(text, i);
+  }
+  const char* const data = text.bytes.data();
+  const std::size_t size = text.bytes.size();
+  LineSpan span;
+  span.start = text.cursor.next;
+  span.end = FindBreak(data, span.start, size);
+  span.next = span.end;
+  if (span.end < size) {
+    const bool crlf = data[span.end] == '\r' && span.end + 1 < size && data[span.end + 1] == '\n';
+    span.next = span.end + (crlf ? 2 : 1);
+  }
+  text.cursorIndex = i;
+  text.cursor = span;
+  return span;
+}
+
+inline std::size_t LineCount(const CreatureText& text) { return text.lineCount; }
+
+// Returns the text of line i, without its break; valid until line i is replaced.
+inline std::string_view LineAt(const CreatureText& text, std::size_t i) {
+  if (!text.replaced.empty() && i >= text.replaced.begin()->first &&
+      i <= text.replaced.rbegin()->first) {
+    const auto found = text.replaced.find(i);
+    if (found != text.replaced.end()) return found->second;
+  }
+  const LineSpan span = SpanAt(text, i);
+  return std::string_view(text.bytes).substr(span.start, span.end - span.start);
+}
+
+// Returns the break that ends line i: "\r\n", "\n", "\r" or "".
+inline std::string_view LineBreak(const CreatureText& text, std::size_t i) {
+  const LineSpan span = SpanAt(text, i);
+  return std::string_view(text.bytes).substr(span.end, span.next - span.end);
 }
 
 // Sets the text of line i; its break and all other lines stay as they were.
 inline void ReplaceLine(CreatureText& text, std::size_t i, std::string line) {
-  text.lines[i].text = std::move(line);
+  text.replaced[i] = std::move(line);
 }
 
 }  // namespace quilvex

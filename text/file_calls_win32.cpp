@@ -1,17 +1,18 @@
 // The file layer's calls on Windows: the C run-time's descriptors over wide
 // paths, always in binary mode (text mode would turn LF into CRLF), with the
 // flush and the replacing rename done by the Win32 calls that do them.
+#include "text/file_calls_win32.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
-#include <windows.h>
 
 #include <climits>
 #include <cwchar>
 #include <random>
 
-#include "text/file_calls.h"
+#include "text/windows_api.h"
 
 namespace quilvex {
 namespace {
@@ -46,7 +47,7 @@ int Failed() {
   return -1;
 }
 
-int OpenFile(const wchar_t* path, int flags, mode_t mode) {
+int OpenFile(const wchar_t* path, int flags, int mode) {
   return ::_wopen(path, flags | _O_BINARY | _O_NOINHERIT, mode);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -13,6 +14,10 @@ namespace quilvex::file_messages {
 // mistake, and held as lines it could take gigabytes of memory.
 inline constexpr std::size_t kMaxFileBytes = 32 * 1024 * 1024;
 
+inline constexpr const char* kEmptyPath = "the path is empty, so it names no file";
+inline constexpr const char* kChangedMeanwhile =
+    "the file was changed by another program while it was being processed, so it was not "
+    "replaced; run again to process its new text";
 inline constexpr const char* kMissing =
     "the file does not exist (was it moved or deleted after it was selected?)";
 inline constexpr const char* kFolder = "this is a folder, not a creature file";
@@ -32,6 +37,10 @@ inline std::string TooLarge() {
 
 inline std::string NotOpened(int error) {
   return "the file cannot be opened for reading (" + ErrnoText(error) + ")";
+}
+
+inline std::string NoDetails(int error) {
+  return "the file's details cannot be read (" + ErrnoText(error) + "), so it was not read";
 }
 
 inline std::string NotRead(int error) {
@@ -63,6 +72,14 @@ inline std::string NoTempFile(const std::string& folder, int error) {
 
 inline std::string NotReplaced(int error) {
   return "could not be replaced (" + ErrnoText(error) + "); the file was left as it was";
+}
+
+// The warning of a save that gave one name of a hard-linked file a file of its own.
+inline std::string HardLinksLeft(std::uint64_t linkCount) {
+  const std::uint64_t others = linkCount - 1;
+  return "the file had " + std::to_string(others) + " other name" + (others == 1 ? "" : "s") +
+         " (hard link" + (others == 1 ? "" : "s") +
+         "); the save gave this name a file of its own, and the other names keep the old text";
 }
 
 }  // namespace quilvex::file_messages

@@ -47,8 +47,9 @@ std::vector<bool> HasKeys(const CreatureText& text, std::span<const std::string_
   }
 
   std::vector<std::size_t> onLine;
-  for (std::size_t i = 0; i < LineCount(text) && left > 0; ++i) {
-    const std::string& line = LineAt(text, i);
+  for (std::size_t i = NextLineWith(text, 0, "\""); i < LineCount(text) && left > 0;
+       i = NextLineWith(text, i + 1, "\"")) {
+    const std::string_view line = LineAt(text, i);
     std::size_t type = 0;  // position of "type" on the line, 0 when absent
     onLine.clear();
     const char* const begin = line.data();

@@ -16,7 +16,7 @@ constexpr std::string_view kMax = "\"max\"";
 constexpr std::string_view kMin = "\"min\"";
 
 ErrorPlace LinePlace(const CreatureText& text, std::size_t index, std::string key) {
-  return ErrorPlace{index + 1, LineAt(text, index), std::move(key)};
+  return ErrorPlace{index + 1, std::string(LineAt(text, index)), std::move(key)};
 }
 
 ErrorPlace BlockPlace(const CreatureText& text, std::size_t index, std::string_view key,
@@ -66,8 +66,9 @@ bool KeyHasColon(std::string_view line, std::string_view key) {
 }
 
 std::optional<ValueLine> FindValueLine(const CreatureText& text, std::string_view key) {
-  for (std::size_t i = 0; i < LineCount(text); ++i) {
-    const std::string& line = LineAt(text, i);
+  for (std::size_t i = NextLineWith(text, 0, key); i < LineCount(text);
+       i = NextLineWith(text, i + 1, key)) {
+    const std::string_view line = LineAt(text, i);
     const std::size_t pos = KeyPosition(line, key);
     if (pos == 0) continue;
     const auto value =
@@ -83,8 +84,9 @@ std::int32_t ReadKeyValue(const CreatureText& text, std::string_view key) {
 }
 
 bool HasKey(const CreatureText& text, std::string_view key) {
-  for (std::size_t i = 0; i < LineCount(text); ++i) {
-    const std::string& line = LineAt(text, i);
+  for (std::size_t i = NextLineWith(text, 0, key); i < LineCount(text);
+       i = NextLineWith(text, i + 1, key)) {
+    const std::string_view line = LineAt(text, i);
     const std::size_t a = KeyPosition(line, key);
     if (a != 0 && a > Pos(kType, line)) return true;
   }
@@ -96,7 +98,8 @@ std::int32_t ReadBlockVal(const CreatureText& text, std::string_view key) {
   BlockGatherer::Finder val(kVal);
   BlockGatherer::Finder backslash("\\");
   LastRead last;
-  for (std::size_t i = 0; i < LineCount(text); ++i) {
+  for (std::size_t i = NextLineWith(text, 0, key); i < LineCount(text);
+       i = NextLineWith(text, i + 1, key)) {
     if (KeyPosition(LineAt(text, i), key) == 0) continue;
     const auto block = blocks.Gather(i);
     if (!block) return -1;
@@ -120,7 +123,8 @@ std::int32_t ReadMinMax(const CreatureText& text, std::string_view key, std::int
   BlockGatherer::Finder backslash("\\");
   LastRead lastMax;
   LastRead lastMin;
-  for (std::size_t i = 0; i < LineCount(text); ++i) {
+  for (std::size_t i = NextLineWith(text, 0, key); i < LineCount(text);
+       i = NextLineWith(text, i + 1, key)) {
     if (KeyPosition(LineAt(text, i), key) == 0) continue;
     const auto block = blocks.Gather(i);
     if (!block) break;

@@ -4,6 +4,40 @@
 
 namespace quilvex {
 
+namespace {
+
+void AppendHex(std::string& shown, unsigned char byte) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  shown += "\\x";
+  shown += kHex[byte >> 4];
+  shown += kHex[byte & 0xF];
+}
+
+bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+}  // namespace
+
+std::string ShownPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+  // Windows keeps paths in UTF-16; messages are UTF-8.
+  const std::u8string utf8 = path.u8string();
+  const std::string bytes(utf8.begin(), utf8.end());
+#else
+  const std::string& bytes = path.native();
+#endif
+  if (bytes.empty()) return "''";
+  std::string shown;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (IsControl(byte)) {
+      AppendHex(shown, byte);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 std::string ShownInMessage(std::string_view text, std::size_t limit) {
   std::size_t keep = text.size() <= limit ? text.size() : limit;
   // Do not cut a UTF-8 letter in two.
@@ -13,11 +47,8 @@ std::string ShownInMessage(std::string_view text, std::size_t limit) {
   std::string shown;
   for (const char c : text.substr(0, keep)) {
     const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
-      constexpr char kHex[] = "0123456789ABCDEF";
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 0xF];
+    if (IsControl(byte) && c != '\t') {
+      AppendHex(shown, byte);
     } else {
       shown += c;
     }
@@ -33,12 +64,13 @@ TextError::TextError(std::string detail, ErrorPlace place)
 
 void TextError::SetPath(const std::filesystem::path& path) {
   path_ = path;
+  hasPath_ = true;
   Compose();
 }
 
 void TextError::Compose() {
   std::string where;
-  if (!path_.empty()) where = path_.string();
+  if (hasPath_) where = ShownPath(path_);
   if (place_.line != 0) {
     if (!where.empty()) where += ", ";
     where += "line " + std::to_string(place_.line);

@@ -16,6 +16,10 @@ namespace quilvex {
 // binary file or a megabyte line still gives a message a person can read.
 std::string ShownInMessage(std::string_view text, std::size_t limit = 120);
 
+// Returns a path as a one-line message can show it: control bytes (a line
+// break, a tab) written as \xNN, and an empty path as ''.
+std::string ShownPath(const std::filesystem::path& path);
+
 // Where in a creature text an error was met. A line of 0 means "no line".
 struct ErrorPlace {
   std::size_t line = 0;   // counted from 1, as an editor shows it
@@ -29,6 +33,8 @@ class TextError : public std::exception {
   const char* what() const noexcept override { return message_.c_str(); }
 
   const std::filesystem::path& path() const { return path_; }
+  // Whether the path was given; an empty path can be one.
+  bool hasPath() const { return hasPath_; }
   const ErrorPlace& place() const { return place_; }
   const std::string& detail() const { return detail_; }
 
@@ -42,6 +48,7 @@ class TextError : public std::exception {
   void Compose();
 
   std::filesystem::path path_;
+  bool hasPath_ = false;
   ErrorPlace place_;
   std::string detail_;
   std::string message_;

@@ -4,18 +4,20 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "text/file_calls.h"
+#include "text/file_calls_win32.h"
 #include "text/file_messages.h"
 #include "text/text_errors.h"
 #include "text/text_file.h"
+#include "text/windows_api.h"
 
 namespace quilvex {
 namespace {
@@ -116,7 +118,7 @@ std::wstring TempName(const std::wstring& targetName) {
   return L"." + targetName.substr(0, keep) + std::wstring(kTempSuffix);
 }
 
-void WriteAll(const TempFile& file, const std::string& bytes, const fs::path& target) {
+void WriteAll(const TempFile& file, std::string_view bytes, const fs::path& target) {
   const char* data = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
@@ -129,9 +131,91 @@ void WriteAll(const TempFile& file, const std::string& bytes, const fs::path& ta
   }
 }
 
+// 100-nanosecond ticks since 1601, as Windows counts file times.
+std::int64_t Ticks(const FILETIME& time) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                   time.dwLowDateTime);
+}
+
+// Which file an open handle is, and its size, time and names, or nothing.
+std::optional<BY_HANDLE_FILE_INFORMATION> Information(const fs::path& path) {
+  const HANDLE handle =
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool got = GetFileInformationByHandle(handle, &info);
+  CloseHandle(handle);
+  if (!got) return std::nullopt;
+  return info;
+}
+
+std::uint64_t FileIndex(const BY_HANDLE_FILE_INFORMATION& info) {
+  return (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+}
+
+std::uint64_t FileSize(const BY_HANDLE_FILE_INFORMATION& info) {
+  return (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+}
+
+bool SameFile(const BY_HANDLE_FILE_INFORMATION& now, const FileSnapshot& original) {
+  return now.dwVolumeSerialNumber == original.device && FileIndex(now) == original.inode &&
+         FileSize(now) == original.size && Ticks(now.ftLastWriteTime) * 100 == original.modifiedNs;
+}
+
+// What one save is to do.
+struct SaveRequest {
+  fs::path path;                 // as the user named it, for messages
+  bool followLinks = true;       // false: a link at path is replaced, not followed
+  const FileSnapshot* original;  // the creature file as read; nullptr: a plain save
+  bool checkUnchanged = false;   // refuse when the target is no longer the original
+};
+
+void ExamineTarget(const fs::path& target, const SaveRequest& request) {
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;  // a new file
+  // A backup's link: the move replaces the link itself.
+  if (!request.followLinks && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw FileError(request.path, msg::kFolderInTheWay);
+  if (attributes & FILE_ATTRIBUTE_DEVICE) throw FileError(request.path, msg::kNotRegularWrite);
+  // Moving a file over a read-only one could get around the attribute.
+  if (attributes & FILE_ATTRIBUTE_READONLY) throw FileError(request.path, msg::kReadOnly);
+}
+
+// Permission bits, owners and extended attributes have no counterpart here: the
+// moved file keeps the security of its own creation in the folder.
+void Save(const SaveRequest& request, std::string_view bytes) {
+  const fs::path target = request.followLinks ? FinalTarget(request.path) : request.path;
+  ExamineTarget(target, request);
+
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = L".";
+  std::wstring name = (folder / TempName(target.filename().wstring())).wstring();
+  const int fd = Calls().makeTemp(name.data());
+  if (fd < 0) throw FileError(request.path, msg::NoTempFile(folder.string(), errno));
+  TempFile temp(fd, name);
+
+  WriteAll(temp, bytes, request.path);
+  if (Calls().fsync(temp.fd()) != 0) throw FileError(request.path, msg::NotWritten(errno));
+  // Some file systems (network ones) report a full disk only when the file is closed.
+  if (temp.Close() != 0) throw FileError(request.path, msg::NotWritten(errno));
+  if (request.checkUnchanged) {
+    const auto now = Information(target);
+    if (!now || !SameFile(*now, *request.original)) {
+      throw FileError(request.path, msg::kChangedMeanwhile);
+    }
+  }
+  if (Calls().rename(temp.path().c_str(), target.c_str()) != 0) {
+    throw FileError(request.path, msg::NotReplaced(errno));
+  }
+  temp.Keep();
+  // Windows has no flush of a folder: the move was written through instead.
+}
+
 }  // namespace
 
-std::string ReadFileBytes(const fs::path& path) {
+LoadedFile LoadFile(const fs::path& path) {
+  if (path.empty()) throw FileError(path, msg::kEmptyPath);
   const int fd = Calls().open(path.c_str(), _O_RDONLY, 0);
   if (fd < 0) {
     const int error = errno;
@@ -141,7 +225,12 @@ std::string ReadFileBytes(const fs::path& path) {
     throw FileError(path, msg::NotOpened(error));
   }
   struct _stat64 info {};
-  if (::_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+  if (::_fstat64(fd, &info) != 0) {
+    const int error = errno;
+    Calls().close(fd);
+    throw FileError(path, msg::NoDetails(error));
+  }
+  if ((info.st_mode & _S_IFMT) != _S_IFREG) {
     Calls().close(fd);
     throw FileError(path, msg::kNotRegularRead);
   }
@@ -149,7 +238,8 @@ std::string ReadFileBytes(const fs::path& path) {
     Calls().close(fd);
     throw FileError(path, msg::TooLarge());
   }
-  std::string bytes;
+  LoadedFile file;
+  std::string& bytes = file.bytes;
   if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
   std::vector<char> buffer(1 << 16);
   for (;;) {
@@ -166,38 +256,43 @@ std::string ReadFileBytes(const fs::path& path) {
       throw FileError(path, msg::TooLarge());
     }
   }
+  BY_HANDLE_FILE_INFORMATION details{};
+  const bool known =
+      GetFileInformationByHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), &details);
   Calls().close(fd);
-  return bytes;
+  if (!known) throw FileError(path, msg::NoDetails(EIO));
+  FileSnapshot& snapshot = file.snapshot;
+  snapshot.device = details.dwVolumeSerialNumber;
+  snapshot.inode = FileIndex(details);
+  snapshot.size = FileSize(details);
+  snapshot.modifiedNs = Ticks(details.ftLastWriteTime) * 100;
+  snapshot.linkCount = details.nNumberOfLinks;
+  return file;
 }
 
-void WriteFileAtomically(const fs::path& path, const std::string& bytes) {
-  const fs::path target = FinalTarget(path);
+std::optional<FileId> IdentifyFile(const fs::path& path) {
+  if (path.empty()) return std::nullopt;
+  const auto info = Information(path);
+  if (!info) return std::nullopt;
+  return FileId{info->dwVolumeSerialNumber, FileIndex(*info)};
+}
 
-  const DWORD attributes = GetFileAttributesW(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES) {
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw FileError(path, msg::kFolderInTheWay);
-    if (attributes & FILE_ATTRIBUTE_DEVICE) throw FileError(path, msg::kNotRegularWrite);
-    // Moving a file over a read-only one could get around the attribute.
-    if (attributes & FILE_ATTRIBUTE_READONLY) throw FileError(path, msg::kReadOnly);
-  }
+SaveNotes WriteBackup(const fs::path& backupPath, std::string_view bytes,
+                      const FileSnapshot& original) {
+  Save(SaveRequest{backupPath, false, &original, false}, bytes);
+  return {};
+}
 
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = L".";
-  std::wstring name = (folder / TempName(target.filename().wstring())).wstring();
-  const int fd = Calls().makeTemp(name.data());
-  if (fd < 0) throw FileError(path, msg::NoTempFile(folder.string(), errno));
-  TempFile temp(fd, name);
+SaveNotes ReplaceCreatureFile(const fs::path& path, std::string_view bytes,
+                              const FileSnapshot& original) {
+  Save(SaveRequest{path, true, &original, true}, bytes);
+  SaveNotes notes;
+  if (original.linkCount > 1) notes.warnings.push_back(msg::HardLinksLeft(original.linkCount));
+  return notes;
+}
 
-  WriteAll(temp, bytes, path);
-  // There is no flush of a folder on Windows: the move below is written through
-  // instead.
-  if (Calls().fsync(temp.fd()) != 0) throw FileError(path, msg::NotWritten(errno));
-  // Some file systems (network ones) report a full disk only when the file is closed.
-  if (temp.Close() != 0) throw FileError(path, msg::NotWritten(errno));
-  if (Calls().rename(temp.path().c_str(), target.c_str()) != 0) {
-    throw FileError(path, msg::NotReplaced(errno));
-  }
-  temp.Keep();
+void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
+  Save(SaveRequest{path, true, nullptr, false}, bytes);
 }
 
 }  // namespace quilvex

@@ -46,7 +46,7 @@ void WriteSubkey(CreatureText& text, std::size_t from, SubkeyLines& subkey, Subk
   const std::size_t j = *next;
   // Splicing the same value into the line it produced changes nothing.
   if (j == subkey.lastWritten) return;
-  const std::string& line = LineAt(text, j);
+  const std::string_view line = LineAt(text, j);
   auto spliced = SpliceValue(line, KeyPosition(line, subkey.subkey), subkey.value);
   ReplaceLine(text, j, std::move(*spliced));
   subkey.lastWritten = j;
@@ -90,13 +90,17 @@ void WriteMinMax(CreatureText& text, std::string_view key, std::int32_t min, std
   SubkeyLines maxLines{kMax, max, {}, kNone};
   SubkeyLines minLines{kMin, min, {}, kNone};
   bool indexed = false;
-  for (std::size_t i = 0; i < LineCount(text); ++i) {
+  for (std::size_t i = NextLineWith(text, 0, key); i < LineCount(text);
+       i = NextLineWith(text, i + 1, key)) {
     if (KeyPosition(LineAt(text, i), key) == 0) continue;
     if (!indexed) {
-      // Searches never start before the first key line.
-      for (std::size_t j = i; j < LineCount(text); ++j) {
-        Refresh(maxLines, j, LineAt(text, j));
-        Refresh(minLines, j, LineAt(text, j));
+      // Searches never start before the first key line; only lines that hold
+      // a subkey can take its value.
+      for (SubkeyLines* subkey : {&maxLines, &minLines}) {
+        for (std::size_t j = NextLineWith(text, i, subkey->subkey); j < LineCount(text);
+             j = NextLineWith(text, j + 1, subkey->subkey)) {
+          Refresh(*subkey, j, LineAt(text, j));
+        }
       }
       indexed = true;
     }

@@ -4,6 +4,7 @@
 // the way to the file, its backup or the messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,13 +34,16 @@ TEST(CliPaths, EveryNameIsProcessedAndReportedByteForByte) {
   struct Case {
     const char* what;
     std::string name;
+    std::string shown = {};  // how the report shows the name, when not byte for byte
   };
   const Case cases[] = {
       {"spaces", "Black Dragon.json"},
       {"spaces at both ends", "  dragon .json"},
       {"quotes and shell characters", "Tom's \"best\" (copy) [2] #1 & $HOME; `x` *.json"},
       {"a name that starts with a dash", "-dragon.json"},
-      {"a tab and a line break", "tab\there\nnew line.json"},
+      // control bytes would break the one line a file, or drive the terminal
+      {"a tab and a line break", "tab\there\nnew line.json", "tab\\x09here\\x0Anew line.json"},
+      {"escape and delete", "\x1B[31mred\x7F.json", "\\x1B[31mred\\x7F.json"},
       {"Cyrillic", "\xD0\x94\xD1\x80\xD0\xB0\xD0\xBA\xD0\xBE\xD0\xBD.json"},
       {"Chinese", "\xE9\xBE\x8D.json"},
       {"an emoji", "\xF0\x9F\x90\x89 dragon.json"},
@@ -60,10 +64,15 @@ TEST(CliPaths, EveryNameIsProcessedAndReportedByteForByte) {
     const fs::path bad = dir.Write("bad/" + c.name, refused);
     const auto result = RunCli({"--", ok.string(), bad.string()});
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    // The report names the processed file byte for byte, then the batch ends.
-    EXPECT_EQ(result.out.rfind(ok.string() + ": ", 0), 0u) << result.out;
+    // The report names the processed file, then the batch ends.
+    const std::string shown = c.shown.empty() ? c.name : c.shown;
+    EXPECT_EQ(result.out.rfind((dir.path() / "ok" / shown).string() + ": ", 0), 0u) << result.out;
     EXPECT_TRUE(result.out.ends_with("\nCalculation is finished!\n")) << result.out;
-    EXPECT_EQ(result.err.rfind("Error working with " + bad.string() + "\n", 0), 0u) << result.err;
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 2) << result.out;
+    EXPECT_EQ(
+        result.err.rfind("Error working with " + (dir.path() / "bad" / shown).string() + "\n", 0),
+        0u)
+        << result.err;
     EXPECT_EQ(ReadBytes(ok.string() + "_back"), good);
     EXPECT_EQ(ReadBytes(bad.string() + "_back"), refused);
     EXPECT_EQ(ReadBytes(bad), refused);

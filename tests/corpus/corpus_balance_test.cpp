@@ -41,7 +41,7 @@ void AddBlockLines(const CreatureText& text, std::string_view key, std::set<std:
   for (std::size_t i = 0; i < LineCount(text); ++i) {
     if (KeyPosition(LineAt(text, i), key) == 0) continue;
     for (std::size_t j = i; j < LineCount(text); ++j) {
-      const std::string& line = LineAt(text, j);
+      const std::string line(LineAt(text, j));
       if (KeyPosition(line, "\"min\"") != 0 || KeyPosition(line, "\"max\"") != 0) lines.insert(j);
       if (line.find('}') != std::string::npos) break;
     }

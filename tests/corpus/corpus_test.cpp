@@ -80,13 +80,13 @@ TEST(Corpus, EveryProcessedFileGetsItsValuesAndKeepsEveryOtherByte) {
       if (!found) continue;
       valueLines.insert(found->index);
       // Everything through the colon stays; one space and the new number follow.
-      const std::string& line = LineAt(before, found->index);
+      const std::string line(LineAt(before, found->index));
       const std::size_t colon = line.find(':', found->keyPos);
       EXPECT_EQ(LineAt(after, found->index).substr(0, colon + 2), line.substr(0, colon + 1) + " ")
           << "line " << found->index + 1;
     }
     for (std::size_t i = 0; i < LineCount(before); ++i) {
-      EXPECT_EQ(after.lines[i].eol, before.lines[i].eol) << "line " << i + 1;
+      EXPECT_EQ(LineBreak(after, i), LineBreak(before, i)) << "line " << i + 1;
       if (valueLines.count(i) == 0) {
         EXPECT_EQ(LineAt(after, i), LineAt(before, i)) << "line " << i + 1;
       }

@@ -63,5 +63,56 @@ TEST(Batch, ARaisedErrorStopsTheBatchAndLeavesLaterFilesUntouched) {
   EXPECT_EQ(ReadBytes(files[2]), good);
 }
 
+TEST(Batch, AFileNamedAgainIsPassedOverAndKeepsTheBackupOfItsFirstRun) {
+  struct Case {
+    const char* what;
+    bool refused;  // the file's first run refuses it
+  };
+  const Case cases[] = {{"a processed file", false}, {"a refused file", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fs::create_directory(dir.path() / "sub");
+    const std::string original =
+        c.refused ? Join(CreatureWith("\"attack\"", "")) : Join(CreatureLines());
+    const fs::path a = dir.Write("a.json", original);
+    const fs::path b = dir.Write("b.json", Join(CreatureLines()));
+    fs::create_symlink("a.json", dir.path() / "link.json");
+    fs::create_hard_link(a, dir.path() / "hard.json");
+    const std::vector<fs::path> files = {
+        a,
+        a,
+        dir.path() / "." / "a.json",
+        dir.path() / "sub" / ".." / "a.json",
+        dir.path() / "link.json",
+        dir.path() / "hard.json",
+        b,
+    };
+    std::vector<std::string> events;
+    BatchCallbacks callbacks;
+    callbacks.fileDone = [&](const fs::path& path, const RunResult& result) {
+      events.push_back(path.string() + " " + std::to_string(result.code));
+    };
+    callbacks.passedOver = [&](const fs::path& path, const fs::path& first) {
+      events.push_back(PassedOverMessage(path, first));
+    };
+    const BatchSummary summary = RunBatch(files, callbacks);
+    const std::string code = c.refused ? " -1" : " 0";
+    const auto over = [&](const fs::path& path) {
+      return path.string() + ": passed over: it is the same file as " + a.string() +
+             ", which this batch has processed already";
+    };
+    EXPECT_EQ(events, (std::vector<std::string>{a.string() + code, over(files[1]), over(files[2]),
+                                                over(files[3]), over(files[4]), over(files[5]),
+                                                b.string() + " 0"}));
+    EXPECT_EQ(summary.processed, c.refused ? 1 : 2);
+    EXPECT_EQ(summary.refused, c.refused ? 1 : 0);
+    EXPECT_EQ(ReadBytes(dir.path() / "a.json_back"), original);
+    EXPECT_FALSE(fs::exists(dir.path() / "link.json_back"));
+    EXPECT_FALSE(fs::exists(dir.path() / "hard.json_back"));
+    EXPECT_EQ(ReadBytes(dir.path() / "hard.json"), original);
+  }
+}
+
 }  // namespace
 }  // namespace quilvex

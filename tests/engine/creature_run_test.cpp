@@ -28,9 +28,9 @@ bool OnlyValueLinesDiffer(const std::string& original, const std::string& result
   const CreatureText b = ParseCreatureText(result);
   if (LineCount(a) != LineCount(b)) return false;
   for (std::size_t i = 0; i < LineCount(a); ++i) {
-    if (a.lines[i].eol != b.lines[i].eol) return false;
+    if (LineBreak(a, i) != LineBreak(b, i)) return false;
     if (LineAt(a, i) == LineAt(b, i)) continue;
-    const std::string& line = LineAt(a, i);
+    const std::string line(LineAt(a, i));
     if (line.find("\"fightValue\"") == std::string::npos &&
         line.find("\"aiValue\"") == std::string::npos) {
       return false;

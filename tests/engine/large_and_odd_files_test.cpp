@@ -38,13 +38,13 @@ void ExpectOnlyValuesRewritten(const std::string& before, const std::string& aft
   const CreatureText b = ParseCreatureText(after);
   ASSERT_EQ(LineCount(a), LineCount(b));
   for (std::size_t i = 0; i < LineCount(a); ++i) {
-    ASSERT_EQ(a.lines[i].eol, b.lines[i].eol) << "line " << i + 1;
-    const std::string& old = LineAt(a, i);
+    ASSERT_EQ(LineBreak(a, i), LineBreak(b, i)) << "line " << i + 1;
+    const std::string old(LineAt(a, i));
     if (old == LineAt(b, i)) continue;
     EXPECT_TRUE(old.find("\"fightValue\"") != std::string::npos ||
                 old.find("\"aiValue\"") != std::string::npos)
         << "line " << i + 1 << " changed: " << ShownInMessage(old);
-    EXPECT_TRUE(WithoutValues(old) == WithoutValues(LineAt(b, i))) << "line " << i + 1;
+    EXPECT_TRUE(WithoutValues(old) == WithoutValues(std::string(LineAt(b, i)))) << "line " << i + 1;
   }
 }
 
@@ -70,6 +70,8 @@ TEST(OddFiles, NulBytesAndInvalidUtf8AreKeptByteForByte) {
         SCOPED_TRACE(std::string(c.what) + (balance ? ", balanced" : ""));
         std::vector<std::string> lines = CreatureLines();
         lines.insert(lines.begin() + 1, c.line);
+        // NUL bytes at the very start would make it binary data.
+        lines.insert(lines.begin() + 1, "\t\"description\" : \"" + std::string(4096, 'd') + "\",");
         const std::string original = Join(lines, eol);
         TempDir dir;
         const fs::path file = dir.Write("x.json", original);
@@ -81,12 +83,59 @@ TEST(OddFiles, NulBytesAndInvalidUtf8AreKeptByteForByte) {
   }
 }
 
+// The text as UTF-16: each byte of ASCII text with a NUL before or after it.
+std::string Utf16(const std::string& text, bool bigEndian) {
+  std::string wide;
+  for (const char c : text) {
+    if (bigEndian) wide += '\0';
+    wide += c;
+    if (!bigEndian) wide += '\0';
+  }
+  return wide;
+}
+
+TEST(OddFiles, Utf16AndBinaryFilesAreRefusedWithTheirReason) {
+  using namespace std::string_literals;
+  const std::string creature = Join(CreatureLines(), "\r\n");
+  const std::string utf16 = "the file is UTF-16 text; save it as UTF-8";
+  const std::string binary =
+      "the file holds NUL bytes in its first 4 KB, so it is binary data, not a creature text; "
+      "is it the right file?";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"UTF-16 little-endian with its mark", "\xFF\xFE"s + Utf16(creature, false), utf16},
+      {"UTF-16 big-endian with its mark", "\xFE\xFF"s + Utf16(creature, true), utf16},
+      {"UTF-16 little-endian without a mark", Utf16(creature, false), utf16},
+      {"UTF-16 big-endian without a mark", Utf16(creature, true), utf16},
+      {"UTF-32 with its mark", "\xFF\xFE\0\0"s + Utf16(Utf16(creature, false), false),
+       "the file is UTF-32 text; save it as UTF-8"},
+      {"an image", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0"s + creature, binary},
+      {"a creature with a NUL byte in its first line", "{\0\n"s + creature.substr(3), binary},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", c.bytes);
+    const RunResult result = RunCreatureFile(file, false);
+    EXPECT_EQ(result.code, -1);
+    EXPECT_EQ(result.reason, c.reason);
+    EXPECT_TRUE(ReadBytes(file) == c.bytes);
+    EXPECT_TRUE(ReadBytes(dir.path() / "x.json_back") == c.bytes);
+  }
+}
+
 TEST(OddFiles, AnErrorOnABinaryLineGivesAReadableMessage) {
   std::vector<std::string> lines = CreatureLines();
   std::string junk = "\t\"attack\" : ";
   junk += std::string("\0\x01\xFF", 3);
   junk += std::string(1 << 20, 'j');
   lines[3] = junk;
+  // Beyond the first kilobytes, where NUL bytes make a file binary data.
+  lines.insert(lines.begin() + 1, "\t\"description\" : \"" + std::string(4096, 'd') + "\",");
   TempDir dir;
   const std::string original = Join(lines);
   const fs::path file = dir.Write("x.json", original);
@@ -97,7 +146,7 @@ TEST(OddFiles, AnErrorOnABinaryLineGivesAReadableMessage) {
     const std::string message = error.what();
     EXPECT_EQ(message.find('\0'), std::string::npos);
     EXPECT_LT(message.size(), 1000u);
-    EXPECT_NE(message.find(file.string() + ", line 4: "), std::string::npos) << message;
+    EXPECT_NE(message.find(file.string() + ", line 5: "), std::string::npos) << message;
     EXPECT_NE(message.find("\"attack\""), std::string::npos) << message;
     EXPECT_NE(message.find("\\x00\\x01"), std::string::npos) << message;
     EXPECT_NE(message.find("more bytes"), std::string::npos) << message;

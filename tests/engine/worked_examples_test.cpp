@@ -57,11 +57,9 @@ TEST(WorkedExamples, CombatValuesGiveEveryColumnOfTheTable) {
 }
 
 CreatureText Abilities(std::initializer_list<const char*> types) {
-  CreatureText text;
-  for (const char* type : types) {
-    text.lines.push_back({std::string("\"type\" : \"") + type + "\",", "\n"});
-  }
-  return text;
+  std::string bytes;
+  for (const char* type : types) bytes += std::string("\"type\" : \"") + type + "\",\n";
+  return ParseCreatureText(std::move(bytes));
 }
 
 Extended Whole(std::int64_t value) { return static_cast<Extended>(value); }

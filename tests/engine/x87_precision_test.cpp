@@ -67,10 +67,7 @@ TEST(X87Precision, ARunAtDoublePrecisionWritesTheSameValuesAndRestoresTheCallers
 // The bonus pass forms its products in extended precision: at 53-bit they come
 // out a unit above, so the scope must be what makes them exact.
 TEST(X87Precision, TheScopeComputesInExtendedWhateverTheCallerSet) {
-  CreatureText text;
-  for (const char* type : {"FLYING", "SHOOTER"}) {
-    text.lines.push_back({std::string("\"type\" : \"") + type + "\",", "\n"});
-  }
+  const CreatureText text = ParseCreatureText("\"type\" : \"FLYING\",\n\"type\" : \"SHOOTER\",\n");
   const std::uint16_t original = X87ControlWord();
   const std::uint16_t lowered =
       static_cast<std::uint16_t>((original & ~kX87PrecisionBits) | kDoublePrecision);

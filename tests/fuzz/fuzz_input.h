@@ -44,9 +44,9 @@ inline void Check(bool holds, const char* property, std::string_view key = {}) {
 
 // Whether both texts have the same number of lines with the same breaks.
 inline bool SameShape(const CreatureText& a, const CreatureText& b) {
-  if (a.lines.size() != b.lines.size()) return false;
-  for (std::size_t i = 0; i < a.lines.size(); ++i) {
-    if (a.lines[i].eol != b.lines[i].eol) return false;
+  if (LineCount(a) != LineCount(b)) return false;
+  for (std::size_t i = 0; i < LineCount(a); ++i) {
+    if (LineBreak(a, i) != LineBreak(b, i)) return false;
   }
   return true;
 }

@@ -2,23 +2,36 @@
 // the way a full disk, a failing flush or a refused rename would.
 #pragma once
 
+#include <functional>
+#include <string>
+
 namespace quilvex::testing {
 
 enum class FaultyCall {
-  kOpen,        // opening the file to read it
-  kRead,        // reading it
-  kMakeTemp,    // creating the temporary file of a save
-  kWrite,       // writing it: half of the first write goes through, then the error
-  kShortWrite,  // no fault: every write takes at most a few bytes
-  kFsync,       // flushing it to disk
-  kClose,       // closing it
-  kRename,      // putting it in the target's place
+  kOpen,          // opening the file to read it
+  kFstat,         // asking for the details of the file just opened
+  kRead,          // reading it
+  kAccess,        // asking whether the target of a save may be written
+  kMakeTemp,      // creating the temporary file of a save, unnamed or named
+  kNoUnnamed,     // no fault: the file system has no unnamed files, every save names its own
+  kLink,          // giving the unnamed temporary file its name
+  kWrite,         // writing it: half of the first write goes through, then the error
+  kShortWrite,    // no fault: every write takes at most a few bytes
+  kChown,         // giving it the original's owner and group
+  kSetAttribute,  // giving it the extended attribute named in `attribute`
+  kFsync,         // flushing it to disk
+  kDuringFsync,   // no fault: `during` runs when the save flushes its temporary file
+  kClose,         // closing it
+  kRename,        // putting it in the target's place
+  kFolderFsync,   // flushing the folder after the rename
 };
 
 struct Fault {
   FaultyCall call;
-  int error;     // the errno the call reports; for kWrite, 0 makes it take no bytes
-  int save = 1;  // which save it hits, from 1: a run saves its backup first
+  int error;                   // the errno the call reports; for kWrite, 0 makes it take no bytes
+  int save = 1;                // which save it hits, from 1: a run saves its backup first
+  std::string attribute = {};  // for kSetAttribute
+  std::function<void()> during = {};  // for kDuringFsync
 };
 
 // While it lives, the fault is in place; the system's calls come back after it.

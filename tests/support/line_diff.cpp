@@ -11,8 +11,8 @@ std::optional<std::vector<LineChange>> ChangedLines(std::string_view before,
   if (LineCount(a) != LineCount(b)) return std::nullopt;
   std::vector<LineChange> changes;
   for (std::size_t i = 0; i < LineCount(a); ++i) {
-    if (a.lines[i].eol != b.lines[i].eol) return std::nullopt;
-    if (LineAt(a, i) != LineAt(b, i)) changes.push_back({i, LineAt(a, i), LineAt(b, i)});
+    if (LineBreak(a, i) != LineBreak(b, i)) return std::nullopt;
+    if (LineAt(a, i) != LineAt(b, i)) changes.push_back({i, std::string(LineAt(a, i)), std::string(LineAt(b, i))});
   }
   return changes;
 }

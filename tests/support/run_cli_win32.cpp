@@ -1,14 +1,13 @@
 // Runs the command-line program on Windows: its arguments quoted as the C
 // run-time splits a command line again (the rules Microsoft documents for
 // parsing C++ command-line arguments), its output caught in files.
-#include <windows.h>
-
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
 #include "tests/support/run_cli.h"
 #include "tests/support/temp_dir.h"
+#include "text/windows_api.h"
 
 namespace quilvex::testing {
 namespace {

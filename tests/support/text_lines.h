@@ -10,15 +10,15 @@ namespace quilvex::testing {
 
 // A text of these lines, each ended by LF.
 inline CreatureText Lines(const std::vector<std::string>& lines) {
-  CreatureText text;
-  for (const std::string& line : lines) text.lines.push_back({line, "\n"});
-  return text;
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\n";
+  return ParseCreatureText(std::move(bytes));
 }
 
 // The lines of text without their breaks.
 inline std::vector<std::string> TextLines(const CreatureText& text) {
   std::vector<std::string> lines;
-  for (const Line& line : text.lines) lines.push_back(line.text);
+  for (std::size_t i = 0; i < LineCount(text); ++i) lines.emplace_back(LineAt(text, i));
   return lines;
 }
 

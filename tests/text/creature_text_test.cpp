@@ -12,9 +12,10 @@ TEST(CreatureText, SplitsAtEveryKindOfLineBreak) {
   EXPECT_EQ(LineAt(text, 1), "b");
   EXPECT_EQ(LineAt(text, 2), "c");
   EXPECT_EQ(LineAt(text, 3), "d");
-  EXPECT_EQ(text.lines[0].eol, "\r\n");
-  EXPECT_EQ(text.lines[2].eol, "\r");
-  EXPECT_EQ(text.lines[3].eol, "");
+  EXPECT_EQ(LineBreak(text, 0), "\r\n");
+  EXPECT_EQ(LineBreak(text, 1), "\n");
+  EXPECT_EQ(LineBreak(text, 2), "\r");
+  EXPECT_EQ(LineBreak(text, 3), "");
 }
 
 TEST(CreatureText, JoinGivesBackTheExactBytes) {

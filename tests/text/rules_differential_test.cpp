@@ -25,7 +25,7 @@ using reference::Outcome;
 
 std::string Show(const CreatureText& text) {
   std::string shown;
-  for (const Line& line : text.lines) shown += "[" + line.text + "]";
+  for (std::size_t i = 0; i < LineCount(text); ++i) shown += "[" + std::string(LineAt(text, i)) + "]";
   return shown;
 }
 

@@ -122,8 +122,7 @@ TEST(WriteMinMax, RewritesTheSubkeyLinesAfterEachKeyLine) {
 }
 
 TEST(WriteMinMax, KeepsEveryLineBreak) {
-  CreatureText text;
-  text.lines = {{R"("damage" : {)", "\r\n"}, {R"("min" : 1,)", "\r"}, {R"("max" : 3 })", ""}};
+  CreatureText text = ParseCreatureText("\"damage\" : {\r\n\"min\" : 1,\r\"max\" : 3 }");
   WriteMinMax(text, R"("damage")", 2, 5);
   EXPECT_EQ(JoinCreatureText(text), "\"damage\" : {\r\n\"min\" : 2,\r\"max\" : 5}");
 }

@@ -3,18 +3,19 @@
 // older backup survives a failed backup save and no temporary file is left.
 #include <errno.h>
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/creature_run.h"
 #include "tests/support/creature_fixture.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/temp_dir.h"
 #include "text/text_errors.h"
+#include "text/windows_api.h"
 
 namespace quilvex {
 namespace {
@@ -191,6 +192,50 @@ TEST(WindowsFaults, ASecondRunReplacesTheBackup) {
   ASSERT_EQ(RunCreatureFile(file, true).code, 0);
   EXPECT_EQ(ReadBytes(BackupPath(file)), once);
   EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
+}
+
+TEST(WindowsFaults, AnEditMadeWhileTheFileIsProcessedIsNeverOverwritten) {
+  TempDir dir;
+  const std::string original = Join(CreatureLines());
+  const fs::path file = dir.Write("x.json", original);
+  const std::string edited = original + "\n";
+  std::string message;
+  {
+    ScopedFault fault(
+        {FaultyCall::kDuringFsync, 0, 2, {}, [&] { testing::WriteBytes(file, edited); }});
+    message = RunExpectingFileError(file);
+  }
+  EXPECT_EQ(message, file.string() +
+                         ": the file was changed by another program while it was being "
+                         "processed, so it was not replaced; run again to process its new text");
+  EXPECT_EQ(ReadBytes(file), edited);
+  EXPECT_EQ(ReadBytes(BackupPath(file)), original);
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
+}
+
+TEST(WindowsFaults, AHardLinkedFileIsSplitFromItsOtherNameWithAWarning) {
+  TempDir dir;
+  const std::string original = Join(CreatureLines());
+  const fs::path file = dir.Write("x.json", original);
+  const fs::path other = dir.path() / "copy.json";
+  ASSERT_TRUE(CreateHardLinkW(other.c_str(), file.c_str(), nullptr)) << GetLastError();
+  const RunResult result = RunCreatureFile(file, false);
+  ASSERT_EQ(result.code, 0);
+  EXPECT_EQ(result.changes.warnings,
+            std::vector<std::string>{"the file had 1 other name (hard link); the save gave this "
+                                     "name a file of its own, and the other names keep the old "
+                                     "text"});
+  EXPECT_NE(ReadBytes(file), original);
+  EXPECT_EQ(ReadBytes(other), original);
+}
+
+TEST(WindowsFaults, AnEmptyPathNamesItself) {
+  try {
+    RunCreatureFile(fs::path(), false);
+    FAIL() << "no error";
+  } catch (const FileError& error) {
+    EXPECT_EQ(std::string(error.what()), "'': the path is empty, so it names no file");
+  }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The file layer on Windows: wide paths, binary bytes, the replacing move, the
 // read-only attribute, folders where files are expected, links and the size limit.
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <filesystem>
 #include <string>
@@ -9,6 +8,7 @@
 #include "tests/support/temp_dir.h"
 #include "text/text_errors.h"
 #include "text/text_file.h"
+#include "text/windows_api.h"
 
 namespace quilvex {
 namespace {

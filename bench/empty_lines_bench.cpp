@@ -1,0 +1,127 @@
+// How much time and memory a run takes on a file of 32 MB of empty lines, the
+// worst case for a text held as lines. Goal: under a second, and a peak memory
+// under 4 times the file's size. Each figure is also given against a floor
+// measured in the same run: for time, reading the file and writing one flushed
+// copy of it (what the backup alone costs); for memory, the file's size.
+//   build/release/bench/empty_lines_bench
+// Exits 1 when a goal is missed.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/creature_run.h"
+#include "tests/support/large_creatures.h"
+#include "text/text_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kSize = 32 * 1024 * 1024;
+constexpr double kSecondsGoal = 1.0;
+constexpr double kMemoryGoal = 4.0;  // times the file's size
+
+// The process's peak resident memory so far, in bytes (VmHWM).
+std::size_t PeakBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmHWM:") {
+      std::size_t kb = 0;
+      status >> kb;
+      return kb * 1024;
+    }
+  }
+  return 0;
+}
+
+struct Measure {
+  double seconds = 0;
+  std::size_t peakGrowth = 0;  // bytes the peak memory grew by
+};
+
+// Runs `work` in a child process, so that its peak memory is its own.
+template <typename Work>
+Measure InChild(Work work) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) std::exit(2);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipeEnds[0]);
+    Measure m;
+    const std::size_t before = PeakBytes();
+    const auto start = Clock::now();
+    work();
+    m.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    m.peakGrowth = PeakBytes() - before;
+    if (::write(pipeEnds[1], &m, sizeof m) != sizeof m) ::_exit(2);
+    ::_exit(0);
+  }
+  ::close(pipeEnds[1]);
+  Measure m;
+  const bool got = ::read(pipeEnds[0], &m, sizeof m) == sizeof m;
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "the measured run failed\n");
+    std::exit(2);
+  }
+  return m;
+}
+
+void Write(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+int main() {
+  const fs::path dir = fs::temp_directory_path() / ("quilvex-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string creature = quilvex::testing::ManyAbilityBlocks(0);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"32 MB of empty lines (refused: no figures)", std::string(kSize, '\n')},
+      {"a creature, then empty lines up to 32 MB (processed and saved)",
+       creature + std::string(kSize - creature.size(), '\n')},
+  };
+  bool met = true;
+  for (const Case& c : cases) {
+    const fs::path file = dir / "x.json";
+    Write(file, c.bytes);
+    const Measure floor = InChild([&] {
+      const quilvex::LoadedFile loaded = quilvex::LoadFile(file);
+      quilvex::WriteFileAtomically(dir / "copy", loaded.bytes);
+    });
+    Measure run;
+    for (int round = 0; round < 3; ++round) {  // the best of three
+      Write(file, c.bytes);
+      const Measure m = InChild([&] { quilvex::RunCreatureFile(file, false); });
+      if (round == 0 || m.seconds < run.seconds) run.seconds = m.seconds;
+      if (round == 0 || m.peakGrowth > run.peakGrowth) run.peakGrowth = m.peakGrowth;
+    }
+    const double memory = static_cast<double>(run.peakGrowth) / static_cast<double>(c.bytes.size());
+    const bool ok = run.seconds < kSecondsGoal && memory < kMemoryGoal;
+    met = met && ok;
+    std::printf(
+        "%s\n  run %.3f s (%.1f times the floor of %.3f s), peak memory +%.1f MB = %.2f "
+        "times the file (a plain copy: %.2f times)  %s\n",
+        c.what, run.seconds, run.seconds / floor.seconds, floor.seconds,
+        static_cast<double>(run.peakGrowth) / (1024.0 * 1024.0), memory,
+        static_cast<double>(floor.peakGrowth) / static_cast<double>(c.bytes.size()),
+        ok ? "goal met" : "GOAL MISSED");
+  }
+  fs::remove_all(dir);
+  return met ? 0 : 1;
+}

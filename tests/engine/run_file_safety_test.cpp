@@ -1,0 +1,501 @@
+// What a run does to the files around the creature file: a backup that never
+// follows a link and is never readable by more people than the original, the
+// original's attributes kept, an edit made meanwhile never overwritten, nothing
+// left behind by a crash, and every failure of a save reported.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/creature_run.h"
+#include "tests/support/creature_fixture.h"
+#include "tests/support/file_faults.h"
+#include "tests/support/temp_dir.h"
+#include "text/text_errors.h"
+
+namespace quilvex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CreatureLines;
+using testing::Fault;
+using testing::FaultyCall;
+using testing::Join;
+using testing::ReadBytes;
+using testing::ScopedFault;
+using testing::TempDir;
+
+std::set<std::string> Entries(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+struct stat Stat(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  return info;
+}
+
+// The bytes a plain run gives the creature file.
+std::string Processed(const std::string& original) {
+  TempDir plain;
+  const fs::path file = plain.Write("x.json", original);
+  EXPECT_EQ(RunCreatureFile(file, false).code, 0);
+  return ReadBytes(file);
+}
+
+// Runs the file and returns the message of the FileError it raised.
+std::string FileErrorOf(const fs::path& file) {
+  try {
+    RunCreatureFile(file, false);
+  } catch (const FileError& error) {
+    return error.what();
+  }
+  return "no FileError";
+}
+
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+const std::string kOriginal = Join(CreatureLines());
+
+TEST(RunFileSafety, TheBackupReplacesALinkAndNeverWritesThroughIt) {
+  struct Case {
+    const char* what;
+    const char* linkTarget;  // relative to the folder
+    bool targetExists;
+  };
+  const Case cases[] = {
+      {"a link to another file", "other.txt", true},
+      {"a dangling link", "nowhere/made.txt", false},
+      {"a link to a missing file beside it", "made.txt", false},
+      {"a link to the creature file itself", "x.json", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", kOriginal);
+    const std::string other = "root's own file\n";
+    if (c.targetExists && std::string(c.linkTarget) != "x.json") dir.Write(c.linkTarget, other);
+    fs::create_symlink(c.linkTarget, dir.path() / "x.json_back");
+
+    ASSERT_EQ(RunCreatureFile(file, false).code, 0);
+
+    EXPECT_FALSE(fs::is_symlink(dir.path() / "x.json_back"));
+    EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), kOriginal);
+    EXPECT_EQ(ReadBytes(file), Processed(kOriginal));
+    if (std::string(c.linkTarget) == "other.txt") {
+      EXPECT_EQ(ReadBytes(dir.path() / "other.txt"), other);
+    }
+    if (!c.targetExists) {
+      EXPECT_FALSE(fs::exists(dir.path() / c.linkTarget));
+    }
+  }
+}
+
+TEST(RunFileSafety, TheBackupGetsTheOriginalsPermissionBits) {
+  struct Case {
+    const char* what;
+    mode_t umask;
+    mode_t mode;       // the creature file's
+    mode_t oldBackup;  // an older backup's, 0 for none
+  };
+  const Case cases[] = {
+      {"a private file", 022, 0600, 0},
+      {"a private file under umask 000", 000, 0600, 0},
+      {"a file for its group", 022, 0640, 0},
+      {"an older backup readable by all", 022, 0600, 0666},
+      {"a file readable by all under a strict umask", 077, 0644, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", kOriginal);
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    if (c.oldBackup != 0) {
+      const fs::path old = dir.Write("x.json_back", "old");
+      ASSERT_EQ(::chmod(old.c_str(), c.oldBackup), 0);
+    }
+    {
+      ScopedUmask mask(c.umask);
+      ASSERT_EQ(RunCreatureFile(file, false).code, 0);
+    }
+    EXPECT_EQ(Stat(dir.path() / "x.json_back").st_mode & 07777, c.mode);
+    EXPECT_EQ(Stat(file).st_mode & 07777, c.mode);
+  }
+}
+
+TEST(RunFileSafety, TheBackupGetsTheOriginalsOwnerOrIsReadableByItsOwnerOnly) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file another owner needs root";
+  constexpr uid_t kModder = 4321;
+  constexpr gid_t kModders = 4322;
+  struct Case {
+    const char* what;
+    bool chownFails;
+    mode_t backupMode;
+    uid_t backupOwner;
+    gid_t backupGroup;
+  };
+  const Case cases[] = {
+      {"the owner and group are kept", false, 0644, kModder, kModders},
+      {"the owner cannot be kept", true, 0600, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", kOriginal);
+    ASSERT_EQ(::chown(file.c_str(), kModder, kModders), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    {
+      ScopedFault fault({c.chownFails ? FaultyCall::kChown : FaultyCall::kShortWrite, EPERM, 1});
+      ASSERT_EQ(RunCreatureFile(file, false).code, 0);
+    }
+    const struct stat backup = Stat(dir.path() / "x.json_back");
+    EXPECT_EQ(backup.st_mode & 07777, c.backupMode);
+    EXPECT_EQ(backup.st_uid, c.chownFails ? ::getuid() : c.backupOwner);
+    EXPECT_EQ(backup.st_gid, c.chownFails ? ::getgid() : c.backupGroup);
+    EXPECT_EQ(Stat(file).st_uid, kModder);
+    EXPECT_EQ(Stat(file).st_gid, kModders);
+  }
+}
+
+// An access ACL in the kernel's form: version 2, then tag, permissions and id
+// of each entry, little-endian. This one gives user 1234 read and write, the
+// owning group read, and a mask of read and write.
+std::string AccessAcl() {
+  std::string acl;
+  const auto put = [&acl](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(2, 4);
+  const std::uint32_t none = 0xFFFFFFFF;
+  const std::uint32_t entries[][3] = {
+      {0x01, 6, none}, {0x02, 6, 1234}, {0x04, 4, none}, {0x10, 6, none}, {0x20, 0, none}};
+  for (const auto& entry : entries) {
+    put(entry[0], 2);
+    put(entry[1], 2);
+    put(entry[2], 4);
+  }
+  return acl;
+}
+
+std::string Attribute(const fs::path& path, const char* name) {
+  char value[256];
+  const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
+  return size < 0 ? "(none: " + std::string(std::strerror(errno)) + ")"
+                  : std::string(value, static_cast<std::size_t>(size));
+}
+
+TEST(RunFileSafety, ExtendedAttributesAndTheAclGoWithTheFileAndItsBackup) {
+  TempDir dir;
+  const fs::path file = dir.Write("x.json", kOriginal);
+  const std::string acl = AccessAcl();
+  if (::setxattr(file.c_str(), "user.origin", "mod-kit", 7, 0) != 0 ||
+      ::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+    GTEST_SKIP() << "the scratch folder's file system has no user attributes or ACLs: "
+                 << std::strerror(errno);
+  }
+  const std::string storedAcl = Attribute(file, "system.posix_acl_access");
+  const mode_t mode = Stat(file).st_mode & 07777;
+  ASSERT_EQ(mode, 0660u);  // the mask shows as the group's bits
+
+  const RunResult result = RunCreatureFile(file, false);
+  ASSERT_EQ(result.code, 0);
+  EXPECT_EQ(result.changes.warnings, std::vector<std::string>{});
+  for (const fs::path& path : {file, dir.path() / "x.json_back"}) {
+    SCOPED_TRACE(path.filename());
+    EXPECT_EQ(Attribute(path, "user.origin"), "mod-kit");
+    EXPECT_EQ(Attribute(path, "system.posix_acl_access"), storedAcl);
+    EXPECT_EQ(Stat(path).st_mode & 07777, mode);
+  }
+}
+
+TEST(RunFileSafety, AnAttributeTheFileSystemRefusesIsReportedAndTheSaveGoesOn) {
+  TempDir dir;
+  const fs::path file = dir.Write("x.json", kOriginal);
+  if (::setxattr(file.c_str(), "user.origin", "mod-kit", 7, 0) != 0) {
+    GTEST_SKIP() << "the scratch folder's file system has no user attributes: "
+                 << std::strerror(errno);
+  }
+  RunResult result;
+  {
+    ScopedFault fault({FaultyCall::kSetAttribute, EOPNOTSUPP, 1, "user.origin"});
+    result = RunCreatureFile(file, false);
+  }
+  ASSERT_EQ(result.code, 0);
+  EXPECT_EQ(result.changes.warnings,
+            (std::vector<std::string>{
+                "the backup could not keep the extended attribute user.origin (Operation not "
+                "supported)",
+                "the file could not keep the extended attribute user.origin (Operation not "
+                "supported)"}));
+  EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), kOriginal);
+  EXPECT_EQ(ReadBytes(file), Processed(kOriginal));
+}
+
+TEST(RunFileSafety, AnEditMadeWhileTheFileIsProcessedIsNeverOverwritten) {
+  TempDir dir;
+  const fs::path file = dir.Write("x.json", kOriginal);
+  const std::string edited = kOriginal + "\n";
+  std::string message;
+  {
+    ScopedFault fault(
+        {FaultyCall::kDuringFsync, 0, 2, {}, [&] { testing::WriteBytes(file, edited); }});
+    message = FileErrorOf(file);
+  }
+  EXPECT_EQ(message, file.string() +
+                         ": the file was changed by another program while it was being "
+                         "processed, so it was not replaced; run again to process its new text");
+  EXPECT_EQ(ReadBytes(file), edited);
+  EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), kOriginal);
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
+}
+
+bool HasUnnamedFiles(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+// Runs the file in a child process that is killed while save `save` flushes its
+// temporary file, as a crash or a power loss would end it.
+void RunKilledDuringSave(const fs::path& file, int save) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ScopedFault fault({FaultyCall::kDuringFsync, 0, save, {}, [] { ::raise(SIGKILL); }});
+    RunCreatureFile(file, false);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+}
+
+TEST(RunFileSafety, AKilledRunLeavesNoTemporaryFile) {
+  struct Case {
+    int save;
+    std::set<std::string> left;
+  };
+  const Case cases[] = {{1, {"x.json"}}, {2, {"x.json", "x.json_back"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.save);
+    TempDir dir;
+    if (!HasUnnamedFiles(dir.path())) {
+      GTEST_SKIP() << "the scratch folder's file system has no unnamed files (O_TMPFILE)";
+    }
+    const fs::path file = dir.Write("x.json", kOriginal);
+    RunKilledDuringSave(file, c.save);
+    EXPECT_EQ(Entries(dir.path()), c.left);
+    EXPECT_EQ(ReadBytes(file), kOriginal);
+  }
+}
+
+TEST(RunFileSafety, WithoutUnnamedFilesEachSaveUsesANamedOneAndRemovesIt) {
+  TempDir dir;
+  const fs::path file = dir.Write("x.json", kOriginal);
+  {
+    ScopedFault fault({FaultyCall::kNoUnnamed, 0});
+    ASSERT_EQ(RunCreatureFile(file, false).code, 0);
+  }
+  EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), kOriginal);
+  EXPECT_EQ(ReadBytes(file), Processed(kOriginal));
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
+}
+
+TEST(RunFileSafety, EveryFailureOfASaveIsAnErrorThatNamesTheFile) {
+  struct Case {
+    const char* what;
+    Fault fault;
+    const char* named;  // the file the message names
+    const char* detail;
+    const char* backup;  // what the backup holds afterwards
+    bool processed;      // whether the creature file holds the new text
+  };
+  const Case cases[] = {
+      {"the folder of the backup cannot be flushed",
+       {FaultyCall::kFolderFsync, EIO, 1},
+       "x.json_back",
+       ": was saved, but its folder {dir} could not be flushed to the disk (Input/output "
+       "error), so the save may not survive a power loss",
+       "original",
+       false},
+      {"the folder of the creature file cannot be flushed",
+       {FaultyCall::kFolderFsync, EIO, 2},
+       "x.json",
+       ": was saved, but its folder {dir} could not be flushed to the disk (Input/output "
+       "error), so the save may not survive a power loss",
+       "original",
+       true},
+      {"the unnamed file cannot be named",
+       {FaultyCall::kLink, EIO, 2},
+       "x.json",
+       ": could not be written: Input/output error; the file was left as it was",
+       "original",
+       false},
+      {"this user may not write the file",
+       {FaultyCall::kAccess, EACCES, 2},
+       "x.json",
+       ": this user may not write the file (Permission denied), so it was not replaced",
+       "original",
+       false},
+      {"this user may not write the older backup",
+       {FaultyCall::kAccess, EACCES, 1},
+       "x.json_back",
+       ": this user may not write the file (Permission denied), so it was not replaced",
+       "older",
+       false},
+      {"the details of the file cannot be read",
+       {FaultyCall::kFstat, EIO, 1},
+       "x.json",
+       ": the file's details cannot be read (Input/output error), so it was not read",
+       "older",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", kOriginal);
+    dir.Write("x.json_back", "an older backup");
+    std::string message;
+    {
+      ScopedFault fault(c.fault);
+      message = FileErrorOf(file);
+    }
+    std::string detail = c.detail;
+    const std::size_t at = detail.find("{dir}");
+    if (at != std::string::npos) detail.replace(at, 5, dir.path().string());
+    EXPECT_EQ(message, (dir.path() / c.named).string() + detail);
+    EXPECT_EQ(ReadBytes(file), c.processed ? Processed(kOriginal) : kOriginal);
+    EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"),
+              std::string(c.backup) == "original" ? kOriginal : "an older backup");
+    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
+  }
+}
+
+TEST(RunFileSafety, AnEmptyPathNamesItself) {
+  try {
+    RunCreatureFile(fs::path(), false);
+    FAIL() << "no error";
+  } catch (const FileError& error) {
+    EXPECT_EQ(std::string(error.what()), "'': the path is empty, so it names no file");
+  }
+}
+
+TEST(RunFileSafety, AHardLinkedFileIsSplitFromItsOtherNamesWithAWarning) {
+  struct Case {
+    int otherNames;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {1,
+       "the file had 1 other name (hard link); the save gave this name a file of its own, "
+       "and the other names keep the old text"},
+      {2,
+       "the file had 2 other names (hard links); the save gave this name a file of its own, "
+       "and the other names keep the old text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.otherNames);
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", kOriginal);
+    std::vector<fs::path> others;
+    for (int i = 0; i < c.otherNames; ++i) {
+      others.push_back(dir.path() / ("copy" + std::to_string(i) + ".json"));
+      fs::create_hard_link(file, others.back());
+    }
+    const RunResult result = RunCreatureFile(file, false);
+    ASSERT_EQ(result.code, 0);
+    EXPECT_EQ(result.changes.warnings, std::vector<std::string>{c.warning});
+    EXPECT_EQ(ReadBytes(file), Processed(kOriginal));
+    for (const fs::path& other : others) EXPECT_EQ(ReadBytes(other), kOriginal);
+  }
+}
+
+// The process's address space in use, in bytes (VmSize).
+std::size_t AddressSpace() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmSize:") {
+      std::size_t kb = 0;
+      status >> kb;
+      return kb * 1024;
+    }
+  }
+  return 0;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+TEST(RunFileSafety, RunningOutOfMemoryIsAnErrorThatNamesTheFile) {
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer's allocator ends the process instead of throwing "
+                    "std::bad_alloc under a memory limit";
+  }
+  TempDir dir;
+  const fs::path file = dir.Write("x.json", kOriginal + std::string(32 * 1024 * 1024 - 1000, '\n'));
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Room for much less than the file: its bytes alone do not fit.
+    const rlimit limit{AddressSpace() + 16 * 1024 * 1024, RLIM_INFINITY};
+    std::string message = "the limit could not be set";
+    if (::setrlimit(RLIMIT_AS, &limit) == 0) {
+      message = FileErrorOf(file);
+    }
+    const bool written = ::write(ends[1], message.data(), message.size()) ==
+                         static_cast<ssize_t>(message.size());
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(ends[1]);
+  std::string message;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;) {
+    message.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(ends[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(message, file.string() +
+                         ": there was not enough memory to process the file; close other "
+                         "programs and run again");
+  EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"x.json"});
+}
+
+}  // namespace
+}  // namespace quilvex
