@@ -29,6 +29,7 @@ if ((${#missing[@]})); then
 fi
 
 jobs=$(nproc)
+((jobs > 8)) && jobs=8
 root=$PWD
 out=$root/build/windows
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
