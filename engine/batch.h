@@ -41,9 +41,9 @@ struct BatchSummary {
 
 // Runs the files in order, each file once: a later name of a file already run
 // (the same path, another spelling of it, a link or a hard link) is passed over,
-// so that its second run cannot replace the backup of the first. A refused file is reported and the batch goes on; an
-// error raised by a run ends the batch there (later files are not touched) and
-// leaves this function.
+// so that its second run cannot replace the backup of the first. A refused file
+// is reported and the batch goes on; an error raised by a run ends the batch
+// there (later files are not touched) and leaves this function.
 BatchSummary RunBatch(const std::vector<std::filesystem::path>& files,
                       const BatchCallbacks& callbacks);
 

@@ -23,9 +23,9 @@ constexpr std::string_view kBalanceKeys[] = {"\"aiValue\"", "\"fightValue\"", "\
                                              "\"min\""};
 
 template <std::size_t N>
-bool HoldsOneOf(const std::string& line, const std::string_view (&keys)[N]) {
+bool HoldsOneOf(std::string_view line, const std::string_view (&keys)[N]) {
   for (std::string_view key : keys) {
-    if (line.find(key) != std::string::npos) return true;
+    if (line.find(key) != std::string_view::npos) return true;
   }
   return false;
 }
@@ -42,7 +42,7 @@ void RunOnce(const CreatureText& original, bool balance) {
   }
   Check(quilvex::fuzz::SameShape(original, text), "a run keeps every line and line break");
   for (std::size_t i = 0; i < quilvex::LineCount(text); ++i) {
-    const std::string& before = quilvex::LineAt(original, i);
+    const std::string_view before = quilvex::LineAt(original, i);
     if (quilvex::LineAt(text, i) == before) continue;
     Check(balance ? HoldsOneOf(before, kBalanceKeys) : HoldsOneOf(before, kValueKeys),
           "a run changes only lines holding a figure it rewrites");

@@ -25,11 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(quilvex::fuzz::SameShape(real, input.text), "WriteMinMax keeps lines and breaks",
         input.key);
   for (std::size_t i = 0; i < quilvex::LineCount(real); ++i) {
-    const std::string& before = quilvex::LineAt(input.text, i);
+    const std::string_view before = quilvex::LineAt(input.text, i);
     if (quilvex::LineAt(real, i) == before) continue;
-    Check(
-        before.find("\"max\"") != std::string::npos || before.find("\"min\"") != std::string::npos,
-        "WriteMinMax changes only subkey lines", input.key);
+    Check(before.find("\"max\"") != before.npos || before.find("\"min\"") != before.npos,
+          "WriteMinMax changes only subkey lines", input.key);
   }
   return 0;
 }

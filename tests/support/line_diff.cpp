@@ -12,7 +12,9 @@ std::optional<std::vector<LineChange>> ChangedLines(std::string_view before,
   std::vector<LineChange> changes;
   for (std::size_t i = 0; i < LineCount(a); ++i) {
     if (LineBreak(a, i) != LineBreak(b, i)) return std::nullopt;
-    if (LineAt(a, i) != LineAt(b, i)) changes.push_back({i, std::string(LineAt(a, i)), std::string(LineAt(b, i))});
+    if (LineAt(a, i) != LineAt(b, i)) {
+      changes.push_back({i, std::string(LineAt(a, i)), std::string(LineAt(b, i))});
+    }
   }
   return changes;
 }

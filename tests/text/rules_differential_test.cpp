@@ -25,7 +25,9 @@ using reference::Outcome;
 
 std::string Show(const CreatureText& text) {
   std::string shown;
-  for (std::size_t i = 0; i < LineCount(text); ++i) shown += "[" + std::string(LineAt(text, i)) + "]";
+  for (std::size_t i = 0; i < LineCount(text); ++i) {
+    shown += "[" + std::string(LineAt(text, i)) + "]";
+  }
   return shown;
 }
 

@@ -103,7 +103,8 @@ TEST(TextFile, LoadAndSaveKeepEveryByte) {
   const char raw[] = "\xEF\xBB\xBF{\r\n\t\"a\" : 1\r}\n\0\xff";
   const std::string bytes(raw, sizeof raw - 1);
   const fs::path file = dir.Write("x.json", bytes);
-  WriteFileAtomically(dir.path() / "copy", JoinCreatureText(ParseCreatureText(LoadFile(file).bytes)));
+  WriteFileAtomically(dir.path() / "copy",
+                      JoinCreatureText(ParseCreatureText(LoadFile(file).bytes)));
   EXPECT_EQ(ReadBytes(dir.path() / "copy"), bytes);
 }
 
