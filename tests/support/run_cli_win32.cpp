@@ -1,11 +1,12 @@
 // Runs the command-line program on Windows: its arguments quoted as the C
 // run-time splits a command line again (the rules Microsoft documents for
 // parsing C++ command-line arguments), its output caught in files.
+#include "tests/support/run_cli_win32.h"
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
-#include "tests/support/run_cli.h"
 #include "tests/support/temp_dir.h"
 #include "text/windows_api.h"
 
@@ -43,12 +44,18 @@ HANDLE Inheritable(const std::filesystem::path& path) {
 }  // namespace
 
 CliResult RunCli(const std::vector<std::string>& args) {
+  std::vector<std::wstring> wide;
+  for (const std::string& arg : args) wide.push_back(Utf8Path(arg).wstring());
+  return RunCliWide(wide);
+}
+
+CliResult RunCliWide(const std::vector<std::wstring>& args) {
   TempDir capture;
   const std::filesystem::path outPath = capture.path() / "out";
   const std::filesystem::path errPath = capture.path() / "err";
   const std::filesystem::path program = QUILVEX_CLI_PATH;
   std::wstring commandLine = Quoted(program.wstring());
-  for (const std::string& arg : args) commandLine += L" " + Quoted(Utf8Path(arg).wstring());
+  for (const std::wstring& arg : args) commandLine += L" " + Quoted(arg);
 
   CliResult result;
   {

@@ -10,6 +10,7 @@
 #include "engine/creature_run.h"
 #include "tests/support/creature_fixture.h"
 #include "tests/support/run_cli.h"
+#include "tests/support/run_cli_win32.h"
 #include "tests/support/temp_dir.h"
 
 namespace quilvex {
@@ -87,6 +88,20 @@ TEST(WindowsCliPaths, AReadOnlyFileStopsTheBatchWithItsReason) {
   EXPECT_EQ(ReadBytes(locked), Join(CreatureLines()));
   EXPECT_TRUE(fs::exists(BackupPath(first)));
   EXPECT_FALSE(fs::exists(BackupPath(last)));
+}
+
+// A lone surrogate converts to no UTF-8: the argument is refused as a whole
+// rather than turned into the name of some other file.
+TEST(WindowsCliPaths, AnArgumentThatIsNoValidUtf16IsAUsageError) {
+  TempDir dir;
+  const fs::path good = dir.Write("good.json", Join(CreatureLines()));
+  const auto result = testing::RunCliWide({good.wstring(), L"dragon\xD800.json"});
+  EXPECT_EQ(result.exitCode, 64);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "quilvex-balancer-cli: argument 2 is not valid UTF-16, so it names no file this tool "
+            "can open\n");
+  EXPECT_FALSE(fs::exists(BackupPath(good)));
 }
 
 }  // namespace
