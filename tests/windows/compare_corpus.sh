@@ -41,6 +41,12 @@ batch() {
     cat "$dir.out" "$dir.err" >>"$dir.report"
     echo "exit $status" >>"$dir.report"
     ((round += 1))
+    # 0, 1 and 2 are the program's own; anything else means it did not run.
+    if ((status > 2)); then
+      echo "$* did not run in $dir (exit $status):" >&2
+      head -n 5 "$dir.err" >&2
+      exit 1
+    fi
     if ((status != 2)); then break; fi
     # The error that stopped it comes last and starts with the file's name:
     # "NNNN.json: ..." or "NNNN.json, line ...".
