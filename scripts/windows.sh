@@ -88,6 +88,10 @@ zip=$out/build/quilvex-balancer-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' \
   "$out/build/CMakeCache.txt")-win64.zip
 unzip -Z1 "$zip"
 if unzip -Z1 "$zip" | grep -qi '\.dll$'; then echo "$zip holds a DLL" >&2; exit 1; fi
-unzip -Z1 "$zip" | grep -qx '[^/]*/quilvex-balancer-cli\.exe' || { echo "no CLI in $zip" >&2; exit 1; }
+programs=(quilvex-balancer-cli)
+[[ -f app/win32/CMakeLists.txt ]] && programs+=(quilvex-balancer)
+for program in "${programs[@]}"; do
+  unzip -Z1 "$zip" | grep -qx "[^/]*/$program\.exe" || { echo "no $program.exe in $zip" >&2; exit 1; }
+done
 
 echo "scripts/windows.sh took $((SECONDS - started)) s"
