@@ -8,6 +8,7 @@
 #include "engine/batch.h"
 #include "engine/change_report.h"
 #include "cli/cli_options.h"
+#include "cli/cli_main.h"
 #include "cli/report_output.h"
 #include "engine/creature_run.h"
 #include "text/text_errors.h"
@@ -72,10 +73,9 @@ int Run(const quilvex::cli::Options& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int quilvex::cli::Main(const std::vector<std::string>& args) {
   quilvex::cli::IgnoreBrokenPipes();
-  const quilvex::cli::ParseResult parsed =
-      quilvex::cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+  const quilvex::cli::ParseResult parsed = quilvex::cli::ParseArguments(args);
   switch (parsed.outcome) {
     case quilvex::cli::Parse::kHelp:
       std::cout << quilvex::cli::kUsageText;
@@ -91,3 +91,9 @@ int main(int argc, char** argv) {
   }
   return Run(parsed.options);
 }
+
+#ifndef _WIN32
+int main(int argc, char** argv) {
+  return quilvex::cli::Main(std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

@@ -2,10 +2,26 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 namespace quilvex {
 namespace {
+
+// The first place of needle in the n bytes at haystack, or nullptr. Windows' C
+// library has no memmem; a Horspool searcher skips ahead the same way there.
+const void* FindBytes(const char* haystack, std::size_t n, std::string_view needle) {
+#ifdef _WIN32
+  const char* end = haystack + n;
+  const char* at =
+      std::search(haystack, end, std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
+  return at == end && !needle.empty() ? nullptr : at;
+#else
+  return ::memmem(haystack, n, needle.data(), needle.size());
+#endif
+}
 
 // The position after the break that ends the line starting at `at`.
 std::size_t NextLine(const std::string& bytes, std::size_t at) {
@@ -87,8 +103,7 @@ std::size_t NextLineWith(const CreatureText& text, std::size_t from, std::string
   std::size_t searchFrom = lineStart;
   while (index < inReplaced) {
     // memmem skips ahead by the needle's bytes, where find stops at each quote.
-    const void* found = ::memmem(bytes.data() + searchFrom, size - searchFrom, needle.data(),
-                                 needle.size());
+    const void* found = FindBytes(bytes.data() + searchFrom, size - searchFrom, needle);
     if (found == nullptr) break;
     const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
     // Count the line breaks up to the match to learn its line. A CR LF counts

@@ -18,7 +18,13 @@ bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 }  // namespace
 
 std::string ShownPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+  // Windows keeps paths in UTF-16; messages are UTF-8.
+  const std::u8string utf8 = path.u8string();
+  const std::string bytes(utf8.begin(), utf8.end());
+#else
   const std::string& bytes = path.native();
+#endif
   if (bytes.empty()) return "''";
   std::string shown;
   for (const char c : bytes) {
