@@ -18,9 +18,10 @@ namespace {
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT;
 
-[[noreturn]] void Fail(const char* call) {
-  throw std::runtime_error(std::string("The window could not be created: ") + call +
-                           " failed (error " + std::to_string(GetLastError()) + ").");
+[[noreturn]] void Fail(const std::string& call) {
+  const DWORD error = GetLastError();
+  throw std::runtime_error("The window could not be created: " + call + " failed (error " +
+                           std::to_string(error) + ").");
 }
 
 struct ControlClass {
@@ -153,7 +154,7 @@ void CreateControls(TForm1& form, HINSTANCE instance) {
         WS_CHILD | WS_VISIBLE | kind.style, control.left, control.top, control.width,
         control.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance,
         nullptr);
-    if (created == nullptr) Fail("CreateWindowExW");
+    if (created == nullptr) Fail("CreateWindowExW for " + Narrow(control.name));
     SendMessageW(created, WM_SETFONT, reinterpret_cast<WPARAM>(form.font), FALSE);
     ControlSlot(form, control.id) = created;
   }
@@ -187,7 +188,7 @@ void CreateForm1(TForm1& form, HINSTANCE instance) {
   form.handle = CreateWindowExW(kFormExStyle, kFormClass, kFormCaption, kFormStyle, kFormLeft,
                                 kFormTop, frame.right - frame.left, frame.bottom - frame.top,
                                 nullptr, nullptr, instance, &form);
-  if (form.handle == nullptr) Fail("CreateWindowExW");
+  if (form.handle == nullptr) Fail("CreateWindowExW for Form1");
   CreateControls(form, instance);
   form.focus = form.ButtonStart;
 }

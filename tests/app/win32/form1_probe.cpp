@@ -1,8 +1,12 @@
 // Looks at the Win32 window from inside Windows (or wine), where a script
 // driving it with xdotool cannot see.
 //   form1_probe layout  creates the form and checks its stored layout; exit 0 when it holds.
-//   form1_probe boxes   prints every message box on the screen, one line each:
-//                       "box ICON CAPTION: TEXT", ICON "none" or "icon", line breaks as "\n".
+//   form1_probe state   prints "form: start on, exit on" (the buttons of the running
+//                       window), then one line for each message box that takes keys:
+//                       box ICON "CAPTION": TEXT | BUTTONS   (ICON none or icon, a line
+//                       break as \n).
+//   form1_probe open    prints "open: TEXT" while the open-file dialog takes keys in
+//                       its file name field, which holds TEXT.
 #include <windows.h>
 // after windows.h
 #include <commdlg.h>
@@ -174,13 +178,46 @@ int CheckLayout() {
   return failures == 0 ? 0 : 1;
 }
 
-// A message box is a dialog whose static control 0xFFFF holds the text.
-BOOL CALLBACK PrintBox(HWND window, LPARAM) {
-  if (!IsWindowVisible(window) || ClassOf(window) != L"#32770") return TRUE;
-  const HWND text = GetDlgItem(window, 0xFFFF);
-  if (text == nullptr) return TRUE;
+// Returns whether window is the foreground window and the focus is on focus.
+bool IsReadyForKeys(HWND window, HWND focus) {
+  if (GetForegroundWindow() != window) return false;
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof thread;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) &&
+         thread.hwndFocus == focus;
+}
+
+// The text of a box with each line break written as \n.
+std::string OneLine(const std::wstring& text) {
+  std::string line = Narrow(text);
+  for (std::size_t at = 0; (at = line.find_first_of("\r\n", at)) != std::string::npos;) {
+    const std::size_t length = line.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+    line.replace(at, length, "\\n");
+  }
+  return line;
+}
+
+std::vector<HWND> VisibleDialogs() {
+  std::vector<HWND> dialogs;
+  EnumWindows(
+      [](HWND window, LPARAM found) {
+        if (IsWindowVisible(window) && ClassOf(window) == L"#32770") {
+          reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&dialogs));
+  return dialogs;
+}
+
+// A message box is a dialog whose static control 0xFFFF holds the text. It is
+// written down once it takes keys: the foreground window, its OK button focused.
+void PrintBox(HWND box, const std::string& buttons) {
+  const HWND text = GetDlgItem(box, 0xFFFF);
+  const HWND ok = GetDlgItem(box, IDOK);
+  if (text == nullptr || ok == nullptr || !IsReadyForKeys(box, ok)) return;
   bool icon = false;
-  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
        child = GetWindow(child, GW_HWNDNEXT)) {
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE));
     if (ClassOf(child) == L"Static" && (style & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child) &&
@@ -188,14 +225,48 @@ BOOL CALLBACK PrintBox(HWND window, LPARAM) {
       icon = true;
     }
   }
-  std::string line = Narrow(TextOf(text));
-  for (std::size_t at = 0; (at = line.find_first_of("\r\n", at)) != std::string::npos;) {
-    const std::size_t length = line.compare(at, 2, "\r\n") == 0 ? 2 : 1;
-    line.replace(at, length, "\\n");
+  std::printf("box %s \"%s\": %s | %s\n", icon ? "icon" : "none", Narrow(TextOf(box)).c_str(),
+              OneLine(TextOf(text)).c_str(), buttons.c_str());
+}
+
+// "start on, exit on": the states of the form's two buttons.
+std::string Buttons(HWND form) {
+  const auto state = [form](int id) {
+    return IsWindowEnabled(GetDlgItem(form, id)) ? std::string("on") : std::string("off");
+  };
+  return "start " + state(101) + ", exit " + state(102);
+}
+
+// The form's buttons, then every message box that takes keys.
+int PrintState() {
+  const HWND form = FindWindowW(L"TForm1", nullptr);
+  if (form == nullptr) {
+    std::printf("no form\n");
+    return 0;
   }
-  std::printf("box %s %s: %s\n", icon ? "icon" : "none", Narrow(TextOf(window)).c_str(),
-              line.c_str());
-  return TRUE;
+  const std::string buttons = Buttons(form);
+  std::printf("form: %s\n", buttons.c_str());
+  for (const HWND dialog : VisibleDialogs()) PrintBox(dialog, buttons);
+  return 0;
+}
+
+// The open-file dialog once it takes keys in its file name field, with that
+// field's text: "open: TEXT".
+int PrintOpenDialog() {
+  for (const HWND dialog : VisibleDialogs()) {
+    if (TextOf(dialog) != L"Open" || GetForegroundWindow() != dialog) continue;
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &thread)) continue;
+    // The file name field: an edit of its own (edt1), or the edit inside its combo box (cmb13).
+    const HWND focus = thread.hwndFocus;
+    const HWND edit = GetDlgItem(dialog, 0x480);
+    const HWND combo = GetDlgItem(dialog, 0x47C);
+    if (focus != nullptr && (focus == edit || (combo != nullptr && IsChild(combo, focus)))) {
+      std::printf("open: %s\n", Narrow(TextOf(focus)).c_str());
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -203,10 +274,8 @@ BOOL CALLBACK PrintBox(HWND window, LPARAM) {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "layout") return CheckLayout();
-  if (mode == "boxes") {
-    EnumWindows(PrintBox, 0);
-    return 0;
-  }
-  std::fprintf(stderr, "usage: form1_probe layout|boxes\n");
+  if (mode == "state") return PrintState();
+  if (mode == "open") return PrintOpenDialog();
+  std::fprintf(stderr, "usage: form1_probe layout|state|open\n");
   return 2;
 }
