@@ -142,6 +142,18 @@ wait_open() {
 # click X Y: a left click at X,Y of the form's client area.
 click() { xdotool mousemove --window "$window" $((border + $1)) $((caption + $2)) click 1; }
 shot() { import -window root "$shots/$1.png"; }
+# wait_ended HOW: polls until the program has ended, then checks its exit code 0.
+wait_ended() {
+  for ((i = 0; i < 200; ++i)); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "$1 did not end the program"
+  local code=0
+  wait "$app_pid" || code=$?
+  app_pid=
+  ((code == 0)) || fail "$1 ended the program with code $code"
+}
 
 echo "== a batch of two files, the second refused"
 (cd "$run" && exec wine "$exe" 2>>"$build/app.log") &
@@ -197,8 +209,9 @@ box none \"Quilvex Balancer\": $finished | start on, exit on" "the box after a c
 xdotool key Return
 wait_state "form: start on, exit on" "the window after a cancel"
 
-echo "== a raised error"
-click 45 268
+echo "== a raised error, Start pressed by Return"
+# Start has the focus again once the box is closed.
+xdotool key Return
 wait_open ""
 xdotool type --delay 20 'wrong.json'
 wait_open 'wrong.json'
@@ -213,14 +226,20 @@ wait_state "form: start on, exit on" "the window after the error"
 
 echo "== Exit"
 click 261 268
-for ((i = 0; i < 200; ++i)); do
-  kill -0 "$app_pid" 2>/dev/null || break
+wait_ended "Exit"
+
+echo "== the close box"
+(cd "$run" && exec wine "$exe" 2>>"$build/app.log") &
+app_pid=$!
+wait_state "form: start on, exit on" "the window at its second start"
+for ((i = 0; i < 400; ++i)); do
+  window=$(xdotool search --name '^Quilvex Balancer$' 2>/dev/null | head -n1) && [[ -n $window ]] && break
   sleep 0.05
 done
-kill -0 "$app_pid" 2>/dev/null && fail "Exit did not end the program"
-code=0
-wait "$app_pid" || code=$?
-app_pid=
-((code == 0)) || fail "Exit ended the program with code $code"
+# Esc closes nothing; the close box ends the program normally, with code 0.
+xdotool key Escape
+wait_state "form: start on, exit on" "the window after Esc"
+xdotool mousemove --window "$window" $((WIDTH - border - 10)) $(((border + caption) / 2)) click 1
+wait_ended "the close box"
 
 echo "test-win32-window: passed; screenshots in $shots"

@@ -81,6 +81,14 @@ bool FormFrontEnd::IsBalanceChecked() {
 void FormFrontEnd::SetButtonsEnabled(bool enabled) {
   EnableWindow(form_.ButtonStart, enabled);
   EnableWindow(form_.ButtonExit, enabled);
+  // A disabled button loses the focus; give it back, or keys would reach no control.
+  if (enabled && GetActiveWindow() == form_.handle) {
+    const HWND focus = GetFocus();
+    if (focus == nullptr || focus == form_.handle) {
+      SetFocus(form_.focus != nullptr && IsWindowEnabled(form_.focus) ? form_.focus
+                                                                      : form_.ButtonStart);
+    }
+  }
 }
 
 void FormFrontEnd::ShowMessage(const std::string& text, const std::string& details) {
