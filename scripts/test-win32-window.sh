@@ -62,9 +62,11 @@ export XDG_CACHE_HOME=$build/home/.cache
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all
 # No mono or gecko installers, no menu entries.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-run=$build/run
+# A folder with a space and a letter beyond ASCII: every path in the boxes crosses
+# from UTF-16 to the engine's UTF-8 and back.
+run="$build/run Flügel"
 shots=$build/screenshots
-rm -rf "$WINEPREFIX" "$run" "$shots" "$HOME"
+rm -rf "$WINEPREFIX" "$build/run"* "$shots" "$HOME"
 mkdir -p "$run" "$shots" "$HOME"
 
 xvfb_pid=
