@@ -31,7 +31,9 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   bool check = false;
   for (const std::string& arg : args) {
     if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
-      options.files.emplace_back(arg);
+      // Arguments are UTF-8 (on Windows too, see wmain_win32.cpp); a path made
+      // from a plain string would read them in the C locale there.
+      options.files.emplace_back(std::u8string(arg.begin(), arg.end()));
     } else if (arg == "--") {
       optionsEnded = true;
     } else if (arg == "--balance") {

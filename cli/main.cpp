@@ -8,6 +8,7 @@
 #include "engine/batch.h"
 #include "engine/change_report.h"
 #include "cli/cli_options.h"
+#include "cli/cli_main.h"
 #include "engine/creature_run.h"
 
 namespace {
@@ -50,9 +51,8 @@ int Run(const quilvex::cli::Options& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const quilvex::cli::ParseResult parsed =
-      quilvex::cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+int quilvex::cli::Main(const std::vector<std::string>& args) {
+  const quilvex::cli::ParseResult parsed = quilvex::cli::ParseArguments(args);
   switch (parsed.outcome) {
     case quilvex::cli::Parse::kHelp:
       std::cout << quilvex::cli::kUsageText;
@@ -68,3 +68,9 @@ int main(int argc, char** argv) {
   }
   return Run(parsed.options);
 }
+
+#ifndef _WIN32
+int main(int argc, char** argv) {
+  return quilvex::cli::Main(std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

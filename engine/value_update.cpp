@@ -7,6 +7,7 @@
 #include "engine/damage_effects.h"
 #include "engine/number_formats.h"
 #include "engine/reduction_fractions.h"
+#include "engine/x87_precision.h"
 #include "text/writers.h"
 
 namespace quilvex {
@@ -33,6 +34,8 @@ ValuePair ApplySpeedBonus(ValuePair values, std::int32_t speed) {
 
 MaybeRefusal UpdateValues(CreatureText& text, const CreatureStats& stats, std::int32_t speed,
                           const AbilityFlags& flags, WrittenValues* written) {
+  // Every extended step of the values runs inside this scope.
+  const X87Precision precision;
   // Every step refuses at its first number out of range, before anything later
   // is read, so a later "val" that cannot be read is never reached.
   const auto damage = WorkingDamage(text, stats, flags);

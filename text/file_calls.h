@@ -6,17 +6,21 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <filesystem>
 
 namespace quilvex {
 
+// Paths reach the system in its own encoding: bytes here, UTF-16 on Windows.
+using PathChar = std::filesystem::path::value_type;
+
 struct FileCalls {
-  int (*open)(const char* path, int flags, mode_t mode);
+  int (*open)(const PathChar* path, int flags, mode_t mode);
   ssize_t (*read)(int fd, void* buffer, std::size_t count);
-  int (*makeTemp)(char* pattern);  // as mkstemp
+  int (*makeTemp)(PathChar* pattern);  // as mkstemp
   ssize_t (*write)(int fd, const void* buffer, std::size_t count);
   int (*fsync)(int fd);
   int (*close)(int fd);
-  int (*rename)(const char* from, const char* to);
+  int (*rename)(const PathChar* from, const PathChar* to);
 };
 
 // Returns the system's own calls.

@@ -30,7 +30,7 @@ TEST(Cli, ProcessesEveryFileAndSaysItIsFinished) {
   EXPECT_TRUE(result.out.ends_with("\nCalculation is finished!\n")) << result.out;
   EXPECT_EQ(result.err, "");
   EXPECT_TRUE(fs::exists(dir.path() / "a b.json_back"));
-  EXPECT_TRUE(fs::exists(dir.path() / "\xC3\xA9lan.json_back"));
+  EXPECT_TRUE(fs::exists(dir.path() / testing::Utf8Path("\xC3\xA9lan.json_back")));
 }
 
 TEST(Cli, ARefusedFileIsReportedAndTheBatchGoesOn) {

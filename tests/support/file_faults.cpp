@@ -6,6 +6,10 @@
 
 #include "text/file_calls.h"
 
+#ifndef O_DIRECTORY
+#define O_DIRECTORY 0  // Windows opens no folders through the file calls
+#endif
+
 namespace quilvex::testing {
 namespace {
 
@@ -32,7 +36,7 @@ int Fail(int error) {
   return -1;
 }
 
-int Open(const char* path, int flags, mode_t mode) {
+int Open(const PathChar* path, int flags, mode_t mode) {
   if (Current().fault.call == FaultyCall::kOpen && (flags & O_DIRECTORY) == 0) {
     return Fail(Current().fault.error);
   }
@@ -44,7 +48,7 @@ ssize_t Read(int fd, void* buffer, std::size_t count) {
   return Current().system.read(fd, buffer, count);
 }
 
-int MakeTemp(char* pattern) {
+int MakeTemp(PathChar* pattern) {
   State& s = Current();
   ++s.saves;
   if (s.saves == s.fault.save && s.fault.call == FaultyCall::kMakeTemp) return Fail(s.fault.error);
@@ -82,7 +86,7 @@ int Close(int fd) {
   return Current().system.close(fd);
 }
 
-int Rename(const char* from, const char* to) {
+int Rename(const PathChar* from, const PathChar* to) {
   State& s = Current();
   if (s.fault.call == FaultyCall::kRename && s.saves == s.fault.save) return Fail(s.fault.error);
   return s.system.rename(from, to);

@@ -1,19 +1,38 @@
 #include "tests/support/temp_dir.h"
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace quilvex::testing {
 
+#ifdef _WIN32
+// Windows has no mkdtemp: try random names until one is free.
+TempDir::TempDir() {
+  std::random_device seed;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("quilvex-test-" + std::to_string(seed()));
+    if (std::filesystem::create_directory(folder)) {
+      path_ = folder;
+      return;
+    }
+  }
+  throw std::runtime_error("no scratch folder could be made");
+}
+#else
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "quilvex-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }
+#endif
 
 TempDir::~TempDir() {
   std::error_code error;
@@ -31,9 +50,13 @@ TempDir::~TempDir() {
 }
 
 std::filesystem::path TempDir::Write(const std::string& name, const std::string& bytes) const {
-  const std::filesystem::path file = path_ / name;
+  const std::filesystem::path file = path_ / Utf8Path(name);
   WriteBytes(file, bytes);
   return file;
+}
+
+std::filesystem::path Utf8Path(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
 std::string ReadBytes(const std::filesystem::path& path) {
@@ -50,6 +73,10 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
 
 std::filesystem::path CorpusDir() { return QUILVEX_CORPUS_DIR; }
 
+#ifdef _WIN32
+bool PermissionsAreBypassed() { return false; }  // the read-only attribute binds everyone
+#else
 bool PermissionsAreBypassed() { return ::geteuid() == 0; }
+#endif
 
 }  // namespace quilvex::testing

@@ -21,6 +21,10 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// The path of a UTF-8 text; on Windows a path made from a plain string would
+// read it in the C locale.
+std::filesystem::path Utf8Path(const std::string& text);
+
 std::string ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 

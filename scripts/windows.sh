@@ -1,0 +1,92 @@
+#!/bin/bash
+# Builds the Windows programs with mingw-w64 and tests them under wine: the
+# Windows tests, then every corpus file through the Linux and the Windows
+# command line, which must write the same bytes. Everything, the wine prefix
+# included, stays under build/windows. No display is needed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+started=$SECONDS
+
+packages=(
+  g++-mingw-w64-x86-64-posix  # the cross compiler, with std::thread
+  wine wine64                 # runs the Windows programs and tests
+  googletest                  # GoogleTest's sources, built here for Windows
+  unzip                       # lists the ZIP to check it
+)
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ $status == "install ok installed" ]] || missing+=("$package")
+done
+if ((${#missing[@]})); then
+  echo "installing: ${missing[*]}"
+  sudo_cmd=()
+  [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq
+  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
+    "${missing[@]}"
+fi
+
+jobs=$(nproc)
+root=$PWD
+out=$root/build/windows
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+
+gtest=$out/googletest/install
+if [[ ! -f $gtest/lib/cmake/GTest/GTestConfig.cmake ]]; then
+  cmake -S /usr/src/googletest -B "$out/googletest/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$gtest"
+  cmake --build "$out/googletest/build" -j"$jobs"
+  cmake --install "$out/googletest/build"
+fi
+
+cmake -S . -B "$out/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DQUILVEX_WERROR=ON -DGTest_DIR="$gtest/lib/cmake/GTest"
+cmake --build "$out/build" -j"$jobs"
+cli=$out/build/cli/quilvex-balancer-cli.exe
+
+# Static: the program needs no DLL but the system's own.
+dlls=$(x86_64-w64-mingw32-objdump -p "$cli" | sed -n 's/^\s*DLL Name: //p')
+for dll in $dlls; do
+  case ${dll,,} in
+    kernel32.dll | msvcrt.dll) ;;
+    *) echo "$cli needs $dll" >&2; exit 1 ;;
+  esac
+done
+
+# The Linux command line to compare with: the test build's, or one of its own.
+linuxCli=$root/build/release/cli/quilvex-balancer-cli
+if [[ ! -x $linuxCli ]]; then
+  cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILVEX_BUILD_APP=OFF \
+    -DQUILVEX_BUILD_TESTS=OFF
+  cmake --build "$out/linux" -j"$jobs" --target quilvex-balancer-cli
+  linuxCli=$out/linux/cli/quilvex-balancer-cli
+fi
+
+export WINEPREFIX=$out/wineprefix WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wine wineboot --init >/dev/null 2>&1
+
+echo "== Windows tests under wine ($((SECONDS - started)) s in)"
+wine "$out/build/tests/windows/windows_tests.exe"
+
+echo "== The corpus through the Linux and the Windows command line ($((SECONDS - started)) s in)"
+bash tests/windows/compare_corpus.sh "$out/corpus" "$root/../shared/corpus" \
+  -- "$linuxCli" -- wine "$cli"
+
+echo "== A creature file behind a symbolic link ($((SECONDS - started)) s in)"
+bash tests/windows/host_link_check.sh "$out/link-check" \
+  "$root/../shared/corpus/kdmcser__eldorado-town/Content/config/eldorado/creatures/cerbery.json" \
+  "$linuxCli" -- wine "$cli"
+
+echo "== The ZIP for Windows ($((SECONDS - started)) s in)"
+(cd "$out/build" && cpack >/dev/null)
+zip=$out/build/quilvex-balancer-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' \
+  "$out/build/CMakeCache.txt")-win64.zip
+unzip -Z1 "$zip"
+if unzip -Z1 "$zip" | grep -qi '\.dll$'; then echo "$zip holds a DLL" >&2; exit 1; fi
+unzip -Z1 "$zip" | grep -qx '[^/]*/quilvex-balancer-cli\.exe' || { echo "no CLI in $zip" >&2; exit 1; }
+
+echo "scripts/windows.sh took $((SECONDS - started)) s"

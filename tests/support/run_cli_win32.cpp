@@ -1,0 +1,82 @@
+// Runs the command-line program on Windows: its arguments quoted as the C
+// run-time splits a command line again (the rules Microsoft documents for
+// parsing C++ command-line arguments), its output caught in files.
+#include <windows.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "tests/support/run_cli.h"
+#include "tests/support/temp_dir.h"
+
+namespace quilvex::testing {
+namespace {
+
+// One argument as the child's run-time will read it back: inside quotes, a
+// quote gets a backslash, and backslashes before a quote or the closing quote
+// are doubled.
+std::wstring Quoted(const std::wstring& arg) {
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == L'"') backslashes = backslashes * 2 + 1;
+    quoted.append(backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, L'\\');
+  return quoted + L"\"";
+}
+
+HANDLE Inheritable(const std::filesystem::path& path) {
+  SECURITY_ATTRIBUTES security{sizeof security, nullptr, TRUE};
+  const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &security,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + path.string());
+  return handle;
+}
+
+}  // namespace
+
+CliResult RunCli(const std::vector<std::string>& args) {
+  TempDir capture;
+  const std::filesystem::path outPath = capture.path() / "out";
+  const std::filesystem::path errPath = capture.path() / "err";
+  const std::filesystem::path program = QUILVEX_CLI_PATH;
+  std::wstring commandLine = Quoted(program.wstring());
+  for (const std::string& arg : args) commandLine += L" " + Quoted(Utf8Path(arg).wstring());
+
+  CliResult result;
+  {
+    const HANDLE out = Inheritable(outPath);
+    const HANDLE err = Inheritable(errPath);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                        0, nullptr, nullptr, &startup, &process);
+    CloseHandle(out);
+    CloseHandle(err);
+    if (!started) throw std::runtime_error("cannot start " + program.string());
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    result.exitCode = static_cast<int>(code);
+  }
+  result.out = ReadBytes(outPath);
+  result.err = ReadBytes(errPath);
+  return result;
+}
+
+}  // namespace quilvex::testing

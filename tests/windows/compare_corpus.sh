@@ -1,0 +1,74 @@
+#!/bin/bash
+# Runs every creature file of the corpus through two builds of the command line,
+# without and with --balance, and fails unless every result, every backup and
+# every report is the same byte for byte.
+#   compare_corpus.sh WORK_DIR CORPUS_DIR -- LINUX_COMMAND... -- WINDOWS_COMMAND...
+# Each command is run in a copy of the corpus, with the files as arguments. A
+# batch stops at a file that raises an error; it is then run again from the
+# next file, so that each build gets few start-ups (wine starts slowly).
+set -euo pipefail
+
+work=$1 corpus=$2
+shift 2
+[[ $1 == -- ]] || { echo "usage: $0 WORK_DIR CORPUS_DIR -- LINUX... -- WINDOWS..." >&2; exit 64; }
+shift
+linux=()
+while [[ $1 != -- ]]; do linux+=("$1"); shift; done
+shift
+windows=("$@")
+
+rm -rf "$work"
+mkdir -p "$work"
+# Short flat names keep the command line far below Windows' 32767 characters.
+mapfile -t sources < <(cd "$corpus" && find . -type f -name '*.json' | LC_ALL=C sort)
+names=()
+for i in "${!sources[@]}"; do names+=("$(printf '%04d.json' "$i")"); done
+
+mkdir "$work/originals"
+for i in "${!sources[@]}"; do cp "$corpus/${sources[i]}" "$work/originals/${names[i]}"; done
+chmod -R u+w "$work/originals"
+
+# batch WORK_SUBDIR COMMAND...: all files in order, restarting after a stop.
+batch() {
+  local dir=$1
+  shift
+  cp -r "$work/originals" "$dir"
+  local start=0 round=0 status
+  : >"$dir.report"
+  while ((start < ${#names[@]})); do
+    status=0
+    (cd "$dir" && "$@" -- "${names[@]:start}") >"$dir.out" 2>"$dir.err" || status=$?
+    cat "$dir.out" "$dir.err" >>"$dir.report"
+    echo "exit $status" >>"$dir.report"
+    ((round += 1))
+    if ((status != 2)); then break; fi
+    # The error that stopped it comes last and starts with the file's name:
+    # "NNNN.json: ..." or "NNNN.json, line ...".
+    local stopped
+    stopped=$(grep -E '^[0-9]{4}\.json[,:]' "$dir.err" | tail -n 1 |
+              sed -E 's/^([0-9]{4}\.json).*/\1/')
+    [[ $stopped =~ ^[0-9]{4}\.json$ ]] || { echo "cannot tell where $dir stopped" >&2; exit 1; }
+    start=$((10#${stopped%.json} + 1))
+  done
+  echo "$round"
+}
+
+failed=0
+for mode in plain balance; do
+  flags=()
+  [[ $mode == balance ]] && flags=(--balance)
+  linuxRounds=$(batch "$work/linux-$mode" "${linux[@]}" "${flags[@]}")
+  windowsRounds=$(batch "$work/windows-$mode" "${windows[@]}" "${flags[@]}")
+  if ! diff -r "$work/linux-$mode" "$work/windows-$mode" >"$work/$mode.diff" ||
+     ! diff "$work/linux-$mode.report" "$work/windows-$mode.report" >>"$work/$mode.diff"; then
+    echo "corpus, $mode: the builds differ (see $work/$mode.diff)" >&2
+    head -n 40 "$work/$mode.diff" >&2
+    failed=1
+  else
+    files=$(find "$work/linux-$mode" -type f | wc -l)
+    echo "corpus, $mode: ${#names[@]} creature files, $files results and backups identical" \
+         "($linuxRounds Linux and $windowsRounds Windows start-ups)"
+  fi
+done
+paste <(printf '%s\n' "${names[@]}") <(printf '%s\n' "${sources[@]}") >"$work/names.tsv"
+exit $failed

@@ -1,0 +1,93 @@
+// File names as modders on Windows have them, through the command line: spaces,
+// the punctuation Windows allows, letters of any script (some two UTF-16 units
+// long) and names near the system's limit. No letter may be lost on the way to
+// the file, its backup or the report.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/creature_run.h"
+#include "tests/support/creature_fixture.h"
+#include "tests/support/run_cli.h"
+#include "tests/support/temp_dir.h"
+
+namespace quilvex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CreatureLines;
+using testing::CreatureWith;
+using testing::Join;
+using testing::ReadBytes;
+using testing::RunCli;
+using testing::TempDir;
+
+std::string Repeat(const std::string& piece, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+TEST(WindowsCliPaths, EveryNameIsProcessedAndReportedLetterForLetter) {
+  struct Case {
+    const char* what;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"spaces", "Black Dragon.json"},
+      {"spaces at the start", "  dragon .json"},
+      {"punctuation", "Tom's (copy) [2] #1 & $HOME; %PATH% ^x!.json"},
+      {"a name that starts with a dash", "-dragon.json"},
+      {"Cyrillic", "\xD0\x94\xD1\x80\xD0\xB0\xD0\xBA\xD0\xBE\xD0\xBD.json"},
+      {"Chinese", "\xE7\x94\x9F\xE7\x89\xA9.json"},
+      {"an emoji", "\xF0\x9F\x90\x89 dragon.json"},
+      {"a decomposed accent", "e\xCC\x81lan.json"},
+      // the backup adds 5 letters: these take the name to the 255-letter limit
+      {"the longest name that has a backup", Repeat("n", 245) + ".json"},
+      // (wine keeps names as UTF-8 on the host, where 255 bytes is the limit)
+      {"a long name of Chinese letters", Repeat("\xE9\xBE\x8D", 75) + ".json"},
+  };
+  const std::string good = Join(CreatureLines());
+  const std::string refused = Join(CreatureWith("\"attack\"", ""));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path folder = dir.path() / testing::Utf8Path("my mods \xC3\xA9t\xC3\xA9");
+    fs::create_directory(folder);
+    fs::create_directory(folder / "ok");
+    fs::create_directory(folder / "bad");
+    const fs::path ok = folder / "ok" / testing::Utf8Path(c.name);
+    const fs::path bad = folder / "bad" / testing::Utf8Path(c.name);
+    testing::WriteBytes(ok, good);
+    testing::WriteBytes(bad, refused);
+    const auto result = RunCli({"--", ok.string(), bad.string()});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out.rfind(ok.string() + ": ", 0), 0u) << result.out;
+    EXPECT_TRUE(result.out.ends_with("\nCalculation is finished!\n")) << result.out;
+    EXPECT_EQ(result.err.rfind("Error working with " + bad.string() + "\n", 0), 0u) << result.err;
+    EXPECT_EQ(ReadBytes(BackupPath(ok)), good);
+    EXPECT_EQ(ReadBytes(BackupPath(bad)), refused);
+    EXPECT_EQ(ReadBytes(bad), refused);
+    EXPECT_NE(ReadBytes(ok), good);
+  }
+}
+
+TEST(WindowsCliPaths, AReadOnlyFileStopsTheBatchWithItsReason) {
+  TempDir dir;
+  const fs::path first = dir.Write("first.json", Join(CreatureLines()));
+  const fs::path locked = dir.Write("locked file.json", Join(CreatureLines()));
+  const fs::path last = dir.Write("last.json", Join(CreatureLines()));
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const auto result = RunCli({first.string(), locked.string(), last.string()});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, locked.string() +
+                            ": the file is read-only, so it was not replaced; make it writable "
+                            "and run again\n");
+  EXPECT_EQ(ReadBytes(locked), Join(CreatureLines()));
+  EXPECT_TRUE(fs::exists(BackupPath(first)));
+  EXPECT_FALSE(fs::exists(BackupPath(last)));
+}
+
+}  // namespace
+}  // namespace quilvex

@@ -1,0 +1,129 @@
+// The file layer on Windows: wide paths, binary bytes, the replacing move, the
+// read-only attribute, folders where files are expected, links and the size limit.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+#include "text/text_errors.h"
+#include "text/text_file.h"
+
+namespace quilvex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::TempDir;
+
+std::size_t EntryCount(const fs::path& folder) {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++count;
+  return count;
+}
+
+// The message of the FileError that call raises, or a failure.
+template <typename Call>
+std::string FileErrorOf(Call call) {
+  try {
+    call();
+  } catch (const FileError& error) {
+    return error.what();
+  }
+  ADD_FAILURE() << "no FileError";
+  return {};
+}
+
+TEST(WindowsFiles, SaveReplacesTheFileAndKeepsEveryLineBreak) {
+  TempDir dir;
+  const fs::path file = dir.Write("x.json", "old");
+  const std::string bytes = "a\nb\r\nc\rd\n";
+  WriteFileAtomically(file, bytes);
+  EXPECT_EQ(ReadBytes(file), bytes);
+  EXPECT_EQ(ReadFileBytes(file), bytes);
+  EXPECT_EQ(EntryCount(dir.path()), 1u);  // no temporary file left
+  WriteFileAtomically(dir.path() / "x.json_back", "b");
+  EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), "b");
+}
+
+TEST(WindowsFiles, NamesInAnyScriptKeepEveryByte) {
+  TempDir dir;
+  // Cyrillic, Chinese and a letter outside the basic plane (two UTF-16 units).
+  const fs::path folder =
+      dir.path() / testing::Utf8Path("\xD0\x94\xD1\x80\xD0\xB0\xD0\xBA\xD0\xBE\xD0\xBD mods");
+  fs::create_directory(folder);
+  const char raw[] = "\xEF\xBB\xBF{\r\n\t\"a\" : 1\r}\n\0\xff";
+  const std::string bytes(raw, sizeof raw - 1);
+  const fs::path file = folder / testing::Utf8Path("\xE9\xBE\x8D \xF0\x9F\x90\x89.json");
+  WriteFileAtomically(file, bytes);
+  EXPECT_EQ(ReadFileBytes(file), bytes);
+  EXPECT_EQ(EntryCount(folder), 1u);
+}
+
+TEST(WindowsFiles, TheReadOnlyAttributeIsNotGotAround) {
+  TempDir dir;
+  const fs::path file = dir.Write("x.json", "keep");
+  ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(FileErrorOf([&] { WriteFileAtomically(file, "new"); }),
+            file.string() +
+                ": the file is read-only, so it was not replaced; make it writable and run again");
+  EXPECT_EQ(ReadBytes(file), "keep");
+  EXPECT_NE(GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(EntryCount(dir.path()), 1u);
+}
+
+TEST(WindowsFiles, AFolderIsNamedAsAFolder) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "x.json";
+  fs::create_directory(folder);
+  EXPECT_EQ(FileErrorOf([&] { ReadFileBytes(folder); }),
+            folder.string() + ": this is a folder, not a creature file");
+  EXPECT_EQ(FileErrorOf([&] { WriteFileAtomically(folder, "b"); }),
+            folder.string() + ": a folder stands where the file should be written");
+  EXPECT_EQ(EntryCount(dir.path()), 1u);
+}
+
+TEST(WindowsFiles, AMissingFileSaysSo) {
+  TempDir dir;
+  const fs::path file = dir.path() / "gone.json";
+  EXPECT_EQ(
+      FileErrorOf([&] { ReadFileBytes(file); }),
+      file.string() + ": the file does not exist (was it moved or deleted after it was selected?)");
+  const fs::path inMissingFolder = dir.path() / "gone" / "x.json";
+  EXPECT_EQ(FileErrorOf([&] { ReadFileBytes(inMissingFolder); }),
+            inMissingFolder.string() +
+                ": the file does not exist (was it moved or deleted after it was selected?)");
+}
+
+TEST(WindowsFiles, AFileBeyondThirtyTwoMegabytesIsNotRead) {
+  TempDir dir;
+  const fs::path file = dir.Write("big.json", std::string(32 * 1024 * 1024 + 1, ' '));
+  EXPECT_EQ(FileErrorOf([&] { ReadFileBytes(file); }),
+            file.string() +
+                ": the file is larger than 32 MB, far larger than any creature file, so it was "
+                "not read; is it the right file?");
+}
+
+TEST(WindowsFiles, ASymbolicLinkStaysALinkAndItsTargetGetsTheBytes) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "real");
+  const fs::path target = dir.Write("real/x.json", "old");
+  const fs::path link = dir.path() / "x.json";
+  if (!CreateSymbolicLinkW(link.c_str(), L"real\\x.json",
+                           SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+    GTEST_SKIP() << "this system makes no symbolic links here (error " << GetLastError() << ")";
+  }
+  // wine says yes but makes none; tests/windows/host_link_check.sh covers links there.
+  if (GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    GTEST_SKIP() << "the link was not made";
+  }
+  WriteFileAtomically(link, "new");
+  EXPECT_NE(GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+  EXPECT_EQ(ReadBytes(target), "new");
+  EXPECT_EQ(EntryCount(dir.path() / "real"), 1u);
+  EXPECT_EQ(EntryCount(dir.path()), 2u);  // the folder and the link
+}
+
+}  // namespace
+}  // namespace quilvex

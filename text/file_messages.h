@@ -1,0 +1,68 @@
+// What the file layer tells a modder when a creature file cannot be read or
+// saved: one wording on every system.
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+namespace quilvex::file_messages {
+
+// Creature files are a few kilobytes. A file far beyond that was selected by
+// mistake, and held as lines it could take gigabytes of memory.
+inline constexpr std::size_t kMaxFileBytes = 32 * 1024 * 1024;
+
+inline constexpr const char* kMissing =
+    "the file does not exist (was it moved or deleted after it was selected?)";
+inline constexpr const char* kFolder = "this is a folder, not a creature file";
+inline constexpr const char* kNotRegularRead =
+    "this is not a regular file (a pipe, a device or a socket), so it was not read";
+inline constexpr const char* kFolderInTheWay = "a folder stands where the file should be written";
+inline constexpr const char* kNotRegularWrite = "this is not a regular file; it was not replaced";
+inline constexpr const char* kReadOnly =
+    "the file is read-only, so it was not replaced; make it writable and run again";
+
+inline std::string ErrnoText(int error) { return std::strerror(error); }
+
+inline std::string TooLarge() {
+  return "the file is larger than " + std::to_string(kMaxFileBytes >> 20) +
+         " MB, far larger than any creature file, so it was not read; is it the right file?";
+}
+
+inline std::string NotOpened(int error) {
+  return "the file cannot be opened for reading (" + ErrnoText(error) + ")";
+}
+
+inline std::string NotRead(int error) {
+  return "the file cannot be read (" + ErrnoText(error) + ")";
+}
+
+// Why a write failed, in words a modder can act on.
+inline std::string WriteFailure(int error) {
+  switch (error) {
+    case ENOSPC:
+      return "the disk is full (" + ErrnoText(error) + ")";
+#ifdef EDQUOT
+    case EDQUOT:
+      return "the disk quota is used up (" + ErrnoText(error) + ")";
+#endif
+    default:
+      return ErrnoText(error);
+  }
+}
+
+inline std::string NotWritten(int error) {
+  return "could not be written: " + WriteFailure(error) + "; the file was left as it was";
+}
+
+inline std::string NoTempFile(const std::string& folder, int error) {
+  return "no file can be created in its folder " + folder + " (" + ErrnoText(error) +
+         "); the file was left as it was";
+}
+
+inline std::string NotReplaced(int error) {
+  return "could not be replaced (" + ErrnoText(error) + "); the file was left as it was";
+}
+
+}  // namespace quilvex::file_messages
