@@ -13,10 +13,9 @@ build=$source_dir/build/win32-window
 
 packages=(
   cmake make
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix  # the Windows compilers
-  libgtest-dev                                           # GoogleTest sources, built for Windows
-  wine wine64 fonts-wine                                 # runs the .exe; MS Sans Serif and Marlett
-  xvfb xdotool imagemagick                               # a display, a user, a camera
+  g++-mingw-w64-x86-64-posix  # the Windows compiler
+  wine wine64 fonts-wine      # runs the .exe; MS Sans Serif and Marlett
+  xvfb xdotool imagemagick    # a display, a user, a camera
 )
 missing=()
 for package in "${packages[@]}"; do
@@ -35,23 +34,9 @@ fi
 
 jobs=$(nproc)
 ((jobs > 8)) && jobs=8
-cross=(
-  -DCMAKE_SYSTEM_NAME=Windows
-  -DCMAKE_CXX_COMPILER=x86_64-w64-mingw32-g++-posix
-  -DCMAKE_RC_COMPILER=x86_64-w64-mingw32-windres
-)
-
-# GoogleTest for Windows, so that the tests configure there.
-if [[ ! -f $build/gtest/lib/cmake/GTest/GTestConfig.cmake ]]; then
-  cmake -S /usr/src/googletest -B "$build/gtest-build" "${cross[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_COMPILER=x86_64-w64-mingw32-gcc-posix \
-    -DCMAKE_INSTALL_PREFIX="$build/gtest" -DBUILD_GMOCK=ON >/dev/null
-  cmake --build "$build/gtest-build" -j"$jobs" >/dev/null
-  cmake --install "$build/gtest-build" >/dev/null
-fi
-
-cmake -S . -B "$build/cross" "${cross[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILVEX_WERROR=ON \
-  -DGTest_DIR="$build/gtest/lib/cmake/GTest" >/dev/null
+# The toolchain file is all it takes for the configure to pick the Win32 window.
+cmake -S . -B "$build/cross" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILVEX_WERROR=ON >/dev/null
 cmake --build "$build/cross" -j"$jobs" --target quilvex-balancer form1_probe
 exe=$build/cross/app/win32/quilvex-balancer.exe
 probe=$build/cross/tests/app/form1_probe.exe
