@@ -1,9 +1,10 @@
 #!/bin/bash
 # Builds the Win32 window with mingw-w64 and tests it under wine on a virtual X
-# display: form1_probe checks its layout from inside, then xdotool drives it as a
-# person would (Start, two files picked, both boxes read, a cancel, an error,
-# Exit). Screenshots land in build/win32-window/screenshots/. Everything wine and
-# the test write stays in build/win32-window/.
+# display: form1_probe checks from inside its layout and how it reads the dialog's
+# answer, then xdotool drives it as a person would (Start, two files picked, both
+# boxes read, a cancel, an error, Exit, the close box). Screenshots land in
+# build/win32-window/screenshots/. Everything wine and the test write stays in
+# build/win32-window/.
 #
 # Every wait polls for a state the window shows, a bounded number of times.
 set -euo pipefail
@@ -94,6 +95,7 @@ wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
 echo "== layout"
 wine "$probe" layout || fail "the layout is not as stored"
+wine "$probe" selection || fail "the dialog's answer is not read as selected"
 
 # The run folder as Windows sees it through wine's Z: drive.
 win_run="Z:${run//\//\\}"

@@ -18,7 +18,16 @@ namespace {
 // Room for the folder and some thousand names; the dialog says when it is not enough.
 constexpr DWORD kSelectionChars = 1 << 20;
 
-// The filter as GetOpenFileNameW reads it: each part ended by a null, then one more.
+void ShowBox(HWND owner, const std::string& text, UINT type) {
+  const std::wstring wide = Widen(text);
+  if (MessageBoxW(owner, wide.c_str(), kFormCaption, type) == 0) {
+    throw std::runtime_error("A message box could not be shown (error " +
+                             std::to_string(GetLastError()) + ").");
+  }
+}
+
+}  // namespace
+
 std::wstring DialogFilter(const wchar_t* filter) {
   std::wstring parts(filter);
   for (wchar_t& c : parts) {
@@ -28,8 +37,6 @@ std::wstring DialogFilter(const wchar_t* filter) {
   return parts;
 }
 
-// The dialog's answer: either one full path, or the folder followed by the names
-// selected in it, each ended by a null, the last by two.
 std::vector<std::filesystem::path> SelectedFiles(const wchar_t* buffer) {
   const std::wstring first(buffer);
   const wchar_t* name = buffer + first.size() + 1;
@@ -40,16 +47,6 @@ std::vector<std::filesystem::path> SelectedFiles(const wchar_t* buffer) {
   }
   return files;
 }
-
-void ShowBox(HWND owner, const std::string& text, UINT type) {
-  const std::wstring wide = Widen(text);
-  if (MessageBoxW(owner, wide.c_str(), kFormCaption, type) == 0) {
-    throw std::runtime_error("A message box could not be shown (error " +
-                             std::to_string(GetLastError()) + ").");
-  }
-}
-
-}  // namespace
 
 std::optional<std::vector<std::filesystem::path>> FormFrontEnd::PickFiles() {
   const std::wstring filter = DialogFilter(form_.OpenDialog1.filter);

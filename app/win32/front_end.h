@@ -25,6 +25,14 @@ class FormFrontEnd final : public app::StartFrontEnd {
   TForm1& form_;
 };
 
+// The filter as GetOpenFileNameW reads it: "a|b" becomes "a", "b", each ended by a
+// null, and one more null.
+std::wstring DialogFilter(const wchar_t* filter);
+
+// The files of the dialog's answer in buffer: either one full path, or the folder
+// followed by the names selected in it, each ended by a null, the last by two.
+std::vector<std::filesystem::path> SelectedFiles(const wchar_t* buffer);
+
 // Shows message in an error box owned by owner (none: a box of its own). Returns
 // once it is closed; raises std::runtime_error when no box could be shown.
 void ShowErrorBox(HWND owner, const std::string& message);

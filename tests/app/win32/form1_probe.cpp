@@ -1,6 +1,7 @@
 // Looks at the Win32 window from inside Windows (or wine), where a script
 // driving it with xdotool cannot see.
-//   form1_probe layout  creates the form and checks its stored layout; exit 0 when it holds.
+//   form1_probe layout     creates the form and checks its stored layout; exit 0 when it holds.
+//   form1_probe selection  checks how the dialog's answer is read; exit 0 when it holds.
 //   form1_probe state   prints "form: start on, exit on" (the buttons of the running
 //                       window), then one line for each message box that takes keys:
 //                       box ICON "CAPTION": TEXT | BUTTONS   (ICON none or icon, a line
@@ -19,6 +20,7 @@
 
 #include "app/instruction_text.h"
 #include "app/win32/form1.h"
+#include "app/win32/front_end.h"
 #include "app/win32/wide_text.h"
 
 namespace {
@@ -269,13 +271,48 @@ int PrintOpenDialog() {
   return 0;
 }
 
+// The dialog's answer as the window reads it, and its filter as the dialog gets it.
+int CheckSelection() {
+  using namespace std::string_literals;  // "...\0..."s keeps its nulls
+  struct Case {
+    const char* name;
+    std::wstring buffer;  // as GetOpenFileNameW fills it, final nulls included
+    std::vector<std::wstring> expected;
+  };
+  const Case cases[] = {
+      {"one file: its full path", L"C:\\mods\\a.json\0\0"s, {L"C:\\mods\\a.json"}},
+      {"two files: the folder, then the names",
+       L"C:\\mods\0b.json\0a.json\0\0"s,
+       {L"C:\\mods\\b.json", L"C:\\mods\\a.json"}},
+      {"in a drive's root", L"C:\\\0a.json\0c.json\0\0"s, {L"C:\\a.json", L"C:\\c.json"}},
+      {"spaces and letters beyond ASCII",
+       L"Z:\\run Fl\u00fcgel\0Drache mit Fl\u00fcgeln.json\0 b .json\0\0"s,
+       {L"Z:\\run Fl\u00fcgel\\Drache mit Fl\u00fcgeln.json", L"Z:\\run Fl\u00fcgel\\ b .json"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::wstring> found;
+    for (const auto& path : quilvex::win32::SelectedFiles(c.buffer.c_str())) {
+      found.push_back(path.native());
+    }
+    std::string shown;
+    for (const std::wstring& path : found) shown += " [" + Narrow(path) + "]";
+    Expect(found == c.expected, std::string(c.name) + ":" + shown);
+  }
+  Expect(quilvex::win32::DialogFilter(L"JSON files of creatures|*.json") ==
+             L"JSON files of creatures\0*.json\0"s,
+         "the filter as the dialog reads it");
+  std::fprintf(stderr, "%s\n", failures == 0 ? "selection: as selected" : "selection: FAILED");
+  return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "layout") return CheckLayout();
+  if (mode == "selection") return CheckSelection();
   if (mode == "state") return PrintState();
   if (mode == "open") return PrintOpenDialog();
-  std::fprintf(stderr, "usage: form1_probe layout|state|open\n");
+  std::fprintf(stderr, "usage: form1_probe layout|selection|state|open\n");
   return 2;
 }
