@@ -5,9 +5,11 @@
 #include <QFileDialog>
 #include <QFont>
 #include <QPoint>
+#include <QString>
 #include <QVariant>
 
 #include "app/open_dialog.h"
+#include "app/instruction_text.h"
 #include "app/start_click.h"
 
 namespace {
@@ -28,6 +30,7 @@ TForm1::TForm1(quilvex::app::Prompts& prompts, QWidget* parent)
     : QWidget(parent), prompts_(prompts) {
   SubstituteFormFont();
   setupUi(this);
+  Memo1->setPlainText(QString::fromUtf8(quilvex::app::kInstructionText));
   // uic keeps only the size of the form's geometry; its position is stored beside it.
   move(property("openPosition").toPoint());
 }

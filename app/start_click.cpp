@@ -4,76 +4,59 @@
 #include <QFileDialog>
 #include <QString>
 #include <QWidget>
-#include <exception>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
-#include "engine/batch.h"
-#include "engine/change_report.h"
 #include "app/path_text.h"
 #include "app/prompts.h"
+#include "app/start_sequence.h"
 
 namespace quilvex::app {
 namespace {
 
-void SetButtonsEnabled(const StartClickControls& controls, bool enabled) {
-  controls.start.setEnabled(enabled);
-  controls.exit.setEnabled(enabled);
-}
+// The form's side of a batch: the controls and the prompts, nothing more.
+class FormFrontEnd final : public StartFrontEnd {
+ public:
+  FormFrontEnd(const StartClickControls& controls, Prompts& prompts)
+      : controls_(controls), prompts_(prompts) {}
 
-void RunSelection(const StartClickControls& controls, Prompts& prompts) {
-  const std::optional<QStringList> selection = prompts.ExecuteOpenDialog(controls.openDialog);
-  QStringList report;
-  if (selection) {
-    SetButtonsEnabled(controls, false);
+  std::optional<std::vector<std::filesystem::path>> PickFiles() override {
+    const std::optional<QStringList> selection = prompts_.ExecuteOpenDialog(controls_.openDialog);
+    if (!selection) return std::nullopt;
     std::vector<std::filesystem::path> files;
     files.reserve(static_cast<std::size_t>(selection->size()));
+    // The path keeps the entry's bytes, so a box that names it shows the dialog's entry.
     for (const QString& entry : *selection) files.push_back(ToPath(entry));
-
-    BatchCallbacks callbacks;
-    callbacks.balance = [&controls] { return controls.balance.isChecked(); };
-    callbacks.fileDone = [&](const std::filesystem::path& path, const RunResult& result) {
-      for (const std::string& line : FormatRunLines(path, result)) report.append(BytesToText(line));
-      if (!result.refusal) return;
-      // BytesToText gives back the dialog's own entry: the path went through ToPath intact.
-      prompts.ShowMessage(&controls.window, BytesToText(RefusedMessage(path)),
-                          BytesToText(result.refusal->reason));
-    };
-    callbacks.passedOver = [&](const std::filesystem::path& path,
-                               const std::filesystem::path& first) {
-      report.append(BytesToText(PassedOverMessage(path, first)));
-    };
-    RunBatch(files, BatchOptions{}, callbacks);
+    return files;
   }
-  // The details tell, one line a file (or a creature of a file of several) in batch order,
-  // what the batch changed.
-  prompts.ShowMessage(&controls.window, QString::fromUtf8(kFinishedMessage),
-                      report.join(QLatin1Char('\n')));
-  SetButtonsEnabled(controls, true);
-}
 
-// What happens to an exception that leaves an event
-// handler: Qt does not let one leave a slot, so it ends here.
-void ShowFailure(const StartClickControls& controls, Prompts& prompts, const QString& message) {
-  SetButtonsEnabled(controls, true);
-  try {
-    prompts.ShowException(&controls.window, message);
-  } catch (...) {
-    // Nothing is left that could show it; the window goes on.
+  bool IsBalanceChecked() override { return controls_.balance.isChecked(); }
+
+  void SetButtonsEnabled(bool enabled) override {
+    controls_.start.setEnabled(enabled);
+    controls_.exit.setEnabled(enabled);
   }
-}
+
+  void ShowMessage(const std::string& text, const std::string& details) override {
+    prompts_.ShowMessage(&controls_.window, BytesToText(text), BytesToText(details));
+  }
+
+  void ShowError(const std::string& message) override {
+    prompts_.ShowException(&controls_.window, BytesToText(message));
+  }
+
+ private:
+  const StartClickControls& controls_;
+  Prompts& prompts_;
+};
 
 }  // namespace
 
 void RunStartClick(const StartClickControls& controls, Prompts& prompts) noexcept {
-  try {
-    RunSelection(controls, prompts);
-  } catch (const std::exception& error) {
-    ShowFailure(controls, prompts, BytesToText(error.what()));
-  } catch (...) {
-    ShowFailure(controls, prompts, QStringLiteral("An unknown error ended the batch."));
-  }
+  FormFrontEnd frontEnd(controls, prompts);
+  RunStartSequence(frontEnd);
 }
 
 }  // namespace quilvex::app

@@ -18,12 +18,8 @@ struct StartClickControls {
   QAbstractButton& balance;  // CheckBoxBalance, read before each file
 };
 
-// Runs one batch: the dialog; on confirmation both buttons disabled, each selected
-// file run with the check box's state at that moment, a refused file reported as
-// "Error working with " + its path (the reason in the box's details); then
-// "Calculation is finished!" (also after a cancel) and both buttons enabled. An
-// error raised by a run ends the batch there: both buttons are enabled again and
-// its message is shown in an error box. Raises nothing.
+// Runs one batch (RunStartSequence) with the form's controls, the dialog and the
+// boxes shown through prompts. Raises nothing.
 void RunStartClick(const StartClickControls& controls, Prompts& prompts) noexcept;
 
 }  // namespace quilvex::app
