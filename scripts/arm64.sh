@@ -9,20 +9,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 packages=(g++-aarch64-linux-gnu qemu-user googletest)
-missing=()
-for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ $status == "install ok installed" ]] || missing+=("$package")
-done
-if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}"
-  sudo_cmd=()
-  [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq
-  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
-    "${missing[@]}"
-fi
+bash scripts/install-packages.sh "${packages[@]}"
 
 jobs=${QUILVEX_JOBS:-$(nproc)}  # QUILVEX_JOBS limits the build and test jobs
 toolchain=$PWD/cmake/aarch64-linux-gnu.cmake

@@ -18,20 +18,7 @@ packages=(
   wine wine64 fonts-wine      # runs the .exe; MS Sans Serif and Marlett
   xvfb xdotool imagemagick    # a display, a user, a camera
 )
-missing=()
-for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ $status == "install ok installed" ]] || missing+=("$package")
-done
-if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}"
-  sudo_cmd=()
-  [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq
-  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
-    "${missing[@]}"
-fi
+bash scripts/install-packages.sh "${packages[@]}"
 
 jobs=$(nproc)
 ((jobs > 8)) && jobs=8
@@ -206,7 +193,7 @@ xdotool type --delay 20 'wrong.json'
 wait_open 'wrong.json'
 xdotool key Return
 wait_state "form: start on, exit on
-box icon \"Quilvex Balancer\": $win_run\\wrong.json, line 4: no value follows the colon of \"attack\"; the value must stand on the same line as its key, for example \"attack\" : 3\\nThe line reads: "$'\t'"\"attack\": | start on, exit on" \
+box icon \"Quilvex Balancer\": $win_run\\wrong.json, line 4: no value follows the colon of \"attack\"; the value must stand on the same line as its key, for example \"attack\" : 3\\nThe line reads: \"attack\": | start on, exit on" \
   "the error box"
 shot error
 xdotool key Return
