@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QVariant>
 
+#include "app/group_box_frame.h"
 #include "app/open_dialog.h"
 #include "app/start_click.h"
 
@@ -28,6 +29,9 @@ TForm1::TForm1(quilvex::app::Prompts& prompts, QWidget* parent)
     : QWidget(parent), prompts_(prompts) {
   SubstituteFormFont();
   setupUi(this);
+  // The memo stands 16 pixels down in the group box, inside a frame whose line
+  // runs through the title; Fusion's line, below the title, would cross the memo.
+  quilvex::app::DrawFrameThroughTitle(*GroupBox1);
   // uic keeps only the size of the form's geometry; its position is stored beside it.
   move(property("openPosition").toPoint());
 }
