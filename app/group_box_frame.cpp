@@ -15,7 +15,7 @@ constexpr int kTitleGap = 2;     // free line on either side of the title
 
 // Rows the base style leaves between the top of the rect it is given for a group
 // box frame and the line it draws there (Fusion keeps room for a title above its
-// line). Found by drawing the frame once, since styles do not report it.
+// line). Found by drawing the frame into an image first: styles do not report it.
 int RowsAboveDrawnLine(const QStyle& style, const QStyleOptionFrame& frame, const QWidget* widget) {
   QImage image(frame.rect.size(), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
