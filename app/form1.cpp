@@ -8,8 +8,9 @@
 #include <QString>
 #include <QVariant>
 
-#include "app/open_dialog.h"
+#include "app/group_box_frame.h"
 #include "app/instruction_text.h"
+#include "app/open_dialog.h"
 #include "app/start_click.h"
 
 namespace {
@@ -31,6 +32,9 @@ TForm1::TForm1(quilvex::app::Prompts& prompts, QWidget* parent)
   SubstituteFormFont();
   setupUi(this);
   Memo1->setPlainText(QString::fromUtf8(quilvex::app::kInstructionText));
+  // The memo stands 16 pixels down in the group box, inside a frame whose line
+  // runs through the title; Fusion's line, below the title, would cross the memo.
+  quilvex::app::DrawFrameThroughTitle(*GroupBox1);
   // uic keeps only the size of the form's geometry; its position is stored beside it.
   move(property("openPosition").toPoint());
 }

@@ -10,8 +10,11 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -245,30 +248,54 @@ void Form1Test::memoSitsInTheGroupBoxBelowItsTitle() {
   TForm1 form(prompts);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QGroupBox& box = *form.GroupBox1;
   QStyleOptionGroupBox option;
-  option.initFrom(form.GroupBox1);
-  option.text = form.GroupBox1->title();
+  option.initFrom(&box);
+  option.text = box.title();
   option.lineWidth = 1;
   option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-  option.textAlignment = form.GroupBox1->alignment();
-  const QRect frame = form.GroupBox1->style()->subControlRect(
-      QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, form.GroupBox1);
-  const QRect label = form.GroupBox1->style()->subControlRect(
-      QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, form.GroupBox1);
+  option.textAlignment = box.alignment();
+  const QRect frame =
+      box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, &box);
+  const QRect label =
+      box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
   const QRect memo = form.Memo1->geometry();
-  const QString where = QStringLiteral("memo %1,%2 %3x%4; frame %5,%6 %7x%8; title bottom %9")
-                            .arg(memo.x())
-                            .arg(memo.y())
-                            .arg(memo.width())
-                            .arg(memo.height())
-                            .arg(frame.x())
-                            .arg(frame.y())
-                            .arg(frame.width())
-                            .arg(frame.height())
-                            .arg(label.bottom());
-  QVERIFY2(frame.contains(memo), qPrintable(where));
-  // Below the title, not over any of its letters.
+
+  // Where the frame's top line is drawn: the first row that is not background, in a
+  // column between the title and the right edge. The box alone, without the memo.
+  QImage image(box.size(), QImage::Format_RGB32);
+  box.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+  const QRgb background = box.palette().color(QPalette::Window).rgb();
+  const int column = (label.right() + frame.right()) / 2;
+  int line = 0;
+  while (line < image.height() && image.pixel(column, line) == background) ++line;
+
+  const QString where =
+      QStringLiteral("memo %1,%2 %3x%4; frame %5,%6 %7x%8, line drawn at %9; title %10,%11 %12x%13")
+          .arg(memo.x())
+          .arg(memo.y())
+          .arg(memo.width())
+          .arg(memo.height())
+          .arg(frame.x())
+          .arg(frame.y())
+          .arg(frame.width())
+          .arg(frame.height())
+          .arg(line)
+          .arg(label.x())
+          .arg(label.y())
+          .arg(label.width())
+          .arg(label.height());
+  // The style's frame is the one on screen, so the checks below are about what is seen.
+  QVERIFY2(line == frame.top(), qPrintable(where));
+  // The memo lies inside the frame, its top edge below the top line...
+  QVERIFY2(frame.contains(memo, true), qPrintable(where));
+  QVERIFY2(memo.top() > frame.top(), qPrintable(where));
+  // ...and below the title, not over any of its letters.
   QVERIFY2(memo.top() > label.bottom(), qPrintable(where));
+  // The line stops short of the title on both sides rather than crossing it.
+  QVERIFY2(label.left() > frame.left() + 1 && label.right() < frame.right() - 1, qPrintable(where));
+  QVERIFY2(image.pixel(label.left() - 1, line) == background, qPrintable(where));
+  QVERIFY2(image.pixel(label.right() + 1, line) == background, qPrintable(where));
 }
 
 void Form1Test::checkBoxStartsUnticked() {
