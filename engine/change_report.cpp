@@ -47,6 +47,14 @@ std::vector<std::string> FormatRunLines(const std::filesystem::path& path, const
     if (onlyChanged && !creature.changes.textChanged) continue;
     lines.push_back(ChangeLine(ShownPath(path) + ": " + creature.name + ": ", creature.changes));
   }
+  // What the saves could not keep belongs to the file, not to one creature.
+  if (result.changes.warnings.empty()) return lines;
+  if (lines.empty()) {
+    ChangeReport fileOnly;
+    fileOnly.warnings = result.changes.warnings;
+    return {ChangeLine(ShownPath(path) + ": ", fileOnly)};
+  }
+  for (const std::string& warning : result.changes.warnings) lines.back() += "; warning: " + warning;
   return lines;
 }
 

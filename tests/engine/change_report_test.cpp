@@ -193,6 +193,13 @@ TEST(ChangeReport, RunLinesTellEachCreatureOfAFileOfSeveral) {
   const std::string toldY = "m/x.json: angelY: fightValue 100 -> 100; warning: look here";
   EXPECT_EQ(FormatRunLines("m/x.json", several), (std::vector<std::string>{toldX, toldY}));
   EXPECT_EQ(FormatRunLines("m/x.json", several, true), std::vector<std::string>{toldX});
+  // A warning of the file's saves follows the last line, even when no creature changed.
+  several.changes.warnings.push_back("the file had 1 other name");
+  EXPECT_EQ(FormatRunLines("m/x.json", several),
+            (std::vector<std::string>{toldX, toldY + "; warning: the file had 1 other name"}));
+  several.creatures[0].changes.textChanged = false;
+  EXPECT_EQ(FormatRunLines("m/x.json", several, true),
+            std::vector<std::string>{"m/x.json: no change; warning: the file had 1 other name"});
 
   RunResult refused;
   refused.refusal = Refusal{"\"angelY\": no \"attack\" figure"};
