@@ -10,6 +10,7 @@
 
 #include "engine/ability_bonuses.h"
 #include "engine/creature_run.h"
+#include "engine/extended.h"
 #include "tests/support/corpus_manifest.h"
 #include "tests/support/temp_dir.h"
 #include "text/creature_text.h"
@@ -82,7 +83,11 @@ TEST(X87Precision, TheScopeComputesInExtendedWhateverTheCallerSet) {
   const std::uint16_t after = X87ControlWord();
   SetX87ControlWord(original);
   EXPECT_EQ(after, lowered);
-  EXPECT_NE(unguarded.fightValue, 1.177);
+  // The software type does not compute on the x87, so only there does the
+  // control word reach the products.
+  if (!kSoftExtended) {
+    EXPECT_NE(unguarded.fightValue, 1.177);
+  }
   EXPECT_EQ(guarded.fightValue, 1.177);
   EXPECT_EQ(guarded.aiValue, 2.354);
 }
