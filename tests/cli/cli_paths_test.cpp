@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -99,23 +101,27 @@ TEST(CliPaths, NamesAndPathsBeyondTheLimitsStopTheBatchWithAReason) {
   TempDir dir;
   const fs::path first = dir.Write("first.json", Join(CreatureLines()));
   const fs::path last = dir.Write("last.json", Join(CreatureLines()));
+  const std::string tooLong = std::strerror(ENAMETOOLONG);
+  const fs::path noRoom = dir.Write(Repeat("n", 250) + ".json", Join(CreatureLines()));
+  const std::string beyond = (dir.path() / Repeat("p/", 2100)).string() + "x.json";
   struct Case {
     const char* what;
     std::string path;
-    const char* reason;
+    std::string err;  // all the program prints on stderr
   };
   const Case cases[] = {
       // the file may exist, but no backup can be named after it
-      {"a name with no room for \"_back\"",
-       dir.Write(Repeat("n", 250) + ".json", Join(CreatureLines())), "File name too long"},
-      {"a path longer than the system takes", (dir.path() / Repeat("p/", 2100)).string() + "x.json",
-       "File name too long"},
+      {"a name with no room for \"_back\"", noRoom.string(),
+       noRoom.string() + "_back: cannot be examined before it is replaced (" + tooLong +
+           "); the file was left as it was\n"},
+      {"a path longer than the system takes", beyond,
+       beyond + ": the file cannot be opened for reading (" + tooLong + ")\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto result = RunCli({first.string(), c.path, last.string()});
     EXPECT_EQ(result.exitCode, 2) << result.err;
-    EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+    EXPECT_EQ(result.err, c.err);
     EXPECT_TRUE(fs::exists(first.string() + "_back"));
     EXPECT_FALSE(fs::exists(last.string() + "_back"));
   }
