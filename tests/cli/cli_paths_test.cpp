@@ -4,7 +4,6 @@
 // the way to the file, its backup or the messages.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -68,13 +67,12 @@ TEST(CliPaths, EveryNameIsProcessedAndReportedByteForByte) {
     EXPECT_EQ(result.exitCode, 1) << result.err;
     // The report names the processed file, then the batch ends.
     const std::string shown = c.shown.empty() ? c.name : c.shown;
-    EXPECT_EQ(result.out.rfind((dir.path() / "ok" / shown).string() + ": ", 0), 0u) << result.out;
-    EXPECT_TRUE(result.out.ends_with("\nCalculation is finished!\n")) << result.out;
-    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 2) << result.out;
-    EXPECT_EQ(
-        result.err.rfind("Error working with " + (dir.path() / "bad" / shown).string() + "\n", 0),
-        0u)
-        << result.err;
+    EXPECT_EQ(result.out, (dir.path() / "ok" / shown).string() +
+                              ": fightValue 100 -> 123, aiValue 100 -> 114\n"
+                              "Calculation is finished!\n");
+    EXPECT_EQ(result.err, "Error working with " + (dir.path() / "bad" / shown).string() +
+                              "\nno \"attack\" figure was found (or it is -1). It must stand on "
+                              "one line with its value, for example \"attack\" : 3\n");
     EXPECT_EQ(ReadBytes(ok.string() + "_back"), good);
     EXPECT_EQ(ReadBytes(bad.string() + "_back"), refused);
     EXPECT_EQ(ReadBytes(bad), refused);
