@@ -4,7 +4,8 @@
 // the way to the file, its backup or the messages.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -66,13 +67,12 @@ TEST(CliPaths, EveryNameIsProcessedAndReportedByteForByte) {
     EXPECT_EQ(result.exitCode, 1) << result.err;
     // The report names the processed file, then the batch ends.
     const std::string shown = c.shown.empty() ? c.name : c.shown;
-    EXPECT_EQ(result.out.rfind((dir.path() / "ok" / shown).string() + ": ", 0), 0u) << result.out;
-    EXPECT_TRUE(result.out.ends_with("\nCalculation is finished!\n")) << result.out;
-    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 2) << result.out;
-    EXPECT_EQ(
-        result.err.rfind("Error working with " + (dir.path() / "bad" / shown).string() + "\n", 0),
-        0u)
-        << result.err;
+    EXPECT_EQ(result.out, (dir.path() / "ok" / shown).string() +
+                              ": fightValue 100 -> 123, aiValue 100 -> 114\n"
+                              "Calculation is finished!\n");
+    EXPECT_EQ(result.err, "Error working with " + (dir.path() / "bad" / shown).string() +
+                              "\nno \"attack\" figure was found (or it is -1). It must stand on "
+                              "one line with its value, for example \"attack\" : 3\n");
     EXPECT_EQ(ReadBytes(ok.string() + "_back"), good);
     EXPECT_EQ(ReadBytes(bad.string() + "_back"), refused);
     EXPECT_EQ(ReadBytes(bad), refused);
@@ -99,23 +99,27 @@ TEST(CliPaths, NamesAndPathsBeyondTheLimitsStopTheBatchWithAReason) {
   TempDir dir;
   const fs::path first = dir.Write("first.json", Join(CreatureLines()));
   const fs::path last = dir.Write("last.json", Join(CreatureLines()));
+  const std::string tooLong = std::strerror(ENAMETOOLONG);
+  const fs::path noRoom = dir.Write(Repeat("n", 250) + ".json", Join(CreatureLines()));
+  const std::string beyond = (dir.path() / Repeat("p/", 2100)).string() + "x.json";
   struct Case {
     const char* what;
     std::string path;
-    const char* reason;
+    std::string err;  // all the program prints on stderr
   };
   const Case cases[] = {
       // the file may exist, but no backup can be named after it
-      {"a name with no room for \"_back\"",
-       dir.Write(Repeat("n", 250) + ".json", Join(CreatureLines())), "File name too long"},
-      {"a path longer than the system takes", (dir.path() / Repeat("p/", 2100)).string() + "x.json",
-       "File name too long"},
+      {"a name with no room for \"_back\"", noRoom.string(),
+       noRoom.string() + "_back: cannot be examined before it is replaced (" + tooLong +
+           "); the file was left as it was\n"},
+      {"a path longer than the system takes", beyond,
+       beyond + ": the file cannot be opened for reading (" + tooLong + ")\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto result = RunCli({first.string(), c.path, last.string()});
     EXPECT_EQ(result.exitCode, 2) << result.err;
-    EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+    EXPECT_EQ(result.err, c.err);
     EXPECT_TRUE(fs::exists(first.string() + "_back"));
     EXPECT_FALSE(fs::exists(last.string() + "_back"));
   }

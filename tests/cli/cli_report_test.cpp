@@ -46,11 +46,16 @@ TEST(CliReport, DryRunAndCheckWriteNothingAndTellWhatARealRunWrites) {
   const auto real = RunCli({"--balance", a.string(), b.string()});
   EXPECT_EQ(real.exitCode, 0) << real.err;
   EXPECT_EQ(dry.out, real.out);
-  EXPECT_NE(real.out.find(a.string() + ": "), std::string::npos);
-  EXPECT_NE(real.out.find("attack 8 -> 7"), std::string::npos) << real.out;
   // --check prints exactly the lines of the files that would change.
-  EXPECT_NE(real.out.find(check.out), std::string::npos) << check.out;
-  EXPECT_EQ(check.out.find("Calculation is finished!"), std::string::npos);
+  const std::string changes =
+      a.string() +
+      ": fightValue 100 -> 171, aiValue 100 -> 161, attack 8 -> 7, hitPoints 30 -> 11, damage "
+      "min 7 -> 3, damage max 9 -> 4, advMapAmount min 1 -> 20, advMapAmount max 99 -> 30\n" +
+      b.string() +
+      ": fightValue 100 -> 123, aiValue 100 -> 114, advMapAmount min 10 -> 20, advMapAmount max "
+      "40 -> 30\n";
+  EXPECT_EQ(real.out, changes + "Calculation is finished!\n");
+  EXPECT_EQ(check.out, changes);
 }
 
 TEST(CliReport, CheckPassesOnceTheFilesAreUpToDate) {
@@ -67,7 +72,9 @@ TEST(CliReport, CheckStopsWithTwoOnAnError) {
   TempDir dir;
   const auto check = RunCli({"--check", (dir.path() / "gone.json").string()});
   EXPECT_EQ(check.exitCode, 2);
-  EXPECT_NE(check.err.find("gone.json"), std::string::npos);
+  EXPECT_EQ(check.err, (dir.path() / "gone.json").string() +
+                           ": the file does not exist (was it moved or deleted after it was "
+                           "selected?)\n");
 }
 
 TEST(CliReport, QuietPrintsOnlyRefusalsAndErrors) {
@@ -77,7 +84,10 @@ TEST(CliReport, QuietPrintsOnlyRefusalsAndErrors) {
   const auto quiet = RunCli({"--quiet", a.string(), b.string()});
   EXPECT_EQ(quiet.exitCode, 1);
   EXPECT_EQ(quiet.out, "");
-  EXPECT_EQ(quiet.err.rfind("Error working with " + b.string() + "\n", 0), 0u) << quiet.err;
+  EXPECT_EQ(quiet.err, "Error working with " + b.string() +
+                           "\nno \"damage\" block with both its \"min\" and its \"max\" was "
+                           "found (or one of them is -1). Each must stand on one line with its "
+                           "value, for example \"max\" : 3\n");
 }
 
 }  // namespace

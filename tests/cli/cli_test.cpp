@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_options.h"
 #include "tests/support/creature_fixture.h"
 #include "tests/support/run_cli.h"
 #include "tests/support/temp_dir.h"
@@ -19,15 +20,17 @@ using test::ReadBytes;
 using test::RunCli;
 using test::TempDir;
 
+// The report of the fixture creature after its path: only its values change.
+constexpr const char* kFixtureChanges = ": fightValue 100 -> 123, aiValue 100 -> 114";
+
 TEST(Cli, ProcessesEveryFileAndSaysItIsFinished) {
   TempDir dir;
   const fs::path a = dir.Write("a b.json", Join(CreatureLines()));
   const fs::path b = dir.Write("\xC3\xA9lan.json", Join(CreatureLines()));
   const auto result = RunCli({a.string(), b.string()});
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.out.rfind(a.string() + ": ", 0), 0u) << result.out;
-  EXPECT_NE(result.out.find("\n" + b.string() + ": "), std::string::npos) << result.out;
-  EXPECT_TRUE(result.out.ends_with("\nCalculation is finished!\n")) << result.out;
+  EXPECT_EQ(result.out, a.string() + kFixtureChanges + "\n" + b.string() + kFixtureChanges +
+                            "\nCalculation is finished!\n");
   EXPECT_EQ(result.err, "");
   EXPECT_TRUE(fs::exists(dir.path() / "a b.json_back"));
   EXPECT_TRUE(fs::exists(dir.path() / test::Utf8Path("\xC3\xA9lan.json_back")));
@@ -39,10 +42,12 @@ TEST(Cli, ARefusedFileIsReportedAndTheBatchGoesOn) {
   const fs::path b = dir.Write("b.json", Join(CreatureLines()));
   const auto result = RunCli({"--balance", a.string(), b.string()});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_TRUE(result.out.ends_with("Calculation is finished!\n")) << result.out;
-  EXPECT_EQ(result.out.find(a.string()), std::string::npos) << result.out;
-  EXPECT_EQ(result.err.rfind("Error working with " + a.string() + "\n", 0), 0u) << result.err;
-  EXPECT_NE(result.err.find("\"attack\""), std::string::npos) << result.err;
+  EXPECT_EQ(result.out, b.string() + kFixtureChanges +
+                            ", advMapAmount min 10 -> 20, advMapAmount max 40 -> 30\n"
+                            "Calculation is finished!\n");
+  EXPECT_EQ(result.err, "Error working with " + a.string() +
+                            "\nno \"attack\" figure was found (or it is -1). It must stand on "
+                            "one line with its value, for example \"attack\" : 3\n");
   EXPECT_TRUE(fs::exists(dir.path() / "b.json_back"));
 }
 
@@ -53,9 +58,12 @@ TEST(Cli, ARaisedErrorStopsTheBatch) {
   const fs::path c = dir.Write("c.json", Join(CreatureLines()));
   const auto result = RunCli({a.string(), b.string(), c.string()});
   EXPECT_EQ(result.exitCode, 2);
-  EXPECT_EQ(result.out.find("Calculation is finished!"), std::string::npos) << result.out;
-  EXPECT_EQ(result.out.find(c.string()), std::string::npos) << result.out;
-  EXPECT_NE(result.err.find(b.string() + ", line 4"), std::string::npos) << result.err;
+  // Neither c nor "Calculation is finished!": the batch stopped at b.
+  EXPECT_EQ(result.out, a.string() + kFixtureChanges + "\n");
+  EXPECT_EQ(result.err, b.string() +
+                            ", line 4: no value follows the colon of \"attack\"; the value must "
+                            "stand on the same line as its key, for example \"attack\" : 3\n"
+                            "The line reads: \"attack\":\n");
   EXPECT_TRUE(fs::exists(dir.path() / "a.json_back"));
   EXPECT_FALSE(fs::exists(dir.path() / "c.json_back"));
 }
@@ -64,31 +72,45 @@ TEST(Cli, AMissingFileIsARaisedErrorAtItsTurn) {
   TempDir dir;
   const fs::path a = dir.Write("a.json", Join(CreatureLines()));
   const fs::path c = dir.Write("c.json", Join(CreatureLines()));
-  const auto result = RunCli({a.string(), (dir.path() / "gone.json").string(), c.string()});
+  const fs::path gone = dir.path() / "gone.json";
+  const auto result = RunCli({a.string(), gone.string(), c.string()});
   EXPECT_EQ(result.exitCode, 2);
-  EXPECT_NE(result.err.find("gone.json"), std::string::npos);
+  EXPECT_EQ(result.out, a.string() + kFixtureChanges + "\n");
+  EXPECT_EQ(result.err, gone.string() +
+                            ": the file does not exist (was it moved or deleted after it was "
+                            "selected?)\n");
   EXPECT_TRUE(fs::exists(dir.path() / "a.json_back"));
   EXPECT_FALSE(fs::exists(dir.path() / "c.json_back"));
 }
 
+// What a usage error prints: its reason, then the usage.
+std::string UsageError(const std::string& reason) {
+  return "quilvex-balancer-cli: " + reason + "\n" + cli::kUsageText;
+}
+
 TEST(Cli, UsageErrorsHelpAndVersion) {
-  struct Case { std::vector<std::string> args; int exitCode; const char* inOut; const char* inErr; };
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out;
+    std::string err;
+  };
   const Case cases[] = {
-      {{}, 64, "", "no creature file given"},
-      {{"--balance"}, 64, "", "no creature file given"},
-      {{"--frobnicate", "x.json"}, 64, "", "unknown option --frobnicate"},
-      {{"--help"}, 0, "Usage: quilvex-balancer-cli [--balance]", ""},
-      {{"--dry-run", "--check", "x.json"}, 64, "", "cannot be used together"},
-      {{"--version"}, 0, "quilvex-balancer-cli ", ""},
+      {{}, 64, "", UsageError("no creature file given")},
+      {{"--balance"}, 64, "", UsageError("no creature file given")},
+      {{"--frobnicate", "x.json"}, 64, "", UsageError("unknown option --frobnicate")},
+      {{"--help"}, 0, cli::kUsageText, ""},
+      {{"--dry-run", "--check", "x.json"},
+       64,
+       "",
+       UsageError("--dry-run and --check cannot be used together")},
+      {{"--version"}, 0, "quilvex-balancer-cli " QUILVEX_VERSION "\n", ""},
   };
   for (const Case& c : cases) {
     const auto result = RunCli(c.args);
     EXPECT_EQ(result.exitCode, c.exitCode);
-    EXPECT_NE(result.out.find(c.inOut), std::string::npos) << result.out;
-    EXPECT_NE(result.err.find(c.inErr), std::string::npos) << result.err;
-    if (c.exitCode == 64) {
-      EXPECT_NE(result.err.find("Usage:"), std::string::npos);
-    }
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -28,6 +29,21 @@ using test::ReadBytes;
 using test::ScopedFault;
 using test::TempDir;
 
+std::string Errno(int error) { return std::strerror(error); }
+
+// What a save that failed while writing its temporary file tells.
+std::string NotWritten(const std::string& why) {
+  return "could not be written: " + why + "; the file was left as it was";
+}
+
+// The text with its {folder} put in.
+std::string WithFolder(std::string text, const fs::path& folder) {
+  const std::string mark = "{folder}";
+  const std::size_t at = text.find(mark);
+  if (at != std::string::npos) text.replace(at, mark.size(), folder.string());
+  return text;
+}
+
 std::set<std::string> Entries(const fs::path& folder) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
@@ -50,21 +66,31 @@ TEST(RunFaults, ASaveThatFailsLeavesEveryFileAsItWas) {
   struct Case {
     const char* what;
     Fault fault;
-    const char* message;  // part of what the user reads
+    std::string message;  // after the path of the file not saved; {folder} is its folder
   };
+  const std::string diskFull = NotWritten("the disk is full (" + Errno(ENOSPC) + ")");
   const Case cases[] = {
       // the backup (the first save) fails: the old backup stays
-      {"backup folder refuses", {FaultyCall::kMakeTemp, EACCES, 1}, "no file can be created"},
-      {"disk full writing the backup", {FaultyCall::kWrite, ENOSPC, 1}, "the disk is full"},
-      {"disk takes no more bytes", {FaultyCall::kWrite, 0, 1}, "the disk is full"},
-      {"quota used up", {FaultyCall::kWrite, EDQUOT, 1}, "quota"},
-      {"flush of the backup fails", {FaultyCall::kFsync, EIO, 1}, "Input/output error"},
-      {"rename of the backup fails", {FaultyCall::kRename, EBUSY, 1}, "could not be replaced"},
+      {"backup folder refuses",
+       {FaultyCall::kMakeTemp, EACCES, 1},
+       "no file can be created in its folder {folder} (" + Errno(EACCES) +
+           "); the file was left as it was"},
+      {"disk full writing the backup", {FaultyCall::kWrite, ENOSPC, 1}, diskFull},
+      {"disk takes no more bytes", {FaultyCall::kWrite, 0, 1}, diskFull},
+      {"quota used up",
+       {FaultyCall::kWrite, EDQUOT, 1},
+       NotWritten("the disk quota is used up (" + Errno(EDQUOT) + ")")},
+      {"flush of the backup fails", {FaultyCall::kFsync, EIO, 1}, NotWritten(Errno(EIO))},
+      {"rename of the backup fails",
+       {FaultyCall::kRename, EBUSY, 1},
+       "could not be replaced (" + Errno(EBUSY) + "); the file was left as it was"},
       // the result (the second save) fails: the creature file stays
-      {"disk full writing the result", {FaultyCall::kWrite, ENOSPC, 2}, "the disk is full"},
-      {"flush of the result fails", {FaultyCall::kFsync, EIO, 2}, "Input/output error"},
-      {"disk full reported on close", {FaultyCall::kClose, ENOSPC, 2}, "the disk is full"},
-      {"rename of the result fails", {FaultyCall::kRename, EXDEV, 2}, "could not be replaced"},
+      {"disk full writing the result", {FaultyCall::kWrite, ENOSPC, 2}, diskFull},
+      {"flush of the result fails", {FaultyCall::kFsync, EIO, 2}, NotWritten(Errno(EIO))},
+      {"disk full reported on close", {FaultyCall::kClose, ENOSPC, 2}, diskFull},
+      {"rename of the result fails",
+       {FaultyCall::kRename, EXDEV, 2},
+       "could not be replaced (" + Errno(EXDEV) + "); the file was left as it was"},
   };
   const std::string original = Join(CreatureLines(), "\r\n");
   for (const Case& c : cases) {
@@ -72,13 +98,13 @@ TEST(RunFaults, ASaveThatFailsLeavesEveryFileAsItWas) {
     TempDir dir;
     const fs::path file = dir.Write("x.json", original);
     const fs::path backup = dir.Write("x.json_back", "an older backup");
+    const fs::path named = c.fault.save == 1 ? backup : file;
     std::string message;
     {
       ScopedFault fault(c.fault);
-      message = RunExpectingFileError(file, c.fault.save == 1 ? backup : file);
+      message = RunExpectingFileError(file, named);
     }
-    EXPECT_NE(message.find(c.message), std::string::npos) << message;
-    EXPECT_NE(message.find("left as it was"), std::string::npos) << message;
+    EXPECT_EQ(message, named.string() + ": " + WithFolder(c.message, dir.path()));
     EXPECT_EQ(ReadBytes(file), original);
     EXPECT_EQ(ReadBytes(backup), c.fault.save == 1 ? "an older backup" : original);
     EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
@@ -89,13 +115,15 @@ TEST(RunFaults, AFileThatCannotBeReadGetsNoBackup) {
   struct Case {
     const char* what;
     Fault fault;
-    const char* message;
+    std::string message;  // after the path
   };
   const Case cases[] = {
       {"no right to open it",
        {FaultyCall::kOpen, EACCES},
-       "cannot be opened for reading (Permission denied)"},
-      {"the disk fails under it", {FaultyCall::kRead, EIO}, "cannot be read (Input/output error)"},
+       "the file cannot be opened for reading (" + Errno(EACCES) + ")"},
+      {"the disk fails under it",
+       {FaultyCall::kRead, EIO},
+       "the file cannot be read (" + Errno(EIO) + ")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -106,7 +134,7 @@ TEST(RunFaults, AFileThatCannotBeReadGetsNoBackup) {
       ScopedFault fault(c.fault);
       message = RunExpectingFileError(file, file);
     }
-    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    EXPECT_EQ(message, file.string() + ": " + c.message);
     EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"x.json"});
   }
 }
@@ -141,7 +169,9 @@ TEST(RunFaults, ReadOnlyFilesAreNotReplaced) {
     const fs::path locked = dir.path() / c.readOnly;
     ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
     const std::string message = RunExpectingFileError(file, locked);
-    EXPECT_NE(message.find("read-only"), std::string::npos) << message;
+    EXPECT_EQ(message, locked.string() +
+                           ": the file is read-only, so it was not replaced; make it writable "
+                           "and run again");
     EXPECT_EQ(ReadBytes(file), original);
     EXPECT_EQ(ReadBytes(locked), locked == file ? original : "an older backup");
     struct stat info {};
@@ -200,9 +230,10 @@ TEST(RunOnASmallDisk, TheDiskFillsUpWhileTheBackupOrTheResultIsWritten) {
     test::WriteBytes(file, original);
     disk.FillLeaving(c.freePages * 4096);
 
-    const std::string message =
-        RunExpectingFileError(file, c.backupWritten ? file : BackupPath(file));
-    EXPECT_NE(message.find("the disk is full"), std::string::npos) << message;
+    const fs::path named = c.backupWritten ? file : BackupPath(file);
+    const std::string message = RunExpectingFileError(file, named);
+    EXPECT_EQ(message,
+              named.string() + ": " + NotWritten("the disk is full (" + Errno(ENOSPC) + ")"));
     EXPECT_EQ(ReadBytes(file), original);
     EXPECT_EQ(fs::exists(BackupPath(file)), c.backupWritten);
     if (c.backupWritten) {
@@ -223,8 +254,9 @@ TEST(RunOnASmallDisk, AReadOnlyFolderStopsTheBackupEvenForRoot) {
   disk.MakeReadOnly();
 
   const std::string message = RunExpectingFileError(file, BackupPath(file));
-  EXPECT_NE(message.find("no file can be created in its folder"), std::string::npos) << message;
-  EXPECT_NE(message.find("Read-only file system"), std::string::npos) << message;
+  EXPECT_EQ(message, BackupPath(file).string() + ": no file can be created in its folder " +
+                         disk.path().string() + " (" + Errno(EROFS) +
+                         "); the file was left as it was");
   EXPECT_EQ(ReadBytes(file), original);
   EXPECT_EQ(Entries(disk.path()), std::set<std::string>{"x.json"});
 }
