@@ -35,7 +35,7 @@ ValuePair ApplySpeedBonus(ValuePair values, std::int32_t speed) {
 std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, const CreatureStats& stats,
                                                   std::int32_t speed, const AbilityFlags& flags) {
   // Every extended step of the values runs inside this scope.
-  const X87Precision precision;
+  [[maybe_unused]] const X87Precision precision;  // an empty guard where there is no x87
   // Every step refuses at its first number out of range, before anything later
   // is read, so a later "val" that cannot be read is never reached.
   const auto damage = WorkingDamage(text, stats, flags);
