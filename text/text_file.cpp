@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string_view>
 #include <vector>
 
 #include "text/file_calls.h"
+#include "text/file_messages.h"
 #include "text/text_errors.h"
 
 namespace quilvex {
@@ -30,35 +30,11 @@ constexpr std::string_view kTempSuffix = ".quilvex-";
 // The ACL of a file, as the kernel keeps it among the extended attributes.
 constexpr std::string_view kAccessAcl = "system.posix_acl_access";
 
-// Creature files are a few kilobytes. A file far beyond that was selected by
-// mistake.
-constexpr std::size_t kMaxFileBytes = 32 * 1024 * 1024;
+namespace msg = file_messages;
 
-FileError TooLarge(const fs::path& path) {
-  return FileError(path, "the file is larger than " + std::to_string(kMaxFileBytes >> 20) +
-                             " MB, far larger than any creature file, so it was not read; "
-                             "is it the right file?");
-}
+FileError TooLarge(const fs::path& path) { return FileError(path, msg::TooLarge()); }
 
 FileCalls& Calls() { return CurrentFileCalls(); }
-
-std::string ErrnoText(int error) { return std::strerror(error); }
-
-// Why a write failed, in words a modder can act on.
-std::string WriteFailure(int error) {
-  switch (error) {
-    case ENOSPC:
-      return "the disk is full (" + ErrnoText(error) + ")";
-    case EDQUOT:
-      return "the disk quota is used up (" + ErrnoText(error) + ")";
-    default:
-      return ErrnoText(error);
-  }
-}
-
-std::string NotWritten(int error) {
-  return "could not be written: " + WriteFailure(error) + "; the file was left as it was";
-}
 
 std::int64_t ModifiedNs(const struct stat& info) {
   return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
@@ -161,8 +137,7 @@ void CreateTemp(TempFile& temp, const fs::path& folder, const std::string& patte
       return;
     }
   }
-  throw FileError(path, "no file can be created in its folder " + folder.string() + " (" +
-                            ErrnoText(errno) + "); the file was left as it was");
+  throw FileError(path, msg::NoTempFile(folder.string(), errno));
 }
 
 // Gives an unnamed temporary file a name beside its target, just before the rename.
@@ -174,9 +149,9 @@ void NameTemp(TempFile& temp, const fs::path& folder, const std::string& pattern
       temp.Name(name);
       return;
     }
-    if (errno != EEXIST) throw FileError(path, NotWritten(errno));
+    if (errno != EEXIST) throw FileError(path, msg::NotWritten(errno));
   }
-  throw FileError(path, NotWritten(EEXIST));
+  throw FileError(path, msg::NotWritten(EEXIST));
 }
 
 void WriteAll(const TempFile& file, std::string_view bytes, const fs::path& target) {
@@ -186,7 +161,7 @@ void WriteAll(const TempFile& file, std::string_view bytes, const fs::path& targ
     const ssize_t written = Calls().write(file.fd(), data, left);
     if (written < 0 && errno == EINTR) continue;
     // A write that takes nothing would be tried for ever; only a full disk does that.
-    if (written <= 0) throw FileError(target, NotWritten(written == 0 ? ENOSPC : errno));
+    if (written <= 0) throw FileError(target, msg::NotWritten(written == 0 ? ENOSPC : errno));
     data += written;
     left -= static_cast<std::size_t>(written);
   }
@@ -249,33 +224,31 @@ TargetState ExamineTarget(const fs::path& target, const SaveRequest& request) {
                                          : ::lstat(target.c_str(), &state.info);
   if (result != 0) {
     if (errno == ENOENT) return state;
-    throw FileError(request.path, "cannot be examined before it is replaced (" + ErrnoText(errno) +
+    throw FileError(request.path, "cannot be examined before it is replaced (" + msg::ErrnoText(errno) +
                                       "); the file was left as it was");
   }
   state.exists = true;
   const mode_t type = state.info.st_mode & S_IFMT;
   if (type == S_IFLNK) return state;  // a backup's link: replaced by the backup itself
   if (type == S_IFDIR) {
-    throw FileError(request.path, "a folder stands where the file should be written");
+    throw FileError(request.path, msg::kFolderInTheWay);
   }
   if (type != S_IFREG) {
-    throw FileError(request.path, "this is not a regular file; it was not replaced");
+    throw FileError(request.path, msg::kNotRegularWrite);
   }
   // A file without any write bit is read-only for its owner's intent even where
   // the system would let us write (as root): renaming over it must not get
   // around that.
   if ((state.info.st_mode & 0222) == 0) {
-    throw FileError(request.path,
-                    "the file is read-only, so it was not replaced; make it "
-                    "writable and run again");
+    throw FileError(request.path, msg::kReadOnly);
   }
   if (Calls().access(target.c_str(), W_OK) != 0) {
     const int error = errno;
     if (error == EACCES || error == EPERM) {
-      throw FileError(request.path, "this user may not write the file (" + ErrnoText(error) +
+      throw FileError(request.path, "this user may not write the file (" + msg::ErrnoText(error) +
                                         "), so it was not replaced");
     }
-    throw FileError(request.path, "the file cannot be written (" + ErrnoText(error) +
+    throw FileError(request.path, "the file cannot be written (" + msg::ErrnoText(error) +
                                       "), so it was not replaced");
   }
   return state;
@@ -292,26 +265,26 @@ void CopyMetadata(const TempFile& temp, const SaveRequest& request, const Target
       mode = target.info.st_mode & 07777;
       Calls().fchown(temp.fd(), target.info.st_uid, target.info.st_gid);
     }
-    if (::fchmod(temp.fd(), mode) != 0) throw FileError(request.path, NotWritten(errno));
+    if (::fchmod(temp.fd(), mode) != 0) throw FileError(request.path, msg::NotWritten(errno));
     return;
   }
   const FileSnapshot& original = *request.original;
   const bool backup = !request.followLinks;
   mode = original.mode & (backup ? 0777 : 07777);
   struct stat own {};
-  if (Calls().fstat(temp.fd(), &own) != 0) throw FileError(request.path, NotWritten(errno));
+  if (Calls().fstat(temp.fd(), &own) != 0) throw FileError(request.path, msg::NotWritten(errno));
   bool sameOwners = own.st_uid == original.owner && own.st_gid == original.group;
   if (!sameOwners) {
     // Keeping the owner needs rights we may not have; then at least the group.
     if (Calls().fchown(temp.fd(), original.owner, original.group) != 0) {
       Calls().fchown(temp.fd(), static_cast<uid_t>(-1), original.group);
     }
-    if (Calls().fstat(temp.fd(), &own) != 0) throw FileError(request.path, NotWritten(errno));
+    if (Calls().fstat(temp.fd(), &own) != 0) throw FileError(request.path, msg::NotWritten(errno));
     sameOwners = own.st_uid == original.owner && own.st_gid == original.group;
   }
   const bool narrowed = backup && !sameOwners;
   if (narrowed) mode &= 0700;
-  if (::fchmod(temp.fd(), mode) != 0) throw FileError(request.path, NotWritten(errno));
+  if (::fchmod(temp.fd(), mode) != 0) throw FileError(request.path, msg::NotWritten(errno));
   // The ACL goes on after the permission bits: set first, they would turn its
   // mask into group bits.
   for (const auto& [name, value] : original.attributes) {
@@ -319,7 +292,7 @@ void CopyMetadata(const TempFile& temp, const SaveRequest& request, const Target
     if (narrowed && name == kAccessAcl) {
       why = "its owner and group could not be kept, so it is readable by its owner only";
     } else if (Calls().setAttribute(temp.fd(), name.c_str(), value.data(), value.size()) != 0) {
-      why = ErrnoText(errno);
+      why = msg::ErrnoText(errno);
     } else {
       continue;
     }
@@ -333,7 +306,7 @@ void FlushFolder(const fs::path& folder, const SaveRequest& request) {
   // loss may undo the save.
   const auto failed = [&](int error) {
     return FileError(request.path, "was saved, but its folder " + folder.string() +
-                                       " could not be flushed to the disk (" + ErrnoText(error) +
+                                       " could not be flushed to the disk (" + msg::ErrnoText(error) +
                                        "), so the save may not survive a power loss");
   };
   const int dirFd = Calls().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
@@ -367,21 +340,18 @@ SaveNotes Save(const SaveRequest& request, std::string_view bytes) {
   SaveNotes notes;
   WriteAll(temp, bytes, request.path);
   CopyMetadata(temp, request, state, notes);
-  if (Calls().fsync(temp.fd()) != 0) throw FileError(request.path, NotWritten(errno));
+  if (Calls().fsync(temp.fd()) != 0) throw FileError(request.path, msg::NotWritten(errno));
   if (temp.unnamed()) NameTemp(temp, folder, pattern, request.path);
   // Some file systems (network ones) report a full disk only when the file is closed.
-  if (temp.Close() != 0) throw FileError(request.path, NotWritten(errno));
+  if (temp.Close() != 0) throw FileError(request.path, msg::NotWritten(errno));
   if (request.checkUnchanged) {
     struct stat now {};
     if (::stat(target.c_str(), &now) != 0 || !SameFile(now, *request.original)) {
-      throw FileError(request.path,
-                      "the file was changed by another program while it was being processed, "
-                      "so it was not replaced; run again to process its new text");
+      throw FileError(request.path, msg::kChangedMeanwhile);
     }
   }
   if (Calls().rename(temp.path().c_str(), target.c_str()) != 0) {
-    throw FileError(request.path, "could not be replaced (" + ErrnoText(errno) +
-                                      "); the file was left as it was");
+    throw FileError(request.path, msg::NotReplaced(errno));
   }
   temp.Keep();
   FlushFolder(folder, request);
@@ -391,34 +361,27 @@ SaveNotes Save(const SaveRequest& request, std::string_view bytes) {
 }  // namespace
 
 LoadedFile LoadFile(const fs::path& path) {
-  if (path.empty()) throw FileError(path, "the path is empty, so it names no file");
+  if (path.empty()) throw FileError(path, msg::kEmptyPath);
   // Without O_NONBLOCK a named pipe would keep the batch waiting for a writer.
   const int fd = Calls().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
   if (fd < 0) {
     const int error = errno;
-    if (error == ENOENT) {
-      throw FileError(path,
-                      "the file does not exist (was it moved or deleted after it was "
-                      "selected?)");
-    }
-    throw FileError(path, "the file cannot be opened for reading (" + ErrnoText(error) + ")");
+    if (error == ENOENT) throw FileError(path, msg::kMissing);
+    throw FileError(path, msg::NotOpened(error));
   }
   struct stat info {};
   if (Calls().fstat(fd, &info) != 0) {
     const int error = errno;
     Calls().close(fd);
-    throw FileError(
-        path, "the file's details cannot be read (" + ErrnoText(error) + "), so it was not read");
+    throw FileError(path, msg::NoDetails(error));
   }
   if (!S_ISREG(info.st_mode)) {
     Calls().close(fd);
-    if (S_ISDIR(info.st_mode)) throw FileError(path, "this is a folder, not a creature file");
+    if (S_ISDIR(info.st_mode)) throw FileError(path, msg::kFolder);
     // A pipe or a device never ends, or ends where no backup can be put beside it.
-    throw FileError(path,
-                    "this is not a regular file (a pipe, a device or a socket), so it "
-                    "was not read");
+    throw FileError(path, msg::kNotRegularRead);
   }
-  if (static_cast<std::uintmax_t>(info.st_size) > kMaxFileBytes) {
+  if (static_cast<std::uintmax_t>(info.st_size) > msg::kMaxFileBytes) {
     Calls().close(fd);
     throw TooLarge(path);
   }
@@ -429,24 +392,24 @@ LoadedFile LoadFile(const fs::path& path) {
   std::size_t size = 0;
   for (;;) {
     if (size == bytes.size()) {
-      if (bytes.size() > kMaxFileBytes) {  // it grew while we read it
+      if (bytes.size() > msg::kMaxFileBytes) {  // it grew while we read it
         Calls().close(fd);
         throw TooLarge(path);
       }
-      bytes.resize(std::min(bytes.size() * 2, kMaxFileBytes + 1));
+      bytes.resize(std::min(bytes.size() * 2, msg::kMaxFileBytes + 1));
     }
     const ssize_t got = Calls().read(fd, bytes.data() + size, bytes.size() - size);
     if (got < 0) {
       if (errno == EINTR) continue;
       const int error = errno;
       Calls().close(fd);
-      throw FileError(path, "the file cannot be read (" + ErrnoText(error) + ")");
+      throw FileError(path, msg::NotRead(error));
     }
     if (got == 0) break;
     size += static_cast<std::size_t>(got);
   }
   bytes.resize(size);
-  if (size > kMaxFileBytes) {
+  if (size > msg::kMaxFileBytes) {
     Calls().close(fd);
     throw TooLarge(path);
   }
@@ -478,13 +441,7 @@ SaveNotes WriteBackup(const fs::path& backupPath, std::string_view bytes,
 SaveNotes ReplaceCreatureFile(const fs::path& path, std::string_view bytes,
                               const FileSnapshot& original) {
   SaveNotes notes = Save(SaveRequest{path, true, &original, true, "file"}, bytes);
-  if (original.linkCount > 1) {
-    const std::uint64_t others = original.linkCount - 1;
-    notes.warnings.push_back(
-        "the file had " + std::to_string(others) + " other name" + (others == 1 ? "" : "s") +
-        " (hard link" + (others == 1 ? "" : "s") +
-        "); the save gave this name a file of its own, and the other names keep the old text");
-  }
+  if (original.linkCount > 1) notes.warnings.push_back(msg::HardLinksLeft(original.linkCount));
   return notes;
 }
 
