@@ -20,6 +20,7 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
+using test::CliCommand;
 using test::CreatureLines;
 using test::Join;
 using test::ReadBytes;
@@ -37,10 +38,7 @@ struct Outcome {
 Outcome RunCliWithStdout(int out, const std::vector<std::string>& args) {
   TempDir capture;
   const std::string errPath = (capture.path() / "err").string();
-  // A cross-built CLI runs under its emulator, as RunCli runs it.
-  std::vector<std::string> argvStrings = {QUILVEX_CLI_LAUNCHER, QUILVEX_CLI_PATH};
-  if (argvStrings.front().empty()) argvStrings.erase(argvStrings.begin());
-  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+  std::vector<std::string> argvStrings = CliCommand(args);
   std::vector<char*> argv;
   for (std::string& arg : argvStrings) argv.push_back(arg.data());
   argv.push_back(nullptr);

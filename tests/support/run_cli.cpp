@@ -10,14 +10,18 @@
 
 namespace quilvex::test {
 
+std::vector<std::string> CliCommand(const std::vector<std::string>& args) {
+  std::vector<std::string> command = {QUILVEX_CLI_LAUNCHER, QUILVEX_CLI_PATH};
+  if (command.front().empty()) command.erase(command.begin());
+  command.insert(command.end(), args.begin(), args.end());
+  return command;
+}
+
 CliResult RunCli(const std::vector<std::string>& args) {
   TempDir capture;
   const std::string outPath = (capture.path() / "out").string();
   const std::string errPath = (capture.path() / "err").string();
-  // A cross-built CLI runs under its emulator, as the tests themselves do.
-  std::vector<std::string> argvStrings = {QUILVEX_CLI_LAUNCHER, QUILVEX_CLI_PATH};
-  if (argvStrings.front().empty()) argvStrings.erase(argvStrings.begin());
-  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+  std::vector<std::string> argvStrings = CliCommand(args);
   std::vector<char*> argv;
   for (std::string& arg : argvStrings) argv.push_back(arg.data());
   argv.push_back(nullptr);

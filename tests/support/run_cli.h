@@ -12,6 +12,10 @@ struct CliResult {
   std::string err;
 };
 
+// The command that runs the CLI with args: a cross-built CLI runs under its
+// emulator, as the tests themselves do.
+std::vector<std::string> CliCommand(const std::vector<std::string>& args);
+
 CliResult RunCli(const std::vector<std::string>& args);
 
 }  // namespace quilvex::test
