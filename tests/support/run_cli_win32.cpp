@@ -68,11 +68,22 @@ CliResult RunCliWide(const std::vector<std::wstring>& args) {
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                        0, nullptr, nullptr, &startup, &process);
+    // In a brand-new wine prefix a start was seen to fail once among hundreds.
+    // The call reports it at once, so the start is tried again; a program that
+    // really cannot start fails every try, and the error says why.
+    BOOL started = FALSE;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+      started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                               nullptr, nullptr, &startup, &process);
+      if (!started) error = GetLastError();
+    }
     CloseHandle(out);
     CloseHandle(err);
-    if (!started) throw std::runtime_error("cannot start " + program.string());
+    if (!started) {
+      throw std::runtime_error("cannot start " + program.string() + " (error " +
+                               std::to_string(error) + ")");
+    }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
