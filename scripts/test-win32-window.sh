@@ -135,7 +135,7 @@ echo "== a batch of two files, the second refused"
 (cd "$run" && exec wine "$exe" 2>>"$build/app.log") &
 app_pid=$!
 for ((i = 0; i < 400; ++i)); do
-  window=$(xdotool search --name '^Quilvex Balancer$' 2>/dev/null | head -n1) && [[ -n $window ]] && break
+  window=$(xdotool search --name '^Quilvex Balancer$' 2>/dev/null) && window=${window%%$'\n'*} && [[ -n $window ]] && break
   sleep 0.05
 done
 [[ -n $window ]] || fail "the window did not appear"
@@ -209,7 +209,7 @@ echo "== the close box"
 app_pid=$!
 wait_state "form: start on, exit on" "the window at its second start"
 for ((i = 0; i < 400; ++i)); do
-  window=$(xdotool search --name '^Quilvex Balancer$' 2>/dev/null | head -n1) && [[ -n $window ]] && break
+  window=$(xdotool search --name '^Quilvex Balancer$' 2>/dev/null) && window=${window%%$'\n'*} && [[ -n $window ]] && break
   sleep 0.05
 done
 # Esc closes nothing; the close box ends the program normally, with code 0.

@@ -73,12 +73,15 @@ echo "== The ZIP for Windows ($((SECONDS - started)) s in)"
 (cd "$out/build" && cpack >/dev/null)
 zip=$out/build/quilvex-balancer-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' \
   "$out/build/CMakeCache.txt")-win64.zip
-unzip -Z1 "$zip"
-if unzip -Z1 "$zip" | grep -qi '\.dll$'; then echo "$zip holds a DLL" >&2; exit 1; fi
+# The listing is read once and searched as a string: grep -q leaving a pipe
+# early would kill unzip with SIGPIPE and, under pipefail, fail the check.
+listing=$(unzip -Z1 "$zip")
+echo "$listing"
+if grep -qi '\.dll$' <<<"$listing"; then echo "$zip holds a DLL" >&2; exit 1; fi
 programs=(quilvex-balancer-cli)
 [[ -f app/win32/CMakeLists.txt ]] && programs+=(quilvex-balancer)
 for program in "${programs[@]}"; do
-  unzip -Z1 "$zip" | grep -qx "[^/]*/$program\.exe" || { echo "no $program.exe in $zip" >&2; exit 1; }
+  grep -qx "[^/]*/$program\.exe" <<<"$listing" || { echo "no $program.exe in $zip" >&2; exit 1; }
 done
 
 echo "scripts/windows.sh took $((SECONDS - started)) s"
