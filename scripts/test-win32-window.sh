@@ -6,7 +6,8 @@
 # build/win32-window/screenshots/. Everything wine and the test write stays in
 # build/win32-window/.
 #
-# Every wait polls for a state the window shows, a bounded number of times.
+# Every wait polls for a state the window shows, for about a minute at most: a
+# slow machine only takes longer, it does not fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -64,7 +65,7 @@ rm -f "$build/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$build/display" 2>"$build/xvfb.log" &
 xvfb_pid=$!
 display=
-for ((i = 0; i < 200; ++i)); do
+for ((i = 0; i < 1200; ++i)); do
   if [[ -f $build/display && $(tail -c1 "$build/display" | od -An -c) == *'\n'* ]]; then
     display=$(head -n1 "$build/display")
     break
@@ -98,7 +99,7 @@ state() { wine "$probe" state 2>/dev/null | tr -d '\r'; }
 # wait_state EXPECTED WHAT: polls until the state is EXPECTED.
 wait_state() {
   local now
-  for ((i = 0; i < 150; ++i)); do
+  for ((i = 0; i < 600; ++i)); do
     now=$(state)
     [[ $now == "$1" ]] && return 0
     sleep 0.1
@@ -108,7 +109,7 @@ wait_state() {
 # wait_open TEXT: polls until the open-file dialog takes keys with TEXT in its name field.
 wait_open() {
   local now
-  for ((i = 0; i < 150; ++i)); do
+  for ((i = 0; i < 600; ++i)); do
     now=$(wine "$probe" open 2>/dev/null | tr -d '\r')
     [[ $now == "open: $1" ]] && return 0
     sleep 0.1
@@ -120,7 +121,7 @@ click() { xdotool mousemove --window "$window" $((border + $1)) $((caption + $2)
 shot() { import -window root "$shots/$1.png"; }
 # wait_ended HOW: polls until the program has ended, then checks its exit code 0.
 wait_ended() {
-  for ((i = 0; i < 200; ++i)); do
+  for ((i = 0; i < 1200; ++i)); do
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.05
   done
@@ -134,7 +135,7 @@ wait_ended() {
 echo "== a batch of two files, the second refused"
 (cd "$run" && exec wine "$exe" 2>>"$build/app.log") &
 app_pid=$!
-for ((i = 0; i < 400; ++i)); do
+for ((i = 0; i < 1200; ++i)); do
   window=$(xdotool search --name '^Quilvex Balancer$' 2>/dev/null) && window=${window%%$'\n'*} && [[ -n $window ]] && break
   sleep 0.05
 done
@@ -208,10 +209,11 @@ echo "== the close box"
 (cd "$run" && exec wine "$exe" 2>>"$build/app.log") &
 app_pid=$!
 wait_state "form: start on, exit on" "the window at its second start"
-for ((i = 0; i < 400; ++i)); do
+for ((i = 0; i < 1200; ++i)); do
   window=$(xdotool search --name '^Quilvex Balancer$' 2>/dev/null) && window=${window%%$'\n'*} && [[ -n $window ]] && break
   sleep 0.05
 done
+[[ -n $window ]] || fail "the window did not appear at its second start"
 # Esc closes nothing; the close box ends the program normally, with code 0.
 xdotool key Escape
 wait_state "form: start on, exit on" "the window after Esc"
