@@ -35,5 +35,5 @@ if [[ ! -x build/release/cli/quilvex-balancer-cli ]]; then
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILVEX_WERROR=ON >/dev/null
   cmake --build build/release -j"$jobs" --target quilvex-balancer-cli
 fi
-bash scripts/compare-corpus.sh build/release/cli/quilvex-balancer-cli \
-  "$out/quilvex/cli/quilvex-balancer-cli" qemu-aarch64
+bash scripts/compare-corpus.sh "$out/corpus" -- "$PWD/build/release/cli/quilvex-balancer-cli" \
+  -- qemu-aarch64 "$out/quilvex/cli/quilvex-balancer-cli"

@@ -18,8 +18,8 @@ cmake -S . -B build/soft -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILVEX_WERROR=ON \
   -DQUILVEX_SOFT_EXTENDED=ON
 cmake --build build/soft -j"$jobs"
 ctest --test-dir build/soft --output-on-failure -j"$jobs"
-bash scripts/compare-corpus.sh build/release/cli/quilvex-balancer-cli \
-  build/soft/cli/quilvex-balancer-cli
+bash scripts/compare-corpus.sh build/soft/corpus -- "$PWD/build/release/cli/quilvex-balancer-cli" \
+  -- "$PWD/build/soft/cli/quilvex-balancer-cli"
 
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILVEX_WERROR=ON -DQUILVEX_SANITIZE=ON
 cmake --build build/sanitize -j"$jobs"

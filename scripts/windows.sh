@@ -61,8 +61,7 @@ echo "== Windows tests under wine ($((SECONDS - started)) s in)"
 wine "$out/build/tests/windows/windows_tests.exe"
 
 echo "== The corpus through the Linux and the Windows command line ($((SECONDS - started)) s in)"
-bash tests/windows/compare_corpus.sh "$out/corpus" "$root/../shared/corpus" \
-  -- "$linuxCli" -- wine "$cli"
+bash scripts/compare-corpus.sh "$out/corpus" -- "$linuxCli" -- wine "$cli"
 
 echo "== A creature file behind a symbolic link ($((SECONDS - started)) s in)"
 bash tests/windows/host_link_check.sh "$out/link-check" \
