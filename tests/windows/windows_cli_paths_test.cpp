@@ -64,9 +64,12 @@ TEST(WindowsCliPaths, EveryNameIsProcessedAndReportedLetterForLetter) {
     test::WriteBytes(bad, refused);
     const auto result = RunCli({"--", ok.string(), bad.string()});
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_EQ(result.out.rfind(ok.string() + ": ", 0), 0u) << result.out;
-    EXPECT_TRUE(result.out.ends_with("\nCalculation is finished!\n")) << result.out;
-    EXPECT_EQ(result.err.rfind("Error working with " + bad.string() + "\n", 0), 0u) << result.err;
+    EXPECT_EQ(result.out, ok.string() +
+                              ": fightValue 100 -> 123, aiValue 100 -> 114\n"
+                              "Calculation is finished!\n");
+    EXPECT_EQ(result.err, "Error working with " + bad.string() +
+                              "\nno \"attack\" figure was found (or it is -1). It must stand on "
+                              "one line with its value, for example \"attack\" : 3\n");
     EXPECT_EQ(ReadBytes(BackupPath(ok)), good);
     EXPECT_EQ(ReadBytes(BackupPath(bad)), refused);
     EXPECT_EQ(ReadBytes(bad), refused);
