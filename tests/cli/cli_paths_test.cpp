@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,9 +91,9 @@ TEST(CliPaths, ADeepFolderIsNoProblem) {
   const auto result = RunCli({file.string()});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(ReadBytes(file.string() + "_back"), good);
-  std::size_t entries = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++entries;
-  EXPECT_EQ(entries, 2u);  // the file and its backup, no temporary file
+  // the file and its backup, no temporary file
+  EXPECT_EQ(test::Entries(folder),
+            (std::set<std::string>{"Black Dragon.json", "Black Dragon.json_back"}));
 }
 
 TEST(CliPaths, NamesAndPathsBeyondTheLimitsStopTheBatchWithAReason) {

@@ -232,11 +232,7 @@ TEST(CorpusMods, AFileOfPatchesIsLeftAsItWasAndDoesNotFailTheRun) {
     }
   }
   // Nothing else was written beside them.
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.path())) {
-    names.insert(entry.path().filename().string());
-  }
-  EXPECT_EQ(names.size(), 2 * files.size());
+  EXPECT_EQ(test::Entries(dir.path()).size(), 2 * files.size());
 }
 
 // Every file of the corpus that the tables above name is in the manifest as a

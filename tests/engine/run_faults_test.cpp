@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::CreatureLines;
+using test::Entries;
 using test::Fault;
 using test::FaultyCall;
 using test::Join;
@@ -42,12 +43,6 @@ std::string WithFolder(std::string text, const fs::path& folder) {
   const std::size_t at = text.find(mark);
   if (at != std::string::npos) text.replace(at, mark.size(), folder.string());
   return text;
-}
-
-std::set<std::string> Entries(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
 }
 
 // Runs the file and returns the FileError it raised; fails the test if none.

@@ -33,6 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::CreatureLines;
+using test::Entries;
 using test::kNotRefused;
 using test::ReasonOf;
 using test::Fault;
@@ -41,12 +42,6 @@ using test::Join;
 using test::ReadBytes;
 using test::ScopedFault;
 using test::TempDir;
-
-std::set<std::string> Entries(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
-}
 
 struct stat Stat(const fs::path& path) {
   struct stat info {};

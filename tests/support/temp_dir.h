@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace quilvex::test {
@@ -26,6 +27,8 @@ class TempDir {
 std::filesystem::path Utf8Path(const std::string& text);
 
 std::string ReadBytes(const std::filesystem::path& path);
+// The names in a folder, to see that a run left no file behind.
+std::set<std::string> Entries(const std::filesystem::path& folder);
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 
 // The folder of real creature files beside the checkout.

@@ -15,14 +15,9 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Entries;
 using test::ReadBytes;
 using test::TempDir;
-
-std::size_t EntryCount(const fs::path& folder) {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++count;
-  return count;
-}
 
 mode_t Mode(const fs::path& path) {
   struct stat info {};
@@ -37,7 +32,7 @@ TEST(TextFile, SaveReplacesTheFileAndKeepsItsPermissionBits) {
   WriteFileAtomically(file, "new\r\nbytes");
   EXPECT_EQ(ReadBytes(file), "new\r\nbytes");
   EXPECT_EQ(Mode(file), 0640u);
-  EXPECT_EQ(EntryCount(dir.path()), 1u);  // no temporary file left
+  EXPECT_EQ(Entries(dir.path()).size(), 1u);  // no temporary file left
 }
 
 TEST(TextFile, SaveCreatesAMissingFile) {
@@ -55,7 +50,7 @@ TEST(TextFile, ReadOnlyTargetIsNotReplaced) {
                            ": the file is read-only, so it was not replaced; make it writable "
                            "and run again");
   EXPECT_EQ(ReadBytes(file), "keep");
-  EXPECT_EQ(EntryCount(dir.path()), 1u);
+  EXPECT_EQ(Entries(dir.path()).size(), 1u);
 }
 
 TEST(TextFile, SymbolicLinkStaysALinkAndItsTargetGetsTheBytes) {
@@ -67,7 +62,7 @@ TEST(TextFile, SymbolicLinkStaysALinkAndItsTargetGetsTheBytes) {
   WriteFileAtomically(link, "new");
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(ReadBytes(target), "new");
-  EXPECT_EQ(EntryCount(dir.path() / "real"), 1u);
+  EXPECT_EQ(Entries(dir.path() / "real").size(), 1u);
 }
 
 TEST(TextFile, FolderWithoutWriteRightsLeavesNoFile) {
@@ -80,7 +75,7 @@ TEST(TextFile, FolderWithoutWriteRightsLeavesNoFile) {
                        (folder / "x.json_back").string() +
                            ": no file can be created in its folder " + folder.string() +
                            " (Permission denied); the file was left as it was");
-  EXPECT_EQ(EntryCount(folder), 0u);
+  EXPECT_EQ(Entries(folder).size(), 0u);
 }
 
 TEST(TextFile, ReadErrorsSayWhatIsWrong) {

@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::CreatureLines;
+using test::Entries;
 using test::kNotRefused;
 using test::ReasonOf;
 using test::Fault;
@@ -31,14 +32,6 @@ using test::Join;
 using test::ReadBytes;
 using test::ScopedFault;
 using test::TempDir;
-
-std::set<std::string> Entries(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
 
 // The C run-time's words for an error: Windows and wine word some differently.
 std::string Text(int error) { return std::strerror(error); }

@@ -14,14 +14,9 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Entries;
 using test::ReadBytes;
 using test::TempDir;
-
-std::size_t EntryCount(const fs::path& folder) {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++count;
-  return count;
-}
 
 // The message of the FileError that call raises, or a failure.
 template <typename Call>
@@ -42,7 +37,7 @@ TEST(WindowsFiles, SaveReplacesTheFileAndKeepsEveryLineBreak) {
   WriteFileAtomically(file, bytes);
   EXPECT_EQ(ReadBytes(file), bytes);
   EXPECT_EQ(ReadFileBytes(file), bytes);
-  EXPECT_EQ(EntryCount(dir.path()), 1u);  // no temporary file left
+  EXPECT_EQ(Entries(dir.path()).size(), 1u);  // no temporary file left
   WriteFileAtomically(dir.path() / "x.json_back", "b");
   EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), "b");
 }
@@ -58,7 +53,7 @@ TEST(WindowsFiles, NamesInAnyScriptKeepEveryByte) {
   const fs::path file = folder / test::Utf8Path("\xE9\xBE\x8D \xF0\x9F\x90\x89.json");
   WriteFileAtomically(file, bytes);
   EXPECT_EQ(ReadFileBytes(file), bytes);
-  EXPECT_EQ(EntryCount(folder), 1u);
+  EXPECT_EQ(Entries(folder).size(), 1u);
 }
 
 TEST(WindowsFiles, TheReadOnlyAttributeIsNotGotAround) {
@@ -70,7 +65,7 @@ TEST(WindowsFiles, TheReadOnlyAttributeIsNotGotAround) {
                 ": the file is read-only, so it was not replaced; make it writable and run again");
   EXPECT_EQ(ReadBytes(file), "keep");
   EXPECT_NE(GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
-  EXPECT_EQ(EntryCount(dir.path()), 1u);
+  EXPECT_EQ(Entries(dir.path()).size(), 1u);
 }
 
 TEST(WindowsFiles, AFolderIsNamedAsAFolder) {
@@ -81,7 +76,7 @@ TEST(WindowsFiles, AFolderIsNamedAsAFolder) {
             folder.string() + ": this is a folder, not a creature file");
   EXPECT_EQ(FileErrorOf([&] { WriteFileAtomically(folder, "b"); }),
             folder.string() + ": a folder stands where the file should be written");
-  EXPECT_EQ(EntryCount(dir.path()), 1u);
+  EXPECT_EQ(Entries(dir.path()).size(), 1u);
 }
 
 TEST(WindowsFiles, AMissingFileSaysSo) {
@@ -121,8 +116,8 @@ TEST(WindowsFiles, ASymbolicLinkStaysALinkAndItsTargetGetsTheBytes) {
   WriteFileAtomically(link, "new");
   EXPECT_NE(GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
   EXPECT_EQ(ReadBytes(target), "new");
-  EXPECT_EQ(EntryCount(dir.path() / "real"), 1u);
-  EXPECT_EQ(EntryCount(dir.path()), 2u);  // the folder and the link
+  EXPECT_EQ(Entries(dir.path() / "real").size(), 1u);
+  EXPECT_EQ(Entries(dir.path()).size(), 2u);  // the folder and the link
 }
 
 }  // namespace
