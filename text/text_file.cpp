@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/file_bytes.h"
 #include "text/file_calls.h"
 #include "text/file_messages.h"
 #include "text/text_errors.h"
@@ -31,8 +32,6 @@ constexpr std::string_view kTempSuffix = ".quilvex-";
 constexpr std::string_view kAccessAcl = "system.posix_acl_access";
 
 namespace msg = file_messages;
-
-FileError TooLarge(const fs::path& path) { return FileError(path, msg::TooLarge()); }
 
 FileCalls& Calls() { return CurrentFileCalls(); }
 
@@ -152,19 +151,6 @@ void NameTemp(TempFile& temp, const fs::path& folder, const std::string& pattern
     if (errno != EEXIST) throw FileError(path, msg::NotWritten(errno));
   }
   throw FileError(path, msg::NotWritten(EEXIST));
-}
-
-void WriteAll(const TempFile& file, std::string_view bytes, const fs::path& target) {
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = Calls().write(file.fd(), data, left);
-    if (written < 0 && errno == EINTR) continue;
-    // A write that takes nothing would be tried for ever; only a full disk does that.
-    if (written <= 0) throw FileError(target, msg::NotWritten(written == 0 ? ENOSPC : errno));
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
 }
 
 // Reads the extended attributes of the open file fd; a file system without
@@ -338,7 +324,7 @@ SaveNotes Save(const SaveRequest& request, std::string_view bytes) {
   CreateTemp(temp, folder, pattern, request.path);
 
   SaveNotes notes;
-  WriteAll(temp, bytes, request.path);
+  WriteAll(Calls().write, temp.fd(), bytes, request.path);
   CopyMetadata(temp, request, state, notes);
   if (Calls().fsync(temp.fd()) != 0) throw FileError(request.path, msg::NotWritten(errno));
   if (temp.unnamed()) NameTemp(temp, folder, pattern, request.path);
@@ -383,35 +369,14 @@ LoadedFile LoadFile(const fs::path& path) {
   }
   if (static_cast<std::uintmax_t>(info.st_size) > msg::kMaxFileBytes) {
     Calls().close(fd);
-    throw TooLarge(path);
+    throw FileError(path, msg::TooLarge());
   }
   LoadedFile file;
-  std::string& bytes = file.bytes;
-  // One byte more than the size, so that the read that finds the end needs no room.
-  bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
-  std::size_t size = 0;
-  for (;;) {
-    if (size == bytes.size()) {
-      if (bytes.size() > msg::kMaxFileBytes) {  // it grew while we read it
-        Calls().close(fd);
-        throw TooLarge(path);
-      }
-      bytes.resize(std::min(bytes.size() * 2, msg::kMaxFileBytes + 1));
-    }
-    const ssize_t got = Calls().read(fd, bytes.data() + size, bytes.size() - size);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      Calls().close(fd);
-      throw FileError(path, msg::NotRead(error));
-    }
-    if (got == 0) break;
-    size += static_cast<std::size_t>(got);
-  }
-  bytes.resize(size);
-  if (size > msg::kMaxFileBytes) {
+  try {
+    file.bytes = ReadToEnd(Calls().read, fd, static_cast<std::size_t>(info.st_size), path);
+  } catch (...) {  // a failed read, or no memory for the bytes
     Calls().close(fd);
-    throw TooLarge(path);
+    throw;
   }
   FileSnapshot& snapshot = file.snapshot;
   snapshot.device = static_cast<std::uint64_t>(info.st_dev);

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "text/file_bytes.h"
 #include "text/file_calls_win32.h"
 #include "text/file_messages.h"
 #include "text/text_errors.h"
@@ -118,19 +118,6 @@ std::wstring TempName(const std::wstring& targetName) {
   return L"." + targetName.substr(0, keep) + std::wstring(kTempSuffix);
 }
 
-void WriteAll(const TempFile& file, std::string_view bytes, const fs::path& target) {
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = Calls().write(file.fd(), data, left);
-    if (written < 0 && errno == EINTR) continue;
-    // A write that takes nothing would be tried for ever; only a full disk does that.
-    if (written <= 0) throw FileError(target, msg::NotWritten(written == 0 ? ENOSPC : errno));
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-}
-
 // 100-nanosecond ticks since 1601, as Windows counts file times.
 std::int64_t Ticks(const FILETIME& time) {
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
@@ -195,7 +182,7 @@ void Save(const SaveRequest& request, std::string_view bytes) {
   if (fd < 0) throw FileError(request.path, msg::NoTempFile(folder.string(), errno));
   TempFile temp(fd, name);
 
-  WriteAll(temp, bytes, request.path);
+  WriteAll(Calls().write, temp.fd(), bytes, request.path);
   if (Calls().fsync(temp.fd()) != 0) throw FileError(request.path, msg::NotWritten(errno));
   // Some file systems (network ones) report a full disk only when the file is closed.
   if (temp.Close() != 0) throw FileError(request.path, msg::NotWritten(errno));
@@ -239,22 +226,11 @@ LoadedFile LoadFile(const fs::path& path) {
     throw FileError(path, msg::TooLarge());
   }
   LoadedFile file;
-  std::string& bytes = file.bytes;
-  if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
-  std::vector<char> buffer(1 << 16);
-  for (;;) {
-    const ssize_t got = Calls().read(fd, buffer.data(), buffer.size());
-    if (got < 0) {
-      const int error = errno;
-      Calls().close(fd);
-      throw FileError(path, msg::NotRead(error));
-    }
-    if (got == 0) break;
-    bytes.append(buffer.data(), static_cast<std::size_t>(got));
-    if (bytes.size() > msg::kMaxFileBytes) {  // it grew while we read it
-      Calls().close(fd);
-      throw FileError(path, msg::TooLarge());
-    }
+  try {
+    file.bytes = ReadToEnd(Calls().read, fd, static_cast<std::size_t>(info.st_size), path);
+  } catch (...) {  // a failed read, or no memory for the bytes
+    Calls().close(fd);
+    throw;
   }
   BY_HANDLE_FILE_INFORMATION details{};
   const bool known =
