@@ -109,9 +109,11 @@ void ReportValues(ChangeReport& report, const WrittenValues& written) {
 }  // namespace
 
 std::vector<std::size_t> HitPointsLines(const CreatureText& text) {
+  constexpr std::string_view key = "\"hitPoints\"";
   std::vector<std::size_t> lines;
-  for (std::size_t i = 0; i < LineCount(text); ++i) {
-    if (KeyHasColon(LineAt(text, i), "\"hitPoints\"")) lines.push_back(i);
+  for (std::size_t i = NextLineWith(text, 0, key); i < LineCount(text);
+       i = NextLineWith(text, i + 1, key)) {
+    if (KeyHasColon(LineAt(text, i), key)) lines.push_back(i);
   }
   return lines;
 }

@@ -10,11 +10,12 @@ namespace quilvex {
 
 namespace msg = file_messages;
 
-std::string ReadToEnd(ReadCall read, int fd, std::size_t expected,
+std::string ReadToEnd(ReadCall read, int fd, std::uintmax_t expected,
                       const std::filesystem::path& path) {
+  if (expected > msg::kMaxFileBytes) throw FileError(path, msg::TooLarge());
   std::string bytes;
   // One byte more than the size, so that the read that finds the end needs no room.
-  bytes.resize(std::min(expected, msg::kMaxFileBytes) + 1);
+  bytes.resize(static_cast<std::size_t>(expected) + 1);
   std::size_t size = 0;
   for (;;) {
     if (size == bytes.size()) {

@@ -17,40 +17,33 @@ std::string Quoted(char c) { return std::string("\"") + c + "\""; }
 std::string Named(const std::string& key) { return "\"" + ShownInMessage(key, 60) + "\""; }
 
 // A reading position that runs over the lines of a text; the end of each line
-// reads as kLineEnd.
+// reads as kLineEnd. It keeps the line it stands on at hand: a file of many
+// short lines asks for each of its characters several times.
 class Cursor {
  public:
-  explicit Cursor(const CreatureText& text) : text_(text) {}
+  explicit Cursor(const CreatureText& text) : text_(text) { Load(); }
 
   bool AtEnd() const { return line_ >= LineCount(text_); }
   std::size_t line() const { return line_; }
   std::string LineName() const { return "line " + std::to_string(line_ + 1); }
 
-  char Peek() const {
-    if (AtEnd()) return kLineEnd;
-    const std::string_view line = LineAt(text_, line_);
-    return column_ < line.size() ? line[column_] : kLineEnd;
-  }
-  bool StartsComment() const {
-    if (AtEnd()) return false;
-    const std::string_view line = LineAt(text_, line_);
-    return line.compare(column_, 2, "//") == 0;
-  }
+  char Peek() const { return column_ < current_.size() ? current_[column_] : kLineEnd; }
+  bool StartsComment() const { return !AtEnd() && current_.compare(column_, 2, "//") == 0; }
   bool StartsByteOrderMark() const {
-    return line_ == 0 && column_ == 0 &&
-           std::string_view(LineAt(text_, 0)).starts_with(kByteOrderMark);
+    return line_ == 0 && column_ == 0 && current_.starts_with(kByteOrderMark);
   }
 
   void Next() {
-    if (column_ < LineAt(text_, line_).size()) {
+    if (column_ < current_.size()) {
       ++column_;
     } else {
       ++line_;
       column_ = 0;
+      Load();
     }
   }
   void Skip(std::size_t bytes) { column_ += bytes; }
-  void SkipRestOfLine() { column_ = LineAt(text_, line_).size(); }
+  void SkipRestOfLine() { column_ = current_.size(); }
 
   // Moves past blanks, line ends and "//" comments.
   void SkipSpace() {
@@ -67,9 +60,12 @@ class Cursor {
   }
 
  private:
+  void Load() { current_ = AtEnd() ? std::string_view() : LineAt(text_, line_); }
+
   const CreatureText& text_;
   std::size_t line_ = 0;
   std::size_t column_ = 0;
+  std::string_view current_;  // line line_, or nothing past the end
 };
 
 using Fault = std::optional<std::string>;

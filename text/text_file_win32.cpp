@@ -221,13 +221,9 @@ LoadedFile LoadFile(const fs::path& path) {
     Calls().close(fd);
     throw FileError(path, msg::kNotRegularRead);
   }
-  if (static_cast<std::uintmax_t>(info.st_size) > msg::kMaxFileBytes) {
-    Calls().close(fd);
-    throw FileError(path, msg::TooLarge());
-  }
   LoadedFile file;
   try {
-    file.bytes = ReadToEnd(Calls().read, fd, static_cast<std::size_t>(info.st_size), path);
+    file.bytes = ReadToEnd(Calls().read, fd, static_cast<std::uintmax_t>(info.st_size), path);
   } catch (...) {  // a failed read, or no memory for the bytes
     Calls().close(fd);
     throw;
