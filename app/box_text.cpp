@@ -18,8 +18,10 @@ std::string BoxText(const std::string& text, const std::string& details) {
     start = end + 1;
   }
   if (start == details.size()) return box;  // only the final line break was left
+  // A final line break ends the last line; it starts no further one.
+  const std::size_t end = details.back() == '\n' ? details.size() - 1 : details.size();
   std::size_t more = 1;
-  for (std::size_t i = start; i < details.size(); ++i) more += details[i] == '\n' ? 1 : 0;
+  for (std::size_t i = start; i < end; ++i) more += details[i] == '\n' ? 1 : 0;
   return box + "(and " + std::to_string(more) + (more == 1 ? " more line)" : " more lines)");
 }
 

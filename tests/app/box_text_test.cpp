@@ -34,6 +34,8 @@ TEST(BoxText, PutsTheDetailsAfterABlankLineAndCutsThemShort) {
        "Calculation is finished!\n\n" + Lines(1, 20) + "\n"},
       {"twenty-one lines", Lines(1, 21),
        "Calculation is finished!\n\n" + Lines(1, 20) + "\n(and 1 more line)"},
+      {"twenty-one lines and a final line break", Lines(1, 21) + "\n",
+       "Calculation is finished!\n\n" + Lines(1, 20) + "\n(and 1 more line)"},
       {"a thousand lines", Lines(1, 1000),
        "Calculation is finished!\n\n" + Lines(1, 20) + "\n(and 980 more lines)"},
       {"bytes pass unchanged", "caf\xc3\xa9 \xff.json",
