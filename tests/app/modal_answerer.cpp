@@ -110,16 +110,15 @@ void ModalAnswerer::Tick() {
 
 ModalAnswerer& ModalAnswerer::ThenTypeIntoFileDialog(const QString& text) {
   return Then([this, text](QWidget& modal) {
-    auto* dialog = qobject_cast<QFileDialog*>(&modal);
-    auto* edit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-    auto* list = dialog ? dialog->findChild<QListView*>(QStringLiteral("listView")) : nullptr;
+    QFileDialog* dialog = ReadFileDialog(modal);
+    if (dialog == nullptr) return;
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
     if (edit == nullptr || list == nullptr) {
-      log_ << QStringLiteral("expected a file dialog, met %1")
-                  .arg(QString::fromLatin1(modal.metaObject()->className()));
+      log_ << QStringLiteral("the file dialog has no name field or no list");
       Reject(modal);
       return;
     }
-    log_ << QStringLiteral("dialog in %1").arg(dialog->directory().absolutePath());
     // A person types into the name field once it has the focus (without it the
     // dialog rewrites the text from its selection) and once the list shows the
     // folder's files: the dialog selects only typed names it has listed.
@@ -139,17 +138,16 @@ ModalAnswerer& ModalAnswerer::ThenTypeIntoFileDialog(const QString& text) {
 
 ModalAnswerer& ModalAnswerer::ThenClickInFileDialog(const QString& name) {
   return Then([this, name](QWidget& modal) {
-    auto* dialog = qobject_cast<QFileDialog*>(&modal);
-    auto* list = dialog ? dialog->findChild<QListView*>(QStringLiteral("listView")) : nullptr;
-    auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr;
+    QFileDialog* dialog = ReadFileDialog(modal);
+    if (dialog == nullptr) return;
+    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
     if (list == nullptr || buttons == nullptr ||
         buttons->button(QDialogButtonBox::Open) == nullptr) {
-      log_ << QStringLiteral("expected a file dialog, met %1")
-                  .arg(QString::fromLatin1(modal.metaObject()->className()));
+      log_ << QStringLiteral("the file dialog has no list or no Open button");
       Reject(modal);
       return;
     }
-    log_ << QStringLiteral("dialog in %1").arg(dialog->directory().absolutePath());
     if (!QTest::qWaitFor([&] { return Lists(*list, {name}); }, 10000)) {
       problems_ << QStringLiteral("the dialog never listed %1").arg(name);
       Reject(modal);
@@ -169,14 +167,8 @@ ModalAnswerer& ModalAnswerer::ThenClickInFileDialog(const QString& name) {
 
 ModalAnswerer& ModalAnswerer::ThenCancelFileDialog() {
   return Then([this](QWidget& modal) {
-    auto* dialog = qobject_cast<QFileDialog*>(&modal);
-    if (dialog == nullptr) {
-      log_ << QStringLiteral("expected a file dialog, met %1")
-                  .arg(QString::fromLatin1(modal.metaObject()->className()));
-      Reject(modal);
-      return;
-    }
-    log_ << QStringLiteral("dialog in %1").arg(dialog->directory().absolutePath());
+    QFileDialog* dialog = ReadFileDialog(modal);
+    if (dialog == nullptr) return;
     QTest::keyClick(dialog, Qt::Key_Escape);
   });
 }
@@ -231,6 +223,18 @@ ModalAnswerer& ModalAnswerer::ThenPressOnMessageBox(Qt::Key key, bool showDetail
                                             : QStringLiteral("nothing"));
     }
   });
+}
+
+QFileDialog* ModalAnswerer::ReadFileDialog(QWidget& modal) {
+  auto* dialog = qobject_cast<QFileDialog*>(&modal);
+  if (dialog == nullptr) {
+    log_ << QStringLiteral("expected a file dialog, met %1")
+                .arg(QString::fromLatin1(modal.metaObject()->className()));
+    Reject(modal);
+    return nullptr;
+  }
+  log_ << QStringLiteral("dialog in %1").arg(dialog->directory().absolutePath());
+  return dialog;
 }
 
 QMessageBox* ModalAnswerer::ReadBox(QWidget& modal) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class QFileDialog;
 class QWidget;
 
 namespace quilvex::test {
@@ -57,6 +58,9 @@ class ModalAnswerer : public QObject {
   void Unexpected(QWidget& modal);
   // Writes down the box; nothing (and the window rejected) when modal is none.
   QMessageBox* ReadBox(QWidget& modal);
+  // Writes down the dialog's folder; nothing (and the window rejected) when modal
+  // is no file dialog.
+  QFileDialog* ReadFileDialog(QWidget& modal);
 
   QTimer timer_;
   std::vector<Step> steps_;
