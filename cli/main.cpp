@@ -22,7 +22,6 @@ constexpr int kSomeRefused = 1;
 // --check shares the refusal's status, so a mod's CI fails on either.
 constexpr int kSomeWouldChange = 1;
 constexpr int kStopped = 2;
-constexpr int kUsage = 64;
 
 int Run(const quilvex::cli::Options& options) {
   quilvex::cli::ReportOutput out{stdout};
@@ -85,7 +84,7 @@ int quilvex::cli::Main(const std::vector<std::string>& args) {
       return kAllProcessed;
     case quilvex::cli::Parse::kUsageError:
       std::cerr << "quilvex-balancer-cli: " << parsed.error << "\n" << quilvex::cli::kUsageText;
-      return kUsage;
+      return quilvex::cli::kUsage;
     case quilvex::cli::Parse::kRun:
       break;
   }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kUsage = 64;
+using quilvex::cli::kUsage;
 
 std::optional<std::string> Utf8(const wchar_t* wide) {
   const int length = static_cast<int>(std::wcslen(wide));
