@@ -35,7 +35,10 @@ BatchSummary RunBatch(const std::vector<std::filesystem::path>& files, const Bat
     const bool balance = callbacks.balance ? callbacks.balance() : false;
     const RunResult result = RunCreatureFile(files[i], RunOptions{balance, options.write});
     if (before) seen.emplace(*before, i);
-    if (const std::optional<FileId> after = IdentifyFile(files[i])) seen.emplace(*after, i);
+    // Only a save gives the file a new identity.
+    if (options.write && !result.refusal) {
+      if (const std::optional<FileId> after = IdentifyFile(files[i])) seen.emplace(*after, i);
+    }
     if (!result.refusal) {
       ++summary.processed;
       if (result.changes.textChanged) ++summary.changed;
