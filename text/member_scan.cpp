@@ -25,7 +25,8 @@ class Cursor {
 
   bool AtEnd() const { return line_ >= LineCount(text_); }
   std::size_t line() const { return line_; }
-  std::string LineName() const { return "line " + std::to_string(line_ + 1); }
+  std::string LineName() const { return LineName(line_); }
+  static std::string LineName(std::size_t line) { return "line " + std::to_string(line + 1); }
 
   char Peek() const { return column_ < current_.size() ? current_[column_] : kLineEnd; }
   bool StartsComment() const { return !AtEnd() && current_.compare(column_, 2, "//") == 0; }
@@ -71,18 +72,18 @@ class Cursor {
 using Fault = std::optional<std::string>;
 
 // From the opening quote to past the closing one; the bytes between go to out.
+// A string cannot leave its line, so a fault is named by the line the cursor is on.
 Fault ReadString(Cursor& at, std::string* out) {
-  const std::string where = at.LineName();
   at.Next();
   while (true) {
     const char c = at.Peek();
-    if (c == kLineEnd) return where + ": a string does not end on its line";
+    if (c == kLineEnd) return at.LineName() + ": a string does not end on its line";
     at.Next();
     if (c == '"') return std::nullopt;
     if (out) *out += c;
     if (c == '\\') {
       const char escaped = at.Peek();
-      if (escaped == kLineEnd) return where + ": a string does not end on its line";
+      if (escaped == kLineEnd) return at.LineName() + ": a string does not end on its line";
       if (out) *out += escaped;
       at.Next();
     }
@@ -91,10 +92,10 @@ Fault ReadString(Cursor& at, std::string* out) {
 
 // From an opening brace or bracket to past the one that closes it.
 Fault ReadNested(Cursor& at) {
-  const std::string where = at.LineName();
+  const std::size_t first = at.line();  // named only if the value never ends
   std::string closers;
   while (true) {
-    if (at.AtEnd()) return "the value that begins on " + where + " does not end";
+    if (at.AtEnd()) return "the value that begins on " + Cursor::LineName(first) + " does not end";
     const char c = at.Peek();
     if (c == '"') {
       if (Fault fault = ReadString(at, nullptr)) return fault;
