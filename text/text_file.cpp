@@ -370,7 +370,8 @@ LoadedFile LoadFile(const fs::path& path) {
   LoadedFile file;
   try {
     file.bytes = ReadToEnd(Calls().read, fd, static_cast<std::uintmax_t>(info.st_size), path);
-  } catch (...) {  // a failed read, or no memory for the bytes
+    file.snapshot.attributes = ReadAttributes(fd);
+  } catch (...) {  // a failed read, or no memory for the bytes or the attributes
     Calls().close(fd);
     throw;
   }
@@ -383,7 +384,6 @@ LoadedFile LoadFile(const fs::path& path) {
   snapshot.owner = info.st_uid;
   snapshot.group = info.st_gid;
   snapshot.linkCount = static_cast<std::uint64_t>(info.st_nlink);
-  snapshot.attributes = ReadAttributes(fd);
   Calls().close(fd);
   return file;
 }
