@@ -37,8 +37,9 @@ TypedFiles FindTypedFiles(const QDir& folder, const QString& text) {
     }
     // The same file typed twice would be run twice, and its backup would then
     // hold the first run's result instead of the original.
-    if (seen.contains(info.canonicalFilePath())) continue;
-    seen.insert(info.canonicalFilePath());
+    const QString canonical = info.canonicalFilePath();
+    if (seen.contains(canonical)) continue;
+    seen.insert(canonical);
     files.found << path;
   }
   return files;
