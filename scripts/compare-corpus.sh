@@ -8,6 +8,8 @@
 # file that raises an error; it is then run again from the next file, so that
 # each build gets few start-ups (wine and qemu start slowly).
 set -euo pipefail
+# The batches run inside $(...): without this a failed copy there would go unseen.
+shopt -s inherit_errexit
 
 usage="usage: $0 WORK_DIR -- REFERENCE_COMMAND... -- OTHER_COMMAND..."
 corpus=$(cd "$(dirname "$0")/../../shared/corpus" && pwd)
@@ -60,7 +62,7 @@ batch() {
     # "NNNN.json: ..." or "NNNN.json, line ...".
     local stopped
     stopped=$(grep -E '^[0-9]{4}\.json[,:]' "$dir.err" | tail -n 1 |
-              sed -E 's/^([0-9]{4}\.json).*/\1/')
+              sed -E 's/^([0-9]{4}\.json).*/\1/') || true
     [[ $stopped =~ ^[0-9]{4}\.json$ ]] || { echo "cannot tell where $dir stopped" >&2; exit 1; }
     start=$((10#${stopped%.json} + 1))
   done

@@ -100,7 +100,8 @@ state() { wine "$probe" state 2>/dev/null | tr -d '\r'; }
 wait_state() {
   local now
   for ((i = 0; i < 600; ++i)); do
-    now=$(state)
+    # A probe that did not start is one more poll, not a silent end of the test.
+    now=$(state) || now="(the probe did not run)"
     [[ $now == "$1" ]] && return 0
     sleep 0.1
   done
@@ -110,7 +111,7 @@ wait_state() {
 wait_open() {
   local now
   for ((i = 0; i < 600; ++i)); do
-    now=$(wine "$probe" open 2>/dev/null | tr -d '\r')
+    now=$(wine "$probe" open 2>/dev/null | tr -d '\r') || now="(the probe did not run)"
     [[ $now == "open: $1" ]] && return 0
     sleep 0.1
   done

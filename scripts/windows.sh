@@ -77,9 +77,7 @@ zip=$out/build/quilvex-balancer-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' \
 listing=$(unzip -Z1 "$zip")
 echo "$listing"
 if grep -qi '\.dll$' <<<"$listing"; then echo "$zip holds a DLL" >&2; exit 1; fi
-programs=(quilvex-balancer-cli)
-[[ -f app/win32/CMakeLists.txt ]] && programs+=(quilvex-balancer)
-for program in "${programs[@]}"; do
+for program in quilvex-balancer-cli quilvex-balancer; do
   grep -qx "[^/]*/$program\.exe" <<<"$listing" || { echo "no $program.exe in $zip" >&2; exit 1; }
 done
 
