@@ -106,6 +106,13 @@ std::size_t NextLineWith(const CreatureText& text, std::size_t from, std::string
     const void* found = FindBytes(bytes.data() + searchFrom, size - searchFrom, needle);
     if (found == nullptr) break;
     const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+    // Start from the last marked line at or before the match: a mark is a line's
+    // start, so every break before it is whole.
+    const auto mark = std::upper_bound(text.marks.begin(), text.marks.end(), at) - 1;
+    if (*mark > lineStart) {
+      index = static_cast<std::size_t>(mark - text.marks.begin()) * kMarkEvery;
+      lineStart = *mark;
+    }
     // Count the line breaks up to the match to learn its line. A CR LF counts
     // once it is whole before the match.
     for (std::size_t k = FindBreak(bytes.data(), lineStart, at); k < at;
