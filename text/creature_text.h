@@ -58,7 +58,8 @@ bool TextChanged(const CreatureText& text);
 // cannot hold its key.
 std::size_t NextLineWith(const CreatureText& text, std::size_t from, std::string_view needle);
 
-// Finds line i of the buffer without the cursor's help.
+// Finds line i of the buffer from the nearest mark, or from the cursor when it
+// stands a little before line i.
 LineSpan SeekLine(const CreatureText& text, std::size_t i);
 
 // Returns the position of the first CR or LF in [from, limit), or limit.

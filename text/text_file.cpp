@@ -1,4 +1,6 @@
-// The POSIX side of the file layer: every system call goes through FileCalls.
+// The POSIX side of the file layer. The calls the fault tests make fail go
+// through FileCalls; stat, lstat, fchmod, umask, unlink and the attribute reads
+// are called directly.
 #include "text/text_file.h"
 
 #include <fcntl.h>
