@@ -15,9 +15,9 @@
 #include <fstream>
 #include <string>
 
-#include "engine/creature_run.h"
+#include "engine/file_run.h"
 #include "tests/support/large_creatures.h"
-#include "text/text_file.h"
+#include "files/text_file.h"
 
 namespace {
 

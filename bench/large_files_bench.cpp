@@ -11,13 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/creature_run.h"
+#include "engine/file_run.h"
+#include "engine/text_run.h"
 #include "engine/member_run.h"
 #include "tests/support/large_creatures.h"
 #include "text/creature_text.h"
 #include "text/has_keys.h"
 #include "text/readers.h"
 #include "text/writers.h"
+#include "tests/support/process_file.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "engine/combat_formula.h"
-#include "engine/creature_run.h"
+#include "engine/text_run.h"
 #include "text/creature_text.h"
 #include "bench/typical_creature.h"
 

@@ -10,7 +10,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_main.h"
 #include "cli/report_output.h"
-#include "engine/creature_run.h"
+#include "engine/file_run.h"
 #include "text/text_errors.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/cli_main.h"
-#include "text/windows_api.h"
+#include "files/windows_api.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-# The text and engine sources compiled twice more, each copy in a namespace of its
+# The text, file and engine sources compiled twice more, each copy in a namespace of its
 # own (the name quilvex defined to another), one computing in long double and one
 # in the software extended type, so that one program can run both and compare.
 # Built only for the programs that use them.
@@ -16,10 +16,12 @@ target_link_libraries(quilvex_value_chain_creatures PRIVATE quilvex_warnings)
 
 function(quilvex_value_chain_copy name namespace soft)
   get_target_property(textSources quilvex_text SOURCES)
+  get_target_property(fileSources quilvex_files SOURCES)
   get_target_property(engineSources quilvex_engine SOURCES)
   list(TRANSFORM textSources PREPEND ${PROJECT_SOURCE_DIR}/text/)
+  list(TRANSFORM fileSources PREPEND ${PROJECT_SOURCE_DIR}/files/)
   list(TRANSFORM engineSources PREPEND ${PROJECT_SOURCE_DIR}/engine/)
-  add_library(${name} STATIC EXCLUDE_FROM_ALL ${textSources} ${engineSources}
+  add_library(${name} STATIC EXCLUDE_FROM_ALL ${textSources} ${fileSources} ${engineSources}
               ${PROJECT_SOURCE_DIR}/tests/chain/value_chain.cpp)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_features(${name} PUBLIC cxx_std_20)

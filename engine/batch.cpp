@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "text/text_errors.h"
-#include "text/text_file.h"
+#include "files/text_file.h"
 
 namespace quilvex {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/creature_run.h"
+#include "engine/file_run.h"
 
 namespace quilvex {
 

@@ -2,7 +2,7 @@
 // other mods' creatures ("core:goldDragon" : { "aiValue" : 8700 }).
 #pragma once
 
-#include "engine/creature_run.h"
+#include "engine/text_run.h"
 #include "text/creature_text.h"
 
 namespace quilvex {

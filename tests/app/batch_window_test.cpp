@@ -10,12 +10,13 @@
 #include "engine/change_report.h"
 #include "app/form1.h"
 #include "app/path_text.h"
-#include "engine/creature_run.h"
+#include "engine/file_run.h"
 #include "tests/app/fake_prompts.h"
 #include "tests/app/private_home.h"
 #include "tests/support/balance_fixture.h"
 #include "tests/support/creature_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/process_file.h"
 #include "text/readers.h"
 
 namespace fs = std::filesystem;

@@ -15,7 +15,7 @@
 #include "app/path_text.h"
 #include "app/prompts.h"
 #include "engine/change_report.h"
-#include "engine/creature_run.h"
+#include "engine/file_run.h"
 #include "tests/app/modal_answerer.h"
 #include "tests/app/private_home.h"
 #include "tests/support/creature_fixture.h"

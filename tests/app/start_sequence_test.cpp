@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/creature_run.h"
+#include "engine/file_run.h"
 #include "tests/support/balance_fixture.h"
 #include "tests/support/creature_fixture.h"
 #include "tests/support/temp_dir.h"

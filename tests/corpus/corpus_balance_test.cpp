@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "tests/support/corpus_manifest.h"
-#include "engine/creature_run.h"
+#include "engine/file_run.h"
 #include "text/creature_text.h"
 #include "text/key_match.h"
 #include "engine/level_limits.h"
 #include "tests/support/line_diff.h"
 #include "text/readers.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/process_file.h"
 
 namespace quilvex {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/creature_run.h"
+#include "engine/file_run.h"
 #include "tests/support/corpus_manifest.h"
 #include "tests/support/line_diff.h"
 #include "tests/support/run_cli.h"

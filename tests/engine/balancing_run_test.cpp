@@ -10,11 +10,12 @@
 
 #include "tests/support/balance_fixture.h"
 #include "tests/support/creature_fixture.h"
-#include "engine/creature_run.h"
+#include "engine/file_run.h"
 #include "text/creature_text.h"
 #include "tests/support/line_diff.h"
 #include "text/readers.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/process_file.h"
 
 namespace quilvex {
 namespace {

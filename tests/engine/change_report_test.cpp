@@ -9,7 +9,7 @@
 
 #include "tests/support/balance_fixture.h"
 #include "tests/support/creature_fixture.h"
-#include "engine/creature_run.h"
+#include "engine/file_run.h"
 #include "text/creature_text.h"
 #include "text/readers.h"
 #include "tests/support/temp_dir.h"

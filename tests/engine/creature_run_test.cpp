@@ -1,4 +1,4 @@
-#include "engine/creature_run.h"
+#include "engine/file_run.h"
 
 #include <sys/stat.h>
 
@@ -12,6 +12,7 @@
 #include "tests/support/messages.h"
 #include "tests/support/temp_dir.h"
 #include "text/text_errors.h"
+#include "tests/support/process_file.h"
 
 namespace quilvex {
 namespace {

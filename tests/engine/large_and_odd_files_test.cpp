@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "tests/support/creature_fixture.h"
-#include "engine/creature_run.h"
+#include "engine/file_run.h"
 #include "text/creature_text.h"
 #include "tests/support/large_creatures.h"
 #include "tests/support/messages.h"
 #include "tests/support/temp_dir.h"
 #include "text/text_errors.h"
+#include "tests/support/process_file.h"
 
 namespace quilvex {
 namespace {

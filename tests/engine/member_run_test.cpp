@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/creature_run.h"
+#include "engine/file_run.h"
+#include "engine/text_run.h"
 #include "tests/support/creature_fixture.h"
 #include "tests/support/messages.h"
 #include "tests/support/temp_dir.h"

@@ -11,11 +11,12 @@
 #include <string>
 
 #include "tests/support/creature_fixture.h"
-#include "engine/creature_run.h"
+#include "engine/file_run.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/small_file_system.h"
 #include "tests/support/temp_dir.h"
 #include "text/text_errors.h"
+#include "tests/support/process_file.h"
 
 namespace quilvex {
 namespace {

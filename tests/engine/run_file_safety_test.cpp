@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/creature_run.h"
+#include "engine/file_run.h"
 #include "tests/support/creature_fixture.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/messages.h"

@@ -9,7 +9,8 @@
 
 #include "engine/combat_formula.h"
 #include "tests/support/creature_fixture.h"
-#include "engine/creature_run.h"
+#include "engine/file_run.h"
+#include "engine/text_run.h"
 #include "text/readers.h"
 #include "tests/support/messages.h"
 #include "tests/support/temp_dir.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/ability_bonuses.h"
-#include "engine/creature_run.h"
+#include "engine/text_run.h"
 #include "engine/extended.h"
 #include "tests/support/corpus_manifest.h"
 #include "tests/support/temp_dir.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/creature_run.h"
+#include "engine/file_run.h"
 #include "engine/member_run.h"
 #include "text/creature_text.h"
 #include "tests/fuzz/fuzz_input.h"

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "text/file_calls.h"
+#include "files/file_calls.h"
 
 namespace quilvex::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "tests/support/file_faults.h"
-#include "text/file_calls_win32.h"
+#include "files/file_calls_win32.h"
 
 namespace quilvex::test {
 namespace {

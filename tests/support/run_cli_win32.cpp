@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/support/temp_dir.h"
-#include "text/windows_api.h"
+#include "files/windows_api.h"
 
 namespace quilvex::test {
 namespace {

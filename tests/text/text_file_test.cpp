@@ -1,4 +1,4 @@
-#include "text/text_file.h"
+#include "files/text_file.h"
 
 #include <sys/stat.h>
 
@@ -10,6 +10,7 @@
 #include "tests/support/temp_dir.h"
 #include "text/creature_text.h"
 #include "text/text_errors.h"
+#include "tests/support/read_file.h"
 
 namespace quilvex {
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/creature_run.h"
+#include "engine/file_run.h"
 #include "tests/support/creature_fixture.h"
 #include "tests/support/run_cli.h"
 #include "tests/support/run_cli_win32.h"

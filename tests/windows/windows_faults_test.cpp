@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/creature_run.h"
+#include "engine/file_run.h"
 #include "tests/support/creature_fixture.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/messages.h"
 #include "tests/support/temp_dir.h"
 #include "text/text_errors.h"
-#include "text/windows_api.h"
+#include "files/windows_api.h"
 
 namespace quilvex {
 namespace {

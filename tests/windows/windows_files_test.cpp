@@ -7,8 +7,9 @@
 
 #include "tests/support/temp_dir.h"
 #include "text/text_errors.h"
-#include "text/text_file.h"
-#include "text/windows_api.h"
+#include "files/text_file.h"
+#include "files/windows_api.h"
+#include "tests/support/read_file.h"
 
 namespace quilvex {
 namespace {

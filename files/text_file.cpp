@@ -1,7 +1,7 @@
 // The POSIX side of the file layer. The calls the fault tests make fail go
 // through FileCalls; stat, lstat, fchmod, umask, unlink and the attribute reads
 // are called directly.
-#include "text/text_file.h"
+#include "files/text_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "text/file_bytes.h"
-#include "text/file_calls.h"
-#include "text/file_messages.h"
+#include "files/file_bytes.h"
+#include "files/file_calls.h"
+#include "files/file_messages.h"
 #include "text/text_errors.h"
 
 namespace quilvex {

@@ -50,9 +50,6 @@ struct SaveNotes {
 // Reads the file at path; raises FileError when it cannot be read.
 LoadedFile LoadFile(const std::filesystem::path& path);
 
-// Returns the bytes of the file at path; raises FileError when it cannot be read.
-inline std::string ReadFileBytes(const std::filesystem::path& path) { return LoadFile(path).bytes; }
-
 // Returns the file that path names now, or nothing when it cannot be looked at.
 std::optional<FileId> IdentifyFile(const std::filesystem::path& path);
 

@@ -1,9 +1,9 @@
-#include "text/file_bytes.h"
+#include "files/file_bytes.h"
 
 #include <algorithm>
 #include <cerrno>
 
-#include "text/file_messages.h"
+#include "files/file_messages.h"
 #include "text/text_errors.h"
 
 namespace quilvex {

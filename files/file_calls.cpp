@@ -1,4 +1,4 @@
-#include "text/file_calls.h"
+#include "files/file_calls.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

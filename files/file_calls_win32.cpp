@@ -1,7 +1,7 @@
 // The file layer's calls on Windows: the C run-time's descriptors over wide
 // paths, always in binary mode (text mode would turn LF into CRLF), with the
 // flush and the replacing rename done by the Win32 calls that do them.
-#include "text/file_calls_win32.h"
+#include "files/file_calls_win32.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <cwchar>
 #include <random>
 
-#include "text/windows_api.h"
+#include "files/windows_api.h"
 
 namespace quilvex {
 namespace {

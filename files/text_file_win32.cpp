@@ -12,12 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "text/file_bytes.h"
-#include "text/file_calls_win32.h"
-#include "text/file_messages.h"
+#include "files/file_bytes.h"
+#include "files/file_calls_win32.h"
+#include "files/file_messages.h"
 #include "text/text_errors.h"
-#include "text/text_file.h"
-#include "text/windows_api.h"
+#include "files/text_file.h"
+#include "files/windows_api.h"
 
 namespace quilvex {
 namespace {
