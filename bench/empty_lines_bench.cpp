@@ -101,8 +101,8 @@ int main() {
     const fs::path file = dir / "x.json";
     Write(file, c.bytes);
     const Measure floor = InChild([&] {
-      const quilvex::LoadedFile loaded = quilvex::LoadFile(file);
-      quilvex::WriteFileAtomically(dir / "copy", loaded.bytes);
+      quilvex::LoadedFile loaded = quilvex::LoadFile(file);
+      quilvex::WriteBackup(loaded, dir / "copy", loaded.bytes, false);
     });
     Measure run;
     for (int round = 0; round < 3; ++round) {  // the best of three

@@ -2,6 +2,7 @@
 
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,28 @@
 namespace quilvex {
 namespace {
 
-RunResult Refused(Refusal refusal) { return RunResult{std::move(refusal), {}}; }
+RunResult Refused(std::string reason) { return RunResult{Refusal{std::move(reason)}, {}}; }
+
+// The text as the pieces a save writes one after the other: the stretches of
+// the loaded bytes that no writer touched, and the replaced lines between them.
+// A 32 MB text is thus saved without a second copy of it in memory.
+std::vector<std::string_view> SavedPieces(const CreatureText& text) {
+  std::vector<std::string_view> pieces;
+  const std::string_view bytes = text.bytes;
+  std::size_t from = 0;
+  for (const auto& [index, line] : text.replaced) {
+    const LineSpan span = SpanAt(text, index);
+    pieces.push_back(bytes.substr(from, span.start - from));
+    pieces.push_back(line);
+    from = span.end;  // the line's own break follows in the next stretch
+  }
+  pieces.push_back(bytes.substr(from));
+  return pieces;
+}
+
+void Append(std::vector<std::string>& warnings, const SaveNotes& notes) {
+  warnings.insert(warnings.end(), notes.warnings.begin(), notes.warnings.end());
+}
 
 }  // namespace
 
@@ -27,22 +49,34 @@ std::filesystem::path BackupPath(const std::filesystem::path& path) {
 RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& options) {
   try {
     LoadedFile file = LoadFile(path);
+    // Files that hold no creature text are refused before anything is written,
+    // so that an older, good backup survives.
+    if (file.bytes.empty()) return Refused("the file is empty");
     CreatureText text = ParseCreatureText(std::move(file.bytes));
-    // The loaded lines join back into exactly these bytes, so the backup is written
-    // from them as they came.
-    SaveNotes backupNotes;
-    if (options.write) backupNotes = WriteBackup(BackupPath(path), text.bytes, file.snapshot);
-    if (const auto refusal = RefuseUnreadableText(text.bytes)) return Refused(*refusal);
-    RunResult result = RunFileText(text, options.balance);
+    if (const auto refusal = RefuseUnreadableText(text.bytes)) return RunResult{*refusal, {}};
+    if (options.write) {
+      CheckReplaceable(file);
+      if (auto reason = OwnerRefusal(file)) return Refused(std::move(*reason));
+    }
+    RunResult result;
+    try {
+      result = RunFileText(text, options.balance);
+    } catch (const TextError&) {
+      // The file stays as it was; its backup is written as for any file that loads.
+      if (options.write) WriteBackup(file, BackupPath(path), text.bytes, false);
+      throw;
+    }
     std::vector<std::string>& warnings = result.changes.warnings;
-    warnings.insert(warnings.end(), backupNotes.warnings.begin(), backupNotes.warnings.end());
+    if (options.write) {
+      // The backup is the untouched original itself when the file is replaced,
+      // a copy when it stays and could be edited later.
+      Append(warnings, WriteBackup(file, BackupPath(path), text.bytes, !result.refusal));
+    }
     if (result.refusal) return result;
     result.changes.textChanged = TextChanged(text);
     if (options.write) {
-      const std::string joined = result.changes.textChanged ? JoinCreatureText(text) : "";
-      const SaveNotes notes = ReplaceCreatureFile(
-          path, result.changes.textChanged ? std::string_view(joined) : text.bytes, file.snapshot);
-      warnings.insert(warnings.end(), notes.warnings.begin(), notes.warnings.end());
+      const std::vector<std::string_view> pieces = SavedPieces(text);
+      Append(warnings, ReplaceCreatureFile(file, text.bytes, pieces));
     }
     return result;
   } catch (TextError& error) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include "files/file_messages.h"
 #include "text/text_errors.h"
@@ -10,8 +12,26 @@ namespace quilvex {
 
 namespace msg = file_messages;
 
-std::string ReadToEnd(ReadCall read, int fd, std::uintmax_t expected,
-                      const std::filesystem::path& path) {
+namespace {
+
+constexpr std::size_t kBufferBytes = 64 * 1024;
+
+void WriteAll(Handle file, const char* data, std::size_t left,
+              const std::filesystem::path& target) {
+  while (left > 0) {
+    std::size_t written = 0;
+    const int error = CurrentFileCalls().write(file, data, left, &written);
+    if (error == EINTR) continue;
+    // A write that takes nothing would be tried for ever; only a full disk does that.
+    if (error != 0 || written == 0) throw FileError(target, msg::NotWritten(error ? error : ENOSPC));
+    data += written;
+    left -= written;
+  }
+}
+
+}  // namespace
+
+std::string ReadToEnd(Handle file, std::uintmax_t expected, const std::filesystem::path& path) {
   if (expected > msg::kMaxFileBytes) throw FileError(path, msg::TooLarge());
   std::string bytes;
   // One byte more than the size, so that the read that finds the end needs no room.
@@ -22,30 +42,49 @@ std::string ReadToEnd(ReadCall read, int fd, std::uintmax_t expected,
       if (bytes.size() > msg::kMaxFileBytes) throw FileError(path, msg::TooLarge());
       bytes.resize(std::min(bytes.size() * 2, msg::kMaxFileBytes + 1));
     }
-    const ssize_t got = read(fd, bytes.data() + size, bytes.size() - size);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw FileError(path, msg::NotRead(errno));
-    }
+    std::size_t got = 0;
+    const int error = CurrentFileCalls().read(file, bytes.data() + size, bytes.size() - size, &got);
+    if (error == EINTR) continue;
+    if (error != 0) throw FileError(path, msg::NotRead(error));
     if (got == 0) break;
-    size += static_cast<std::size_t>(got);
+    size += got;
   }
   if (size > msg::kMaxFileBytes) throw FileError(path, msg::TooLarge());
   bytes.resize(size);
   return bytes;
 }
 
-void WriteAll(WriteCall write, int fd, std::string_view bytes,
-              const std::filesystem::path& target) {
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = write(fd, data, left);
-    if (written < 0 && errno == EINTR) continue;
-    // A write that takes nothing would be tried for ever; only a full disk does that.
-    if (written <= 0) throw FileError(target, msg::NotWritten(written == 0 ? ENOSPC : errno));
-    data += written;
-    left -= static_cast<std::size_t>(written);
+void WritePieces(Handle file, std::span<const std::string_view> pieces,
+                 const std::filesystem::path& target) {
+  std::vector<char> buffer;
+  buffer.reserve(kBufferBytes);
+  for (const std::string_view piece : pieces) {
+    if (buffer.size() + piece.size() > kBufferBytes) {
+      WriteAll(file, buffer.data(), buffer.size(), target);
+      buffer.clear();
+    }
+    if (piece.size() >= kBufferBytes) {
+      WriteAll(file, piece.data(), piece.size(), target);
+    } else {
+      buffer.insert(buffer.end(), piece.begin(), piece.end());
+    }
+  }
+  WriteAll(file, buffer.data(), buffer.size(), target);
+}
+
+bool HoldsExactly(Handle file, std::string_view bytes) {
+  std::vector<char> buffer(kBufferBytes);
+  std::size_t at = 0;
+  for (;;) {
+    std::size_t got = 0;
+    const int error = CurrentFileCalls().read(file, buffer.data(), buffer.size(), &got);
+    if (error == EINTR) continue;
+    if (error != 0) return false;
+    if (got == 0) return at == bytes.size();
+    if (got > bytes.size() - at || std::memcmp(buffer.data(), bytes.data() + at, got) != 0) {
+      return false;
+    }
+    at += got;
   }
 }
 

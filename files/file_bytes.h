@@ -1,29 +1,31 @@
-// A whole file's bytes through an open descriptor, read or written the same way
-// on every system, so that the size limit and the short-write rule are kept once.
+// A whole file's bytes through an open file, read, written or compared the same
+// way on every system, so that the size limit and the short-write rule are
+// kept once.
 #pragma once
 
-#include <sys/types.h>
-
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "files/file_calls.h"
+
 namespace quilvex {
 
-using ReadCall = ssize_t (*)(int fd, void* buffer, std::size_t count);
-using WriteCall = ssize_t (*)(int fd, const void* buffer, std::size_t count);
-
-// Reads fd to its end; `expected` is the size the file had when it was opened.
+// Reads file to its end; `expected` is the size the file had when it was opened.
 // A failed read, or more bytes than a creature file may have (at the start, or
-// because the file grew while it was read), throws FileError for path. fd stays
-// open either way.
-std::string ReadToEnd(ReadCall read, int fd, std::uintmax_t expected,
-                      const std::filesystem::path& path);
+// because the file grew while it was read), throws FileError for path.
+std::string ReadToEnd(Handle file, std::uintmax_t expected, const std::filesystem::path& path);
 
-// Writes every byte of bytes to fd; a failed write throws FileError for target.
-void WriteAll(WriteCall write, int fd, std::string_view bytes,
-              const std::filesystem::path& target);
+// Writes the pieces one after the other, small ones gathered in a buffer of a
+// fixed size, so that the text is never joined into one copy; a failed write
+// throws FileError for target.
+void WritePieces(Handle file, std::span<const std::string_view> pieces,
+                 const std::filesystem::path& target);
+
+// Whether file, read from its start, holds exactly bytes; false when it cannot
+// be read.
+bool HoldsExactly(Handle file, std::string_view bytes);
 
 }  // namespace quilvex

@@ -28,7 +28,23 @@ inline constexpr const char* kNotRegularWrite = "this is not a regular file; it 
 inline constexpr const char* kReadOnly =
     "the file is read-only, so it was not replaced; make it writable and run again";
 
-inline std::string ErrnoText(int error) { return std::strerror(error); }
+inline constexpr const char* kDeviceName =
+    "this is a name Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to "
+    "LPT9), whatever follows its dot, so it names no file; rename the file";
+
+// The system's words for an error, and ours for the errors it has no errno for.
+inline std::string ErrnoText(int error) {
+  switch (error) {
+    case -2:  // kErrorInUse
+      return "another program has the file open and keeps others from it; close it there";
+    case -3:  // kErrorDeviceName
+      return kDeviceName;
+    case -4:  // kErrorNotSupported
+      return "the file system cannot do this";
+    default:
+      return std::strerror(error);
+  }
+}
 
 inline std::string TooLarge() {
   return "the file is larger than " + std::to_string(kMaxFileBytes >> 20) +
@@ -68,6 +84,44 @@ inline std::string NotWritten(int error) {
 inline std::string NoTempFile(const std::string& folder, int error) {
   return "no file can be created in its folder " + folder + " (" + ErrnoText(error) +
          "); the file was left as it was";
+}
+
+inline std::string NotExamined(int error) {
+  return "cannot be examined before it is replaced (" + ErrnoText(error) +
+         "); the file was left as it was";
+}
+
+inline std::string AttributesNotRead(int error) {
+  return "the file's extended attributes (its ACL among them) cannot be read (" +
+         ErrnoText(error) + "), so it was not processed: a rewrite would lose them";
+}
+
+inline std::string AttributeNotKept(const std::string& name, int error) {
+  return "could not take the original's extended attribute " + name + " (" + ErrnoText(error) +
+         "); the file was left as it was";
+}
+
+inline std::string OwnersNotKept(const std::string& owners, int error) {
+  return "could not be given the original's owner and group " + owners + " (" +
+         ErrnoText(error) + "); the file was left as it was";
+}
+
+inline std::string FolderNotFlushed(const std::string& folder, int error) {
+  return "was saved, but its folder " + folder + " could not be flushed to the disk (" +
+         ErrnoText(error) + "), so the save may not survive a power loss";
+}
+
+inline std::string NotWritable(int error) {
+  if (error == EACCES || error == EPERM) {
+    return "this user may not write the file (" + ErrnoText(error) + "), so it was not replaced";
+  }
+  return "the file cannot be written (" + ErrnoText(error) + "), so it was not replaced";
+}
+
+// An edit that came while the file was replaced, and could not be put back.
+inline std::string EditNotPutBack(const std::string& kept, int error) {
+  return "the file was changed by another program while it was being replaced, and the edit "
+         "could not be put back (" + ErrnoText(error) + "); the edited text is in " + kept;
 }
 
 inline std::string NotReplaced(int error) {

@@ -1,415 +1,394 @@
-// The POSIX side of the file layer. The calls the fault tests make fail go
-// through FileCalls; stat, lstat, fchmod, umask, unlink and the attribute reads
-// are called directly.
+// The load and the save of a creature file, written once over the file calls of
+// file_calls.h. Every call that can fail goes through them, so that the fault
+// tests can make each one fail in turn.
 #include "files/text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/xattr.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cerrno>
-#include <cstdint>
+#include <chrono>
+#include <mutex>
 #include <random>
-#include <string_view>
-#include <vector>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "files/file_bytes.h"
-#include "files/file_calls.h"
 #include "files/file_messages.h"
+#include "files/owners.h"
 #include "text/text_errors.h"
 
 namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
-
-// File names may hold at most this many bytes on the file systems we meet.
-constexpr std::size_t kNameMax = 255;
-constexpr std::size_t kTempTail = 6;  // the random letters after the suffix
-constexpr std::string_view kTempSuffix = ".quilvex-";
-
-// The ACL of a file, as the kernel keeps it among the extended attributes.
-constexpr std::string_view kAccessAcl = "system.posix_acl_access";
-
 namespace msg = file_messages;
 
 FileCalls& Calls() { return CurrentFileCalls(); }
 
-std::int64_t ModifiedNs(const struct stat& info) {
-  return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+// Temporary names: short and of one length whatever the file's name, so that a
+// file whose name is as long as the system allows still gets one, and of one
+// pattern, so that those a killed run left can be recognised and removed.
+constexpr std::string_view kTempStart = ".quilvex-";
+constexpr std::string_view kTempEnd = ".tmp";
+constexpr std::size_t kTempLetters = 8;
+constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+// A temporary file this old belongs to no run that is still going.
+constexpr std::int64_t kStaleNs = 60LL * 1000000000;
+
+Name TempName() {
+  static std::mt19937_64 random{std::random_device{}()};
+  std::string name(kTempStart);
+  for (std::size_t i = 0; i < kTempLetters; ++i) name += kLetters[random() % kLetters.size()];
+  name += kTempEnd;
+  return fs::path(name).native();
 }
 
-// A save's temporary file: closed, and removed if it got a name, unless kept.
-class TempFile {
+bool IsTempName(const Name& native) {
+  const std::string name = fs::path(native).string();
+  if (name.size() != kTempStart.size() + kTempLetters + kTempEnd.size()) return false;
+  if (!name.starts_with(kTempStart) || !name.ends_with(kTempEnd)) return false;
+  for (std::size_t i = kTempStart.size(); i < kTempStart.size() + kTempLetters; ++i) {
+    if (kLetters.find(name[i]) == std::string_view::npos) return false;
+  }
+  return true;
+}
+
+fs::path FolderOf(const fs::path& path) {
+  const fs::path folder = path.parent_path();
+  return folder.empty() ? fs::path(".") : folder;
+}
+
+// The path of a name in folder, for messages.
+std::string Shown(const Folder& folder, const Name& name) {
+  return (folder.path / fs::path(name)).string();
+}
+
+// A temporary name in a folder, removed unless the save kept it.
+class TempNameGuard {
  public:
-  TempFile() = default;
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  ~TempFile() {
-    if (fd_ >= 0) Calls().close(fd_);
-    if (!path_.empty() && !kept_) ::unlink(path_.c_str());
+  explicit TempNameGuard(const Folder& folder) : folder_(folder) {}
+  TempNameGuard(const TempNameGuard&) = delete;
+  TempNameGuard& operator=(const TempNameGuard&) = delete;
+  ~TempNameGuard() {
+    if (!name_.empty()) Calls().remove(folder_, name_);
   }
-  void Open(int fd, bool unnamed, std::string path) {
-    fd_ = fd;
-    unnamed_ = unnamed;
-    path_ = std::move(path);
-  }
-  int fd() const { return fd_; }
-  bool unnamed() const { return unnamed_; }
-  const std::string& path() const { return path_; }
-  void Name(std::string path) { path_ = std::move(path); }
-  int Close() {
-    const int result = Calls().close(fd_);
-    fd_ = -1;
-    return result;
-  }
-  void Keep() { kept_ = true; }
+  void Set(Name name) { name_ = std::move(name); }
+  const Name& name() const { return name_; }
+  Name Keep() { return std::exchange(name_, Name()); }
 
  private:
-  int fd_ = -1;
-  bool unnamed_ = false;
-  std::string path_;
-  bool kept_ = false;
+  const Folder& folder_;
+  Name name_;
 };
 
-// Follows symbolic links to the file that really holds the bytes.
-fs::path FinalTarget(const fs::path& path) {
-  fs::path target = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code error;
-    if (!fs::is_symlink(target, error)) return target;
-    const fs::path link = fs::read_symlink(target, error);
-    if (error) throw FileError(path, "its link cannot be followed: " + error.message());
-    target = link.is_absolute() ? link : target.parent_path() / link;
-  }
-  throw FileError(path, "it is a chain of symbolic links that does not end");
-}
-
-mode_t CurrentUmask() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
-// The temporary file's name: hidden, after the target's so that one left by a
-// crash can be recognised, and short enough that a target whose own name is as
-// long as the system allows still gets one. The X's are for mkstemp.
-std::string TempPattern(const std::string& targetName) {
-  std::size_t keep = std::min(targetName.size(), kNameMax - 1 - kTempSuffix.size() - kTempTail);
-  // Cut before a UTF-8 continuation byte, so the name stays readable.
-  while (keep > 0 && keep < targetName.size() &&
-         (static_cast<unsigned char>(targetName[keep]) & 0xC0) == 0x80) {
-    --keep;
-  }
-  return "." + targetName.substr(0, keep) + std::string(kTempSuffix) + std::string(kTempTail, 'X');
-}
-
-// Replaces the X's at the end of pattern by random letters.
-std::string RandomName(std::string pattern) {
-  static std::mt19937_64 random{std::random_device{}()};
-  constexpr std::string_view kLetters =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  for (std::size_t i = pattern.size() - kTempTail; i < pattern.size(); ++i) {
-    pattern[i] = kLetters[random() % kLetters.size()];
-  }
-  return pattern;
-}
-
-bool UnnamedUnsupported(int error) {
-  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
-}
-
-// Creates the temporary file of a save in folder: unnamed where the file system
-// can, so that nothing is left if the process dies before the rename.
-void CreateTemp(TempFile& temp, const fs::path& folder, const std::string& pattern,
-                const fs::path& path) {
-  const int fd = Calls().openUnnamed(folder.c_str(), 0600);
-  if (fd >= 0) {
-    temp.Open(fd, true, {});
-    return;
-  }
-  if (UnnamedUnsupported(errno)) {
-    std::string name = (folder / pattern).string();
-    const int named = Calls().makeTemp(name.data());
-    if (named >= 0) {
-      temp.Open(named, false, name);
-      return;
-    }
-  }
-  throw FileError(path, msg::NoTempFile(folder.string(), errno));
-}
-
-// Gives an unnamed temporary file a name beside its target, just before the rename.
-void NameTemp(TempFile& temp, const fs::path& folder, const std::string& pattern,
-              const fs::path& path) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = (folder / RandomName(pattern)).string();
-    if (Calls().linkUnnamed(temp.fd(), name.c_str()) == 0) {
-      temp.Name(name);
-      return;
-    }
-    if (errno != EEXIST) throw FileError(path, msg::NotWritten(errno));
-  }
-  throw FileError(path, msg::NotWritten(EEXIST));
-}
-
-// Reads the extended attributes of the open file fd; a file system without
-// them gives none.
-std::vector<std::pair<std::string, std::string>> ReadAttributes(int fd) {
-  std::vector<std::pair<std::string, std::string>> attributes;
-  std::vector<char> names;
-  for (;;) {
-    const ssize_t size = ::flistxattr(fd, nullptr, 0);
-    if (size <= 0) return attributes;
-    names.resize(static_cast<std::size_t>(size));
-    const ssize_t got = ::flistxattr(fd, names.data(), names.size());
-    if (got >= 0) {
-      names.resize(static_cast<std::size_t>(got));
-      break;
-    }
-    if (errno != ERANGE) return attributes;  // it grew meanwhile: ask again
-  }
-  for (std::size_t at = 0; at < names.size();) {
-    const std::string name(names.data() + at);
-    at += name.size() + 1;
-    std::string value;
-    for (;;) {
-      const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
-      if (size < 0) break;
-      value.resize(static_cast<std::size_t>(size));
-      const ssize_t got = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
-      if (got >= 0) {
-        value.resize(static_cast<std::size_t>(got));
-        attributes.emplace_back(name, value);
-        break;
-      }
-      if (errno != ERANGE) break;
-    }
-  }
-  return attributes;
-}
-
-// What one save is to do.
-struct SaveRequest {
-  fs::path path;                 // as the user named it, for messages
-  bool followLinks = true;       // false: a link at path is replaced, not followed
-  const FileSnapshot* original;  // the creature file as read; nullptr: keep the target's own
-  bool checkUnchanged = false;   // refuse when the target is no longer the original
-  const char* what = "file";     // "backup" or "file", for warnings
+struct OpenedFolder {
+  Folder folder;
+  FileGuard guard;
 };
 
-// The state of the save's target before the save.
-struct TargetState {
-  bool exists = false;
-  struct stat info {};
-};
-
-TargetState ExamineTarget(const fs::path& target, const SaveRequest& request) {
-  TargetState state;
-  const int result = request.followLinks ? ::stat(target.c_str(), &state.info)
-                                         : ::lstat(target.c_str(), &state.info);
-  if (result != 0) {
-    if (errno == ENOENT) return state;
-    throw FileError(request.path, "cannot be examined before it is replaced (" + msg::ErrnoText(errno) +
-                                      "); the file was left as it was");
-  }
-  state.exists = true;
-  const mode_t type = state.info.st_mode & S_IFMT;
-  if (type == S_IFLNK) return state;  // a backup's link: replaced by the backup itself
-  if (type == S_IFDIR) {
-    throw FileError(request.path, msg::kFolderInTheWay);
-  }
-  if (type != S_IFREG) {
-    throw FileError(request.path, msg::kNotRegularWrite);
-  }
-  // A file without any write bit is read-only for its owner's intent even where
-  // the system would let us write (as root): renaming over it must not get
-  // around that.
-  if ((state.info.st_mode & 0222) == 0) {
-    throw FileError(request.path, msg::kReadOnly);
-  }
-  if (Calls().access(target.c_str(), W_OK) != 0) {
-    const int error = errno;
-    if (error == EACCES || error == EPERM) {
-      throw FileError(request.path, "this user may not write the file (" + msg::ErrnoText(error) +
-                                        "), so it was not replaced");
-    }
-    throw FileError(request.path, "the file cannot be written (" + msg::ErrnoText(error) +
-                                      "), so it was not replaced");
-  }
-  return state;
+int OpenFolder(const fs::path& path, OpenedFolder* opened) {
+  Handle handle = kNoHandle;
+  const int error = Calls().openFolder(path, &handle);
+  opened->guard = FileGuard(handle);
+  opened->folder = Folder{handle, path};
+  return error;
 }
 
-// Gives the temporary file the original's owner, group, permission bits and
-// extended attributes. A backup that cannot have the original's owner and group
-// is left readable by its owner only, and without the original's ACL.
-void CopyMetadata(const TempFile& temp, const SaveRequest& request, const TargetState& target,
-                  SaveNotes& notes) {
-  mode_t mode = 0666 & ~CurrentUmask();
-  if (request.original == nullptr) {
-    if (target.exists && !S_ISLNK(target.info.st_mode)) {
-      mode = target.info.st_mode & 07777;
-      Calls().fchown(temp.fd(), target.info.st_uid, target.info.st_gid);
-    }
-    if (::fchmod(temp.fd(), mode) != 0) throw FileError(request.path, msg::NotWritten(errno));
-    return;
+// Removes the temporary files of killed runs in folder, once a folder a process.
+void RemoveStaleTemps(const Folder& folder) {
+  static std::mutex lock;
+  static std::set<Name> done;
+  std::error_code ignored;
+  const Name key = fs::absolute(folder.path, ignored).native();
+  {
+    const std::lock_guard<std::mutex> held(lock);
+    if (!done.insert(key).second) return;
   }
-  const FileSnapshot& original = *request.original;
-  const bool backup = !request.followLinks;
-  mode = original.mode & (backup ? 0777 : 07777);
-  struct stat own {};
-  if (Calls().fstat(temp.fd(), &own) != 0) throw FileError(request.path, msg::NotWritten(errno));
-  bool sameOwners = own.st_uid == original.owner && own.st_gid == original.group;
-  if (!sameOwners) {
-    // Keeping the owner needs rights we may not have; then at least the group.
-    if (Calls().fchown(temp.fd(), original.owner, original.group) != 0) {
-      Calls().fchown(temp.fd(), static_cast<uid_t>(-1), original.group);
-    }
-    if (Calls().fstat(temp.fd(), &own) != 0) throw FileError(request.path, msg::NotWritten(errno));
-    sameOwners = own.st_uid == original.owner && own.st_gid == original.group;
+  std::vector<std::pair<Name, std::int64_t>> names;
+  if (Calls().listFolder(folder, &names) != 0) return;  // a run that cannot list still runs
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+  for (const auto& [name, modified] : names) {
+    if (IsTempName(name) && now - modified > kStaleNs) Calls().remove(folder, name);
   }
-  const bool narrowed = backup && !sameOwners;
-  if (narrowed) mode &= 0700;
-  if (::fchmod(temp.fd(), mode) != 0) throw FileError(request.path, msg::NotWritten(errno));
+}
+
+// Whether the two are the same file with the same bytes as far as size and
+// modification time tell; the change time is left to the caller.
+bool SameContentsAsFarAsSeen(const FileIdentity& a, const FileIdentity& b) {
+  return a.device == b.device && a.fileId == b.fileId && a.size == b.size &&
+         a.modifiedNs == b.modifiedNs;
+}
+
+bool LinksRefused(int error) {
+  return error == EXDEV || error == EPERM || error == EMLINK || error == EOPNOTSUPP ||
+         error == ENOSYS || error == EACCES || error == kErrorNotSupported;
+}
+
+// Gives the new file the original's owner, group, permission bits and extended
+// attributes, or raises FileError for shown: a file that cannot have them all is
+// not saved, since it would let other people read or write it.
+void CopyMetadata(Handle temp, const FileSnapshot& original, bool backup,
+                  const fs::path& shown) {
+  const FileInfo& info = original.info;
+  FileInfo own;
+  if (const int error = Calls().identify(temp, &own)) throw FileError(shown, msg::NotWritten(error));
+  if (own.owner != info.owner || own.group != info.group) {
+    if (const int error = Calls().setOwner(temp, info.owner, info.group)) {
+      throw FileError(shown, msg::OwnersNotKept(OwnersText(info.owner, info.group), error));
+    }
+  }
+  // A backup is no program to run as its owner.
+  const std::uint32_t mode = info.mode & (backup ? 0777 : 07777);
+  if (const int error = Calls().setMode(temp, mode)) throw FileError(shown, msg::NotWritten(error));
   // The ACL goes on after the permission bits: set first, they would turn its
   // mask into group bits.
   for (const auto& [name, value] : original.attributes) {
-    std::string why;
-    if (narrowed && name == kAccessAcl) {
-      why = "its owner and group could not be kept, so it is readable by its owner only";
-    } else if (Calls().setAttribute(temp.fd(), name.c_str(), value.data(), value.size()) != 0) {
-      why = msg::ErrnoText(errno);
-    } else {
-      continue;
+    if (const int error = Calls().setAttribute(temp, name, value)) {
+      throw FileError(shown, msg::AttributeNotKept(name, error));
     }
-    notes.warnings.push_back("the " + std::string(request.what) +
-                             " could not keep the extended attribute " + name + " (" + why + ")");
   }
 }
 
-void FlushFolder(const fs::path& folder, const SaveRequest& request) {
-  // The rename is on the disk only once its folder is; if that fails, a power
-  // loss may undo the save.
-  const auto failed = [&](int error) {
-    return FileError(request.path, "was saved, but its folder " + folder.string() +
-                                       " could not be flushed to the disk (" + msg::ErrnoText(error) +
-                                       "), so the save may not survive a power loss");
-  };
-  const int dirFd = Calls().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (dirFd < 0) throw failed(errno);
-  // Some file systems cannot flush a folder at all and say so with EINVAL.
-  if (Calls().fsync(dirFd) != 0 && errno != EINVAL) {
-    const int error = errno;
-    Calls().close(dirFd);
-    throw failed(error);
+// Writes pieces to a new temporary file in folder with the original's metadata,
+// flushed to the disk and named; returns with the name in `name`.
+void WriteTemp(const Folder& folder, std::span<const std::string_view> pieces,
+               const FileSnapshot& original, bool backup, const fs::path& shown,
+               TempNameGuard& name) {
+  Handle handle = kNoHandle;
+  // Unnamed where the file system can, so that a crash before the end leaves nothing.
+  int error = Calls().createUnnamed(folder, &handle);
+  const bool unnamed = error == 0;
+  if (error == kErrorNotSupported) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      Name candidate = TempName();
+      error = Calls().createNew(folder, candidate, &handle);
+      if (error == 0) name.Set(std::move(candidate));
+      if (error != EEXIST) break;
+    }
   }
-  Calls().close(dirFd);
-}
-
-bool SameFile(const struct stat& now, const FileSnapshot& original) {
-  return static_cast<std::uint64_t>(now.st_dev) == original.device &&
-         static_cast<std::uint64_t>(now.st_ino) == original.inode &&
-         static_cast<std::uint64_t>(now.st_size) == original.size &&
-         ModifiedNs(now) == original.modifiedNs;
-}
-
-SaveNotes Save(const SaveRequest& request, std::string_view bytes) {
-  const fs::path target = request.followLinks ? FinalTarget(request.path) : request.path;
-  const TargetState state = ExamineTarget(target, request);
-
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  const std::string pattern = TempPattern(target.filename().string());
-  TempFile temp;
-  CreateTemp(temp, folder, pattern, request.path);
-
-  SaveNotes notes;
-  WriteAll(Calls().write, temp.fd(), bytes, request.path);
-  CopyMetadata(temp, request, state, notes);
-  if (Calls().fsync(temp.fd()) != 0) throw FileError(request.path, msg::NotWritten(errno));
-  if (temp.unnamed()) NameTemp(temp, folder, pattern, request.path);
+  if (error != 0) throw FileError(shown, msg::NoTempFile(folder.path.string(), error));
+  FileGuard temp(handle);
+  WritePieces(temp.get(), pieces, shown);
+  CopyMetadata(temp.get(), original, backup, shown);
+  if ((error = Calls().flush(temp.get()))) throw FileError(shown, msg::NotWritten(error));
+  for (int attempt = 0; unnamed && attempt < 100; ++attempt) {
+    Name candidate = TempName();
+    error = Calls().nameUnnamed(temp.get(), folder, candidate);
+    if (error == 0) name.Set(std::move(candidate));
+    if (error != EEXIST) break;
+  }
+  if (error != 0) throw FileError(shown, msg::NotWritten(error));
   // Some file systems (network ones) report a full disk only when the file is closed.
-  if (temp.Close() != 0) throw FileError(request.path, msg::NotWritten(errno));
-  if (request.checkUnchanged) {
-    struct stat now {};
-    if (::stat(target.c_str(), &now) != 0 || !SameFile(now, *request.original)) {
-      throw FileError(request.path, msg::kChangedMeanwhile);
-    }
+  if ((error = temp.Close())) throw FileError(shown, msg::NotWritten(error));
+}
+
+void FlushFolder(const Folder& folder, const fs::path& shown) {
+  if (const int error = Calls().flushFolder(folder)) {
+    throw FileError(shown, msg::FolderNotFlushed(folder.path.string(), error));
   }
-  if (Calls().rename(temp.path().c_str(), target.c_str()) != 0) {
-    throw FileError(request.path, msg::NotReplaced(errno));
+}
+
+// Gives the original a second, temporary name in folder; false where the file
+// system does not allow it. Raises FileError when the name now stands for
+// another file than the one that was read.
+bool LinkOriginal(LoadedFile& file, const Folder& folder, const fs::path& shown,
+                  TempNameGuard& name) {
+  FileIdentity& expected = file.snapshot.info.identity;
+  FileInfo now;
+  if (const int error = Calls().identify(file.file.get(), &now)) {
+    throw FileError(file.path, msg::NotExamined(error));
   }
-  temp.Keep();
-  FlushFolder(folder, request);
-  return notes;
+  if (!(now.identity == expected)) throw FileError(file.path, msg::kChangedMeanwhile);
+  int error = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    Name candidate = TempName();
+    error = Calls().link(file.folder, file.name, folder, candidate);
+    if (error == 0) name.Set(std::move(candidate));
+    if (error != EEXIST) break;
+  }
+  if (error != 0 && LinksRefused(error)) return false;
+  // A folder no name can be added to: said as for a copy.
+  if (error == EROFS) throw FileError(shown, msg::NoTempFile(folder.path.string(), error));
+  if (error != 0) throw FileError(shown, msg::NotWritten(error));
+  // The link was made by name: the name may have been given to another file.
+  FileInfo linked;
+  if ((error = Calls().identifyName(folder, name.name(), &linked))) {
+    throw FileError(shown, msg::NotWritten(error));
+  }
+  if (!SameContentsAsFarAsSeen(linked.identity, expected)) {
+    throw FileError(file.path, msg::kChangedMeanwhile);
+  }
+  return true;
+}
+
+// The change time moves with every new name the file gets; after the backup's
+// names the one the result's check expects is the file's own again.
+void TakeChangeTime(LoadedFile& file) {
+  FileIdentity& expected = file.snapshot.info.identity;
+  FileInfo now;
+  if (const int error = Calls().identify(file.file.get(), &now)) {
+    throw FileError(file.path, msg::NotExamined(error));
+  }
+  if (!SameContentsAsFarAsSeen(now.identity, expected)) {
+    throw FileError(file.path, msg::kChangedMeanwhile);
+  }
+  expected.changedNs = now.identity.changedNs;
+}
+
+// Whether the file swapped out of the target's place is the one that was read,
+// with the bytes that were read.
+bool SwappedOutIsTheOriginal(const LoadedFile& file, const Name& swapped,
+                             std::string_view original) {
+  FileInfo info;
+  if (Calls().identifyName(file.folder, swapped, &info) != 0) return false;
+  if (!SameContentsAsFarAsSeen(info.identity, file.snapshot.info.identity)) return false;
+  // Size and modification time can both be set back; the bytes cannot lie.
+  Handle handle = kNoHandle;
+  if (Calls().openRead(file.folder, swapped, &handle) != 0) return false;
+  const FileGuard opened(handle);
+  return HoldsExactly(opened.get(), original);
 }
 
 }  // namespace
 
 LoadedFile LoadFile(const fs::path& path) {
   if (path.empty()) throw FileError(path, msg::kEmptyPath);
-  // Without O_NONBLOCK a named pipe would keep the batch waiting for a writer.
-  const int fd = Calls().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
-  if (fd < 0) {
-    const int error = errno;
-    if (error == ENOENT) throw FileError(path, msg::kMissing);
-    throw FileError(path, msg::NotOpened(error));
-  }
-  struct stat info {};
-  if (Calls().fstat(fd, &info) != 0) {
-    const int error = errno;
-    Calls().close(fd);
+  const fs::path target = FinalTarget(path);
+  LoadedFile file;
+  file.path = path;
+  file.name = target.filename().native();
+  OpenedFolder folder;
+  int error = OpenFolder(FolderOf(target), &folder);
+  if (error == ENOENT || error == ENOTDIR) throw FileError(path, msg::kMissing);
+  if (error != 0) throw FileError(path, msg::NotOpened(error));
+  file.folder = folder.folder;
+  file.folderGuard = std::move(folder.guard);
+  Handle handle = kNoHandle;
+  error = Calls().openRead(file.folder, file.name, &handle);
+  file.file = FileGuard(handle);
+  if (error == ENOENT) throw FileError(path, msg::kMissing);
+  if (error == EISDIR) throw FileError(path, msg::kFolder);
+  if (error == kErrorDeviceName) throw FileError(path, msg::kDeviceName);
+  if (error != 0) throw FileError(path, msg::NotOpened(error));
+  // The identity is taken before the read: an edit after it shows in it.
+  FileInfo& info = file.snapshot.info;
+  if ((error = Calls().identify(file.file.get(), &info))) {
     throw FileError(path, msg::NoDetails(error));
   }
-  if (!S_ISREG(info.st_mode)) {
-    Calls().close(fd);
-    if (S_ISDIR(info.st_mode)) throw FileError(path, msg::kFolder);
-    // A pipe or a device never ends, or ends where no backup can be put beside it.
-    throw FileError(path, msg::kNotRegularRead);
+  if (info.kind == FileKind::kFolder) throw FileError(path, msg::kFolder);
+  // A pipe or a device never ends, or ends where no backup can be put beside it.
+  if (info.kind != FileKind::kRegular) throw FileError(path, msg::kNotRegularRead);
+  if ((error = Calls().readAttributes(file.file.get(), &file.snapshot.attributes))) {
+    throw FileError(path, msg::AttributesNotRead(error));
   }
-  LoadedFile file;
-  try {
-    file.bytes = ReadToEnd(Calls().read, fd, static_cast<std::uintmax_t>(info.st_size), path);
-    file.snapshot.attributes = ReadAttributes(fd);
-  } catch (...) {  // a failed read, or no memory for the bytes or the attributes
-    Calls().close(fd);
-    throw;
-  }
-  FileSnapshot& snapshot = file.snapshot;
-  snapshot.device = static_cast<std::uint64_t>(info.st_dev);
-  snapshot.inode = static_cast<std::uint64_t>(info.st_ino);
-  snapshot.size = static_cast<std::uint64_t>(info.st_size);
-  snapshot.modifiedNs = ModifiedNs(info);
-  snapshot.mode = info.st_mode & 07777;
-  snapshot.owner = info.st_uid;
-  snapshot.group = info.st_gid;
-  snapshot.linkCount = static_cast<std::uint64_t>(info.st_nlink);
-  Calls().close(fd);
+  file.bytes = ReadToEnd(file.file.get(), info.identity.size, path);
   return file;
 }
 
-std::optional<FileId> IdentifyFile(const fs::path& path) {
-  struct stat info {};
-  if (path.empty() || ::stat(path.c_str(), &info) != 0) return std::nullopt;
-  return FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+void CheckReplaceable(const LoadedFile& file) {
+  // Renaming over a read-only file would get around its owner's intent.
+  if (file.snapshot.info.readOnly) throw FileError(file.path, msg::kReadOnly);
+  const int error = Calls().mayWrite(file.folder, file.name);
+  // A read-only file system is met, and named, where the backup is created.
+  if (error != 0 && error != EROFS) throw FileError(file.path, msg::NotWritable(error));
 }
 
-SaveNotes WriteBackup(const fs::path& backupPath, std::string_view bytes,
-                      const FileSnapshot& original) {
-  return Save(SaveRequest{backupPath, false, &original, false, "backup"}, bytes);
+std::optional<std::string> OwnerRefusal(const LoadedFile& file) {
+  return OwnerRefusal(file.snapshot.info, file.folder, fs::path(file.path).filename().string());
 }
 
-SaveNotes ReplaceCreatureFile(const fs::path& path, std::string_view bytes,
-                              const FileSnapshot& original) {
-  SaveNotes notes = Save(SaveRequest{path, true, &original, true, "file"}, bytes);
-  if (original.linkCount > 1) notes.warnings.push_back(msg::HardLinksLeft(original.linkCount));
+SaveNotes WriteBackup(LoadedFile& file, const fs::path& backupPath, std::string_view original,
+                      bool byLink) {
+  OpenedFolder own;
+  const Folder* folder = &file.folder;
+  if (FolderOf(backupPath) != file.folder.path) {
+    const int error = OpenFolder(FolderOf(backupPath), &own);
+    if (error != 0) throw FileError(backupPath, msg::NoTempFile(own.folder.path.string(), error));
+    folder = &own.folder;
+  }
+  RemoveStaleTemps(*folder);
+  const Name name = backupPath.filename().native();
+  FileInfo old;
+  int error = Calls().identifyName(*folder, name, &old);
+  if (error == 0 && old.kind == FileKind::kFolder) throw FileError(backupPath, msg::kFolderInTheWay);
+  if (error == 0 && old.kind == FileKind::kOther) throw FileError(backupPath, msg::kNotRegularWrite);
+  if (error != 0 && error != ENOENT) throw FileError(backupPath, msg::NotExamined(error));
+
+  TempNameGuard temp(*folder);
+  // A file of several names keeps its old text under the others: the backup
+  // must not become one more name of what they may change.
+  const bool linked = byLink && file.snapshot.info.linkCount == 1 &&
+                      LinkOriginal(file, *folder, backupPath, temp);
+  if (!linked) {
+    const std::string_view pieces[] = {original};
+    WriteTemp(*folder, pieces, file.snapshot, true, backupPath, temp);
+  }
+  if ((error = Calls().rename(*folder, temp.name(), name))) {
+    throw FileError(backupPath, msg::NotReplaced(error));
+  }
+  temp.Keep();
+  if (linked) TakeChangeTime(file);
+  FlushFolder(*folder, backupPath);
+  return {};
+}
+
+SaveNotes ReplaceCreatureFile(LoadedFile& file, std::string_view original,
+                              std::span<const std::string_view> pieces) {
+  TempNameGuard temp(file.folder);
+  WriteTemp(file.folder, pieces, file.snapshot, false, file.path, temp);
+  FileInfo now;
+  int error = Calls().identifyName(file.folder, file.name, &now);
+  if (error == ENOENT) throw FileError(file.path, msg::kChangedMeanwhile);
+  if (error != 0) throw FileError(file.path, msg::NotExamined(error));
+  if (!(now.identity == file.snapshot.info.identity)) {
+    throw FileError(file.path, msg::kChangedMeanwhile);
+  }
+  // On Windows the open file would stand in the way of its own replacement.
+  file.file.Close();
+  error = Calls().exchange(file.folder, temp.name(), file.name);
+  if (error == 0) {
+    // An edit between the check above and the swap went to the file swapped
+    // out: it is put back.
+    if (!SwappedOutIsTheOriginal(file, temp.name(), original)) {
+      if ((error = Calls().exchange(file.folder, temp.name(), file.name))) {
+        throw FileError(file.path, msg::EditNotPutBack(Shown(file.folder, temp.Keep()), error));
+      }
+      throw FileError(file.path, msg::kChangedMeanwhile);
+    }
+    // The original: gone now, or the backup's alone.
+    Calls().remove(file.folder, temp.Keep());
+  } else if (error == kErrorNotSupported) {
+    // Without a swap an edit between the check and the rename is not seen.
+    if ((error = Calls().rename(file.folder, temp.name(), file.name))) {
+      throw FileError(file.path, msg::NotReplaced(error));
+    }
+    temp.Keep();
+  } else {
+    throw FileError(file.path, msg::NotReplaced(error));
+  }
+  FlushFolder(file.folder, file.path);
+  SaveNotes notes;
+  const std::uint64_t links = file.snapshot.info.linkCount;
+  if (links > 1) notes.warnings.push_back(msg::HardLinksLeft(links));
   return notes;
 }
 
-void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
-  Save(SaveRequest{path, true, nullptr, false, "file"}, bytes);
+std::optional<FileId> IdentifyFile(const fs::path& path) {
+  if (path.empty()) return std::nullopt;
+  fs::path target;
+  try {
+    target = FinalTarget(path);
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
+  OpenedFolder folder;
+  if (OpenFolder(FolderOf(target), &folder) != 0) return std::nullopt;
+  FileInfo info;
+  if (Calls().identifyName(folder.folder, target.filename().native(), &info) != 0) {
+    return std::nullopt;
+  }
+  return FileId{info.identity.device, info.identity.fileId};
 }
 
 }  // namespace quilvex

@@ -1,37 +1,40 @@
-// Whole-file load and save of a creature file. Saves never leave a half-written
-// file: the bytes go to a temporary file beside the target (an unnamed one where
-// the file system has them, so that a crash leaves nothing behind), reach the
-// disk, and only then take the target's place; the folder is flushed after.
+// Whole-file load and save of a creature file, the same protocol on every
+// system. A save never leaves a half-written file: the bytes go to a temporary
+// file beside the target, reach the disk, and only then take the target's
+// place; the file that was read is checked again after that, and an edit made
+// meanwhile is put back. The backup is the untouched original itself (a hard
+// link) where the file system allows it, and a copy elsewhere.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+#include "files/file_calls.h"
 
 namespace quilvex {
 
-// What the saves need to know of a creature file as it was read: which file it
-// was, who may read it, and what else it carries.
+// What the saves need to know of a creature file as it was read.
 struct FileSnapshot {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  std::uint64_t size = 0;
-  std::int64_t modifiedNs = 0;  // modification time, in nanoseconds
-  std::uint32_t mode = 0;       // permission bits
-  std::uint32_t owner = 0;
-  std::uint32_t group = 0;
-  std::uint64_t linkCount = 1;  // names the file has (hard links)
-  // Extended attributes, ACLs included: name and value.
-  std::vector<std::pair<std::string, std::string>> attributes;
+  FileInfo info;  // taken once, before the read
+  Attributes attributes;
 };
 
+// A creature file as read, with the folder and the file still open: the saves
+// work relative to them, and on Windows the open file keeps other programs
+// from changing it until the save.
 struct LoadedFile {
   std::string bytes;
   FileSnapshot snapshot;
+  std::filesystem::path path;  // as the user named it, for messages
+  Name name;                   // the file that holds the bytes (links followed), in folder
+  Folder folder;
+  FileGuard folderGuard;
+  FileGuard file;
 };
 
 // Which file a path names, following links; two paths of one file give the same.
@@ -47,28 +50,37 @@ struct SaveNotes {
   std::vector<std::string> warnings;
 };
 
-// Reads the file at path; raises FileError when it cannot be read.
+// Reads the file at path; raises FileError when it cannot be read, or when what
+// it carries (its extended attributes) cannot be.
 LoadedFile LoadFile(const std::filesystem::path& path);
+
+// Raises FileError when the file could not be replaced (read-only, not this
+// user's to write), before anything is written.
+void CheckReplaceable(const LoadedFile& file);
+
+// Returns why a rewrite by this process would change the file's owner or group,
+// saying whose it is and what to do, or nothing when it would not.
+std::optional<std::string> OwnerRefusal(const LoadedFile& file);
 
 // Returns the file that path names now, or nothing when it cannot be looked at.
 std::optional<FileId> IdentifyFile(const std::filesystem::path& path);
 
-// Writes the backup of the file described by original. A symbolic link at
-// backupPath is replaced, never followed. The backup gets the original's
-// permission bits, owner and group and extended attributes; when it cannot get
-// its owner and group, only its owner may read it.
-SaveNotes WriteBackup(const std::filesystem::path& backupPath, std::string_view bytes,
-                      const FileSnapshot& original);
+// Writes the backup of file at backupPath, replacing whatever stands there by
+// a rename (a link is replaced, never followed; a read-only old backup too).
+// With byLink the backup is the original itself, given a second name, where
+// the file system allows it: only for a file that the run then replaces, so
+// that the two never share later edits. Otherwise, and for a file of several
+// names, it is a copy with the original's permission bits, owner, group and
+// extended attributes.
+// original is the file's bytes as read.
+SaveNotes WriteBackup(LoadedFile& file, const std::filesystem::path& backupPath,
+                      std::string_view original, bool byLink);
 
-// Replaces the creature file at path (a link is followed) by bytes, keeping its
+// Replaces the creature file by the concatenation of pieces, keeping its
 // permission bits, owner, group and extended attributes, unless it is no longer
-// the file that was read: then FileError, and the file is left as it is.
-SaveNotes ReplaceCreatureFile(const std::filesystem::path& path, std::string_view bytes,
-                              const FileSnapshot& original);
-
-// Replaces the file at path by bytes, or raises FileError and leaves it as it was.
-// A symbolic link is followed, so the link stays and its target gets the bytes;
-// a target that is read-only is not replaced.
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// the file that was read (original holds the bytes that were read): then
+// FileError, and the file is left as it is.
+SaveNotes ReplaceCreatureFile(LoadedFile& file, std::string_view original,
+                              std::span<const std::string_view> pieces);
 
 }  // namespace quilvex

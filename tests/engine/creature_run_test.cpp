@@ -219,15 +219,15 @@ TEST(CreatureRun, ABackupThatCannotBeWrittenLeavesTheFileUntouched) {
   EXPECT_EQ(ReadBytes(file), bytes);
 }
 
-TEST(CreatureRun, AnEmptyFileIsRefused) {
+// Refused before its backup is written, so that an older, good backup survives.
+TEST(CreatureRun, AnEmptyFileIsRefusedAndKeepsTheOldBackup) {
   TempDir dir;
   const fs::path file = dir.Write("x.json", "");
+  dir.Write("x.json_back", "a good backup");
   const RunResult result = RunCreatureFile(file, RunOptions{});
-  EXPECT_EQ(ReasonOf(result),
-            "no \"damage\" block with both its \"min\" and its \"max\" was found (or one of them "
-            "is -1). Each must stand on one line with its value, for example \"max\" : 3");
+  EXPECT_EQ(ReasonOf(result), "the file is empty");
   EXPECT_EQ(ReadBytes(file), "");
-  EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), "");
+  EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), "a good backup");
 }
 
 TEST(CreatureRun, ASecondRunBacksUpWhatTheFirstSaved) {

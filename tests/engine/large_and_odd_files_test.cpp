@@ -123,9 +123,11 @@ TEST(OddFiles, Utf16AndBinaryFilesAreRefusedWithTheirReason) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     const fs::path file = dir.Write("x.json", c.bytes);
+    // Refused before the backup: an older, good one survives.
+    dir.Write("x.json_back", "a good backup");
     EXPECT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), c.reason);
     EXPECT_TRUE(ReadBytes(file) == c.bytes);
-    EXPECT_TRUE(ReadBytes(dir.path() / "x.json_back") == c.bytes);
+    EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), "a good backup");
   }
 }
 

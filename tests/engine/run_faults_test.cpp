@@ -58,6 +58,9 @@ std::string RunExpectingFileError(const fs::path& file, const fs::path& namedFil
   return {};
 }
 
+// A fault in the backup's copy: the file system refuses hard links.
+Fault InCopiedBackup(FaultyCall call, int error) { return Fault{call, error, 1, {}, {}, true}; }
+
 TEST(RunFaults, ASaveThatFailsLeavesEveryFileAsItWas) {
   struct Case {
     const char* what;
@@ -67,25 +70,32 @@ TEST(RunFaults, ASaveThatFailsLeavesEveryFileAsItWas) {
   const std::string diskFull = NotWritten("the disk is full (" + Errno(ENOSPC) + ")");
   const Case cases[] = {
       // the backup (the first save) fails: the old backup stays
+      {"the backup's link fails", {FaultyCall::kLinkBackup, EIO, 1}, NotWritten(Errno(EIO))},
+      {"rename of the linked backup fails",
+       {FaultyCall::kRename, EBUSY, 1},
+       "could not be replaced (" + Errno(EBUSY) + "); the file was left as it was"},
       {"backup folder refuses",
-       {FaultyCall::kMakeTemp, EACCES, 1},
+       InCopiedBackup(FaultyCall::kMakeTemp, EACCES),
        "no file can be created in its folder {folder} (" + Errno(EACCES) +
            "); the file was left as it was"},
-      {"disk full writing the backup", {FaultyCall::kWrite, ENOSPC, 1}, diskFull},
-      {"disk takes no more bytes", {FaultyCall::kWrite, 0, 1}, diskFull},
+      {"disk full writing the backup", InCopiedBackup(FaultyCall::kWrite, ENOSPC), diskFull},
+      {"disk takes no more bytes", InCopiedBackup(FaultyCall::kWrite, 0), diskFull},
       {"quota used up",
-       {FaultyCall::kWrite, EDQUOT, 1},
+       InCopiedBackup(FaultyCall::kWrite, EDQUOT),
        NotWritten("the disk quota is used up (" + Errno(EDQUOT) + ")")},
-      {"flush of the backup fails", {FaultyCall::kFsync, EIO, 1}, NotWritten(Errno(EIO))},
-      {"rename of the backup fails",
-       {FaultyCall::kRename, EBUSY, 1},
+      {"flush of the backup fails", InCopiedBackup(FaultyCall::kFsync, EIO), NotWritten(Errno(EIO))},
+      {"rename of the copied backup fails",
+       InCopiedBackup(FaultyCall::kRename, EBUSY),
        "could not be replaced (" + Errno(EBUSY) + "); the file was left as it was"},
       // the result (the second save) fails: the creature file stays
       {"disk full writing the result", {FaultyCall::kWrite, ENOSPC, 2}, diskFull},
       {"flush of the result fails", {FaultyCall::kFsync, EIO, 2}, NotWritten(Errno(EIO))},
       {"disk full reported on close", {FaultyCall::kClose, ENOSPC, 2}, diskFull},
-      {"rename of the result fails",
-       {FaultyCall::kRename, EXDEV, 2},
+      {"the result cannot take the file's place",
+       {FaultyCall::kExchange, EXDEV, 2},
+       "could not be replaced (" + Errno(EXDEV) + "); the file was left as it was"},
+      {"the result cannot take the place of a file beside a copied backup",
+       Fault{FaultyCall::kExchange, EXDEV, 2, {}, {}, true},
        "could not be replaced (" + Errno(EXDEV) + "); the file was left as it was"},
   };
   const std::string original = Join(CreatureLines(), "\r\n");
@@ -151,28 +161,41 @@ TEST(RunFaults, ShortWritesStillSaveEveryByte) {
   EXPECT_EQ(ReadBytes(file), ReadBytes(plain.path() / "x.json"));
 }
 
-TEST(RunFaults, ReadOnlyFilesAreNotReplaced) {
-  struct Case {
-    const char* readOnly;  // which of the two files is read-only
-  };
-  const Case cases[] = {{"x.json"}, {"x.json_back"}};
+TEST(RunFaults, AReadOnlyFileIsNotReplacedAndGetsNoBackup) {
+  TempDir dir;
   const std::string original = Join(CreatureLines());
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.readOnly);
+  const fs::path file = dir.Write("x.json", original);
+  const fs::path backup = dir.Write("x.json_back", "an older backup");
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  EXPECT_EQ(RunExpectingFileError(file, file),
+            file.string() +
+                ": the file is read-only, so it was not replaced; make it writable and run again");
+  EXPECT_EQ(ReadBytes(file), original);
+  EXPECT_EQ(ReadBytes(backup), "an older backup");
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0444u);
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
+}
+
+// The rerun that the message above asks for: the old backup a read-only file
+// once got is replaced, not a reason to stop.
+TEST(RunFaults, AReadOnlyOldBackupIsReplaced) {
+  for (const bool linksRefused : {false, true}) {
+    SCOPED_TRACE(linksRefused ? "copied backup" : "linked backup");
     TempDir dir;
+    const std::string original = Join(CreatureLines());
     const fs::path file = dir.Write("x.json", original);
     const fs::path backup = dir.Write("x.json_back", "an older backup");
-    const fs::path locked = dir.path() / c.readOnly;
-    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
-    const std::string message = RunExpectingFileError(file, locked);
-    EXPECT_EQ(message, locked.string() +
-                           ": the file is read-only, so it was not replaced; make it writable "
-                           "and run again");
-    EXPECT_EQ(ReadBytes(file), original);
-    EXPECT_EQ(ReadBytes(locked), locked == file ? original : "an older backup");
+    ASSERT_EQ(::chmod(backup.c_str(), 0444), 0);
+    {
+      ScopedFault fault({FaultyCall::kShortWrite, 0, 1, {}, {}, linksRefused});
+      ASSERT_EQ(ProcessCreatureFile(file, false), 0);
+    }
+    EXPECT_EQ(ReadBytes(backup), original);
     struct stat info {};
-    ASSERT_EQ(::stat(locked.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    ASSERT_EQ(::stat(backup.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
     EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
   }
 }
@@ -211,11 +234,13 @@ TEST(RunOnASmallDisk, TheDiskFillsUpWhileTheBackupOrTheResultIsWritten) {
   struct Case {
     const char* what;
     std::size_t freePages;  // left free once the creature file is on the disk
+    bool secondName;        // the file has another name: its backup is a copy
     bool backupWritten;
   };
   const Case cases[] = {
-      {"no room for the backup", 5, false},
-      {"room for the backup but not for the result", 15, true},
+      {"a linked backup needs no room, the result finds none", 5, false, true},
+      {"no room for a copied backup", 5, true, false},
+      {"room for a copied backup but not for the result", 15, true, true},
   };
   const std::string original = LargeCreature();
   for (const Case& c : cases) {
@@ -224,6 +249,7 @@ TEST(RunOnASmallDisk, TheDiskFillsUpWhileTheBackupOrTheResultIsWritten) {
     if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
     const fs::path file = disk.path() / "x.json";
     test::WriteBytes(file, original);
+    if (c.secondName) fs::create_hard_link(file, disk.path() / "y.json");
     disk.FillLeaving(c.freePages * 4096);
 
     const fs::path named = c.backupWritten ? file : BackupPath(file);
@@ -237,6 +263,7 @@ TEST(RunOnASmallDisk, TheDiskFillsUpWhileTheBackupOrTheResultIsWritten) {
     }
     std::set<std::string> expected{"filler", "x.json"};
     if (c.backupWritten) expected.insert("x.json_back");
+    if (c.secondName) expected.insert("y.json");
     EXPECT_EQ(Entries(disk.path()), expected);
   }
 }

@@ -144,37 +144,48 @@ TEST(RunFileSafety, TheBackupGetsTheOriginalsPermissionBits) {
   }
 }
 
-TEST(RunFileSafety, TheBackupGetsTheOriginalsOwnerOrIsReadableByItsOwnerOnly) {
+TEST(RunFileSafety, TheBackupAndTheResultKeepTheOriginalsOwnerOrNothingIsSaved) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving a file another owner needs root";
   constexpr uid_t kModder = 4321;
   constexpr gid_t kModders = 4322;
+  const std::string notKept = ": could not be given the original's owner and group 4321:4322 "
+                              "(Operation not permitted); the file was left as it was";
   struct Case {
     const char* what;
-    bool chownFails;
-    mode_t backupMode;
-    uid_t backupOwner;
-    gid_t backupGroup;
+    Fault fault;
+    const char* named;  // the file the error names, "" for none
+    bool backupWritten;
   };
   const Case cases[] = {
-      {"the owner and group are kept", false, 0644, kModder, kModders},
-      {"the owner cannot be kept", true, 0600, 0, 0},
+      {"a linked backup is the original itself", {FaultyCall::kShortWrite, 0}, "", true},
+      {"a copied backup gets the owner", {FaultyCall::kShortWrite, 0, 1, {}, {}, true}, "", true},
+      {"a copied backup that cannot get it", {FaultyCall::kChown, EPERM, 1, {}, {}, true},
+       "x.json_back", false},
+      {"a result that cannot get it", {FaultyCall::kChown, EPERM, 2}, "x.json", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     const fs::path file = dir.Write("x.json", kOriginal);
     ASSERT_EQ(::chown(file.c_str(), kModder, kModders), 0);
-    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    std::string message = "no FileError";
     {
-      ScopedFault fault({c.chownFails ? FaultyCall::kChown : FaultyCall::kShortWrite, EPERM, 1});
-      ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+      ScopedFault fault(c.fault);
+      message = FileErrorOf(file);
     }
-    const struct stat backup = Stat(dir.path() / "x.json_back");
-    EXPECT_EQ(backup.st_mode & 07777, c.backupMode);
-    EXPECT_EQ(backup.st_uid, c.chownFails ? ::getuid() : c.backupOwner);
-    EXPECT_EQ(backup.st_gid, c.chownFails ? ::getgid() : c.backupGroup);
-    EXPECT_EQ(Stat(file).st_uid, kModder);
-    EXPECT_EQ(Stat(file).st_gid, kModders);
+    EXPECT_EQ(message, *c.named ? (dir.path() / c.named).string() + notKept : "no FileError");
+    EXPECT_EQ(ReadBytes(file), *c.named ? kOriginal : Processed(kOriginal));
+    for (const char* name : {"x.json", "x.json_back"}) {
+      if (!c.backupWritten && std::string(name) == "x.json_back") {
+        EXPECT_FALSE(fs::exists(dir.path() / name));
+        continue;
+      }
+      const struct stat info = Stat(dir.path() / name);
+      EXPECT_EQ(info.st_mode & 07777, 0640u) << name;
+      EXPECT_EQ(info.st_uid, kModder) << name;
+      EXPECT_EQ(info.st_gid, kModders) << name;
+    }
   }
 }
 
@@ -229,45 +240,86 @@ TEST(RunFileSafety, ExtendedAttributesAndTheAclGoWithTheFileAndItsBackup) {
   }
 }
 
-TEST(RunFileSafety, AnAttributeTheFileSystemRefusesIsReportedAndTheSaveGoesOn) {
-  TempDir dir;
-  const fs::path file = dir.Write("x.json", kOriginal);
-  if (::setxattr(file.c_str(), "user.origin", "mod-kit", 7, 0) != 0) {
-    GTEST_SKIP() << "the scratch folder's file system has no user attributes: "
-                 << std::strerror(errno);
+// A rewrite without the original's ACL would open the file to its group.
+TEST(RunFileSafety, AnAttributeTheNewFileCannotTakeStopsItsSave) {
+  struct Case {
+    const char* what;
+    Fault fault;
+    const char* named;
+    bool backupWritten;
+  };
+  const Case cases[] = {
+      {"the copied backup", {FaultyCall::kSetAttribute, EOPNOTSUPP, 1, "user.origin", {}, true},
+       "x.json_back", false},
+      {"the result", {FaultyCall::kSetAttribute, EOPNOTSUPP, 2, "user.origin"}, "x.json", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", kOriginal);
+    if (::setxattr(file.c_str(), "user.origin", "mod-kit", 7, 0) != 0) {
+      GTEST_SKIP() << "the scratch folder's file system has no user attributes: "
+                   << std::strerror(errno);
+    }
+    std::string message;
+    {
+      ScopedFault fault(c.fault);
+      message = FileErrorOf(file);
+    }
+    EXPECT_EQ(message, (dir.path() / c.named).string() +
+                           ": could not take the original's extended attribute user.origin "
+                           "(Operation not supported); the file was left as it was");
+    EXPECT_EQ(ReadBytes(file), kOriginal);
+    EXPECT_EQ(fs::exists(dir.path() / "x.json_back"), c.backupWritten);
+    EXPECT_EQ(Attribute(file, "user.origin"), "mod-kit");
+    std::set<std::string> left{"x.json"};
+    if (c.backupWritten) left.insert("x.json_back");
+    EXPECT_EQ(Entries(dir.path()), left);
   }
-  RunResult result;
-  {
-    ScopedFault fault({FaultyCall::kSetAttribute, EOPNOTSUPP, 1, "user.origin"});
-    result = RunCreatureFile(file, RunOptions{});
+}
+
+// The list of attributes that cannot be read is no empty list: the file is
+// not processed, and nothing is written.
+TEST(RunFileSafety, AttributesThatCannotBeReadStopTheFile) {
+  for (const int error : {EIO, ENOMEM, ERANGE}) {
+    SCOPED_TRACE(error);
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", kOriginal);
+    dir.Write("x.json_back", "an older backup");
+    std::string message;
+    {
+      ScopedFault fault({FaultyCall::kReadAttributes, error});
+      message = FileErrorOf(file);
+    }
+    EXPECT_EQ(message, file.string() +
+                           ": the file's extended attributes (its ACL among them) cannot be read (" +
+                           std::strerror(error) +
+                           "), so it was not processed: a rewrite would lose them");
+    EXPECT_EQ(ReadBytes(file), kOriginal);
+    EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), "an older backup");
   }
-  ASSERT_EQ(ReasonOf(result), kNotRefused);
-  EXPECT_EQ(result.changes.warnings,
-            (std::vector<std::string>{
-                "the backup could not keep the extended attribute user.origin (Operation not "
-                "supported)",
-                "the file could not keep the extended attribute user.origin (Operation not "
-                "supported)"}));
-  EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), kOriginal);
-  EXPECT_EQ(ReadBytes(file), Processed(kOriginal));
 }
 
 TEST(RunFileSafety, AnEditMadeWhileTheFileIsProcessedIsNeverOverwritten) {
-  TempDir dir;
-  const fs::path file = dir.Write("x.json", kOriginal);
-  const std::string edited = kOriginal + "\n";
-  std::string message;
-  {
-    ScopedFault fault(
-        {FaultyCall::kDuringFsync, 0, 2, {}, [&] { test::WriteBytes(file, edited); }});
-    message = FileErrorOf(file);
+  for (const bool linksRefused : {false, true}) {
+    SCOPED_TRACE(linksRefused ? "copied backup" : "linked backup");
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", kOriginal);
+    const std::string edited = kOriginal + "\n";
+    std::string message;
+    {
+      ScopedFault fault({FaultyCall::kDuringFsync, 0, 2, {}, [&] { test::WriteBytes(file, edited); },
+                         linksRefused});
+      message = FileErrorOf(file);
+    }
+    EXPECT_EQ(message, file.string() +
+                           ": the file was changed by another program while it was being "
+                           "processed, so it was not replaced; run again to process its new text");
+    EXPECT_EQ(ReadBytes(file), edited);
+    // A linked backup is the file itself, so it shares an edit made in place.
+    EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), linksRefused ? kOriginal : edited);
+    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
   }
-  EXPECT_EQ(message, file.string() +
-                         ": the file was changed by another program while it was being "
-                         "processed, so it was not replaced; run again to process its new text");
-  EXPECT_EQ(ReadBytes(file), edited);
-  EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), kOriginal);
-  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
 }
 
 bool HasUnnamedFiles(const fs::path& folder) {
@@ -279,11 +331,12 @@ bool HasUnnamedFiles(const fs::path& folder) {
 
 // Runs the file in a child process that is killed while save `save` flushes its
 // temporary file, as a crash or a power loss would end it.
-void RunKilledDuringSave(const fs::path& file, int save) {
+void RunKilledDuringSave(const fs::path& file, int save, bool linksRefused) {
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    ScopedFault fault({FaultyCall::kDuringFsync, 0, save, {}, [] { ::raise(SIGKILL); }});
+    ScopedFault fault(
+        {FaultyCall::kDuringFsync, 0, save, {}, [] { ::raise(SIGKILL); }, linksRefused});
     RunCreatureFile(file, RunOptions{});
     ::_exit(0);
   }
@@ -295,9 +348,12 @@ void RunKilledDuringSave(const fs::path& file, int save) {
 TEST(RunFileSafety, AKilledRunLeavesNoTemporaryFile) {
   struct Case {
     int save;
+    bool linksRefused;
     std::set<std::string> left;
   };
-  const Case cases[] = {{1, {"x.json"}}, {2, {"x.json", "x.json_back"}}};
+  const Case cases[] = {{1, true, {"x.json"}},
+                        {2, true, {"x.json", "x.json_back"}},
+                        {2, false, {"x.json", "x.json_back"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.save);
     TempDir dir;
@@ -305,7 +361,7 @@ TEST(RunFileSafety, AKilledRunLeavesNoTemporaryFile) {
       GTEST_SKIP() << "the scratch folder's file system has no unnamed files (O_TMPFILE)";
     }
     const fs::path file = dir.Write("x.json", kOriginal);
-    RunKilledDuringSave(file, c.save);
+    RunKilledDuringSave(file, c.save, c.linksRefused);
     EXPECT_EQ(Entries(dir.path()), c.left);
     EXPECT_EQ(ReadBytes(file), kOriginal);
   }
@@ -354,16 +410,17 @@ TEST(RunFileSafety, EveryFailureOfASaveIsAnErrorThatNamesTheFile) {
        "original",
        false},
       {"this user may not write the file",
-       {FaultyCall::kAccess, EACCES, 2},
+       {FaultyCall::kAccess, EACCES},
        "x.json",
        ": this user may not write the file (Permission denied), so it was not replaced",
-       "original",
-       false},
-      {"this user may not write the older backup",
-       {FaultyCall::kAccess, EACCES, 1},
-       "x.json_back",
-       ": this user may not write the file (Permission denied), so it was not replaced",
        "older",
+       false},
+      {"the file cannot be looked at before it is replaced",
+       {FaultyCall::kIdentifyName, EIO, 2},
+       "x.json",
+       ": cannot be examined before it is replaced (Input/output error); the file was left as "
+       "it was",
+       "original",
        false},
       {"the details of the file cannot be read",
        {FaultyCall::kFstat, EIO, 1},

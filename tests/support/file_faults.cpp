@@ -1,8 +1,7 @@
 #include "tests/support/file_faults.h"
 
-#include <fcntl.h>
-
 #include <cerrno>
+#include <utility>
 
 #include "files/file_calls.h"
 
@@ -12,11 +11,11 @@ namespace {
 struct State {
   Fault fault{};
   FileCalls system{};
-  int saves = 0;      // temporary files created so far
-  int faultyFd = -1;  // the temporary file of the save the fault hits
-  int folderFd = -1;  // the folder that save flushes
+  int saves = 0;                // saves begun so far: a backup's link or a temporary file
+  bool fellBack = false;        // the save under way falls back to another way
+  Handle faultyFile = kNoHandle;  // the temporary file of the save the fault hits
   bool halfWritten = false;
-  bool unnamedRefused = false;  // the save under way fell back to a named file
+  bool ran = false;  // `during` has run
 };
 
 State& Current() {
@@ -25,140 +24,185 @@ State& Current() {
 }
 
 bool Is(FaultyCall call) { return Current().fault.call == call; }
+bool InSave(FaultyCall call) { return Is(call) && Current().saves == Current().fault.save; }
+bool Loading() { return Current().saves == 0; }
 
-bool Hits(FaultyCall call, int fd) {
+bool Hits(FaultyCall call, Handle file) {
   const State& s = Current();
-  return s.fault.call == call && fd == s.faultyFd && fd >= 0;
+  return s.fault.call == call && file == s.faultyFile && file != kNoHandle;
 }
 
-int Fail(int error) {
-  errno = error;
-  return -1;
-}
-
-int Open(const char* path, int flags, mode_t mode) {
+// A save starts with its first link or temporary file; its fallback is the same save.
+void BeginSave() {
   State& s = Current();
-  if ((flags & O_DIRECTORY) != 0) {
-    const int fd = s.system.open(path, flags, mode);
-    if (s.saves == s.fault.save) s.folderFd = fd;
-    return fd;
+  if (!s.fellBack) ++s.saves;
+  s.fellBack = false;
+}
+
+int Created(int error, Handle file) {
+  State& s = Current();
+  if (error == 0 && s.saves == s.fault.save) s.faultyFile = file;
+  return error;
+}
+
+int OpenRead(const Folder& folder, const Name& name, Handle* file) {
+  if (Is(FaultyCall::kOpen) && Loading()) return Current().fault.error;
+  return Current().system.openRead(folder, name, file);
+}
+
+int Identify(Handle file, FileInfo* info) {
+  if (Is(FaultyCall::kFstat) && Loading()) return Current().fault.error;
+  return Current().system.identify(file, info);
+}
+
+int IdentifyName(const Folder& folder, const Name& name, FileInfo* info) {
+  if (InSave(FaultyCall::kIdentifyName)) return Current().fault.error;
+  return Current().system.identifyName(folder, name, info);
+}
+
+int Read(Handle file, void* buffer, std::size_t count, std::size_t* got) {
+  if (Is(FaultyCall::kRead) && Loading()) return Current().fault.error;
+  return Current().system.read(file, buffer, count, got);
+}
+
+int ReadAttributes(Handle file, Attributes* attributes) {
+  if (Is(FaultyCall::kReadAttributes)) return Current().fault.error;
+  return Current().system.readAttributes(file, attributes);
+}
+
+int MayWrite(const Folder& folder, const Name& name) {
+  if (Is(FaultyCall::kAccess)) return Current().fault.error;
+  return Current().system.mayWrite(folder, name);
+}
+
+int Link(const Folder& fromFolder, const Name& from, const Folder& to, const Name& name) {
+  State& s = Current();
+  BeginSave();
+  if (s.fault.linksRefused) {
+    s.fellBack = true;
+    return EXDEV;
   }
-  if (Is(FaultyCall::kOpen)) return Fail(s.fault.error);
-  return s.system.open(path, flags, mode);
+  if (InSave(FaultyCall::kLinkBackup)) return s.fault.error;
+  return s.system.link(fromFolder, from, to, name);
 }
 
-int Fstat(int fd, struct stat* info) {
-  if (Is(FaultyCall::kFstat)) return Fail(Current().fault.error);
-  return Current().system.fstat(fd, info);
-}
-
-int Access(const char* path, int mode) {
-  // Asked before the save's temporary file is made.
-  const State& s = Current();
-  if (Is(FaultyCall::kAccess) && s.saves + 1 == s.fault.save) return Fail(s.fault.error);
-  return Current().system.access(path, mode);
-}
-
-ssize_t Read(int fd, void* buffer, std::size_t count) {
-  if (Is(FaultyCall::kRead)) return Fail(Current().fault.error);
-  return Current().system.read(fd, buffer, count);
-}
-
-// A save's temporary file, made by either call: the save it starts is counted once.
-int Created(int fd) {
+int CreateUnnamed(const Folder& folder, Handle* file) {
   State& s = Current();
-  if (s.saves == s.fault.save) s.faultyFd = fd;
-  return fd;
-}
-
-int OpenUnnamed(const char* folder, mode_t mode) {
-  State& s = Current();
-  ++s.saves;
-  s.unnamedRefused = false;
-  if (s.saves == s.fault.save && Is(FaultyCall::kMakeTemp)) return Fail(s.fault.error);
+  BeginSave();
+  if (InSave(FaultyCall::kMakeTemp)) return s.fault.error;
   if (Is(FaultyCall::kNoUnnamed)) {
-    s.unnamedRefused = true;
-    return Fail(EOPNOTSUPP);
+    s.fellBack = true;
+    return kErrorNotSupported;
   }
-  const int fd = s.system.openUnnamed(folder, mode);
-  if (fd < 0) s.unnamedRefused = true;
-  return Created(fd);
+  const int error = s.system.createUnnamed(folder, file);
+  if (error != 0) s.fellBack = true;
+  return Created(error, *file);
 }
 
-int MakeTemp(char* pattern) {
+int CreateNew(const Folder& folder, const Name& name, Handle* file) {
   State& s = Current();
-  if (!s.unnamedRefused) ++s.saves;
-  s.unnamedRefused = false;
-  if (s.saves == s.fault.save && Is(FaultyCall::kMakeTemp)) return Fail(s.fault.error);
-  return Created(s.system.makeTemp(pattern));
+  BeginSave();
+  if (InSave(FaultyCall::kMakeTemp)) return s.fault.error;
+  return Created(s.system.createNew(folder, name, file), *file);
 }
 
-int LinkUnnamed(int fd, const char* path) {
-  if (Hits(FaultyCall::kLink, fd)) return Fail(Current().fault.error);
-  return Current().system.linkUnnamed(fd, path);
+int NameUnnamed(Handle file, const Folder& folder, const Name& name) {
+  if (Hits(FaultyCall::kLink, file)) return Current().fault.error;
+  return Current().system.nameUnnamed(file, folder, name);
 }
 
-ssize_t Write(int fd, const void* buffer, std::size_t count) {
+int Write(Handle file, const void* buffer, std::size_t count, std::size_t* written) {
   State& s = Current();
-  if (Is(FaultyCall::kShortWrite)) {
-    return s.system.write(fd, buffer, count < 3 ? count : 3);
+  if (Is(FaultyCall::kShortWrite)) return s.system.write(file, buffer, count < 3 ? count : 3, written);
+  if (!Hits(FaultyCall::kWrite, file)) return s.system.write(file, buffer, count, written);
+  if (s.fault.error == 0) {
+    *written = 0;
+    return 0;
   }
-  if (!Hits(FaultyCall::kWrite, fd)) return s.system.write(fd, buffer, count);
-  if (s.fault.error == 0) return 0;
   if (!s.halfWritten && count > 1) {
     s.halfWritten = true;
-    return s.system.write(fd, buffer, count / 2);
+    return s.system.write(file, buffer, count / 2, written);
   }
-  return Fail(s.fault.error);
+  return s.fault.error;
 }
 
-int Fchown(int fd, uid_t owner, gid_t group) {
-  if (Hits(FaultyCall::kChown, fd)) return Fail(Current().fault.error);
-  return Current().system.fchown(fd, owner, group);
+int SetOwner(Handle file, std::uint32_t owner, std::uint32_t group) {
+  if (Hits(FaultyCall::kChown, file)) return Current().fault.error;
+  return Current().system.setOwner(file, owner, group);
 }
 
-int SetAttribute(int fd, const char* name, const void* value, std::size_t size) {
+int SetAttribute(Handle file, const std::string& name, const std::string& value) {
   const State& s = Current();
-  if (Is(FaultyCall::kSetAttribute) && s.fault.attribute == name) return Fail(s.fault.error);
-  return s.system.setAttribute(fd, name, value, size);
+  if (Hits(FaultyCall::kSetAttribute, file) && s.fault.attribute == name) return s.fault.error;
+  return s.system.setAttribute(file, name, value);
 }
 
-int Fsync(int fd) {
+int Flush(Handle file) {
   State& s = Current();
-  if (Hits(FaultyCall::kFsync, fd)) return Fail(s.fault.error);
-  if (Hits(FaultyCall::kDuringFsync, fd)) s.fault.during();
-  if (Is(FaultyCall::kFolderFsync) && fd == s.folderFd && fd >= 0) return Fail(s.fault.error);
-  return s.system.fsync(fd);
+  if (Hits(FaultyCall::kFsync, file)) return s.fault.error;
+  if (Hits(FaultyCall::kDuringFsync, file)) s.fault.during();
+  return s.system.flush(file);
 }
 
-int Close(int fd) {
+int Close(Handle file) {
   State& s = Current();
-  if (fd == s.folderFd) s.folderFd = -1;
-  if (Hits(FaultyCall::kClose, fd)) {
-    // A close that reports an error still releases the descriptor.
-    s.system.close(fd);
-    s.faultyFd = -1;
-    return Fail(s.fault.error);
+  if (Hits(FaultyCall::kClose, file)) {
+    // A close that reports an error still releases the file.
+    s.system.close(file);
+    s.faultyFile = kNoHandle;
+    return s.fault.error;
   }
-  // The number may come back for the next save's file.
-  if (fd == s.faultyFd) s.faultyFd = -1;
-  return s.system.close(fd);
+  // The number may come back for another file.
+  if (file == s.faultyFile) s.faultyFile = kNoHandle;
+  return s.system.close(file);
 }
 
-int Rename(const char* from, const char* to) {
+int Exchange(const Folder& folder, const Name& temp, const Name& target) {
   State& s = Current();
-  if (Is(FaultyCall::kRename) && s.saves == s.fault.save) return Fail(s.fault.error);
-  return s.system.rename(from, to);
+  // Once: the exchange that puts an edit back must not make another.
+  if (InSave(FaultyCall::kBeforeExchange) && !s.ran) {
+    s.ran = true;
+    s.fault.during();
+  }
+  if (InSave(FaultyCall::kExchange)) return s.fault.error;
+  return s.system.exchange(folder, temp, target);
+}
+
+int Rename(const Folder& folder, const Name& from, const Name& to) {
+  if (InSave(FaultyCall::kRename)) return Current().fault.error;
+  return Current().system.rename(folder, from, to);
+}
+
+int FlushFolder(const Folder& folder) {
+  if (InSave(FaultyCall::kFolderFsync)) return Current().fault.error;
+  return Current().system.flushFolder(folder);
 }
 
 }  // namespace
 
 ScopedFault::ScopedFault(Fault fault) {
   State& s = Current();
-  s = State{std::move(fault), SystemFileCalls(), 0, -1, -1, false, false};
-  CurrentFileCalls() =
-      FileCalls{&Open,  &Fstat,  &Access,       &Read,  &OpenUnnamed, &LinkUnnamed, &MakeTemp,
-                &Write, &Fchown, &SetAttribute, &Fsync, &Close,       &Rename};
+  s = State{std::move(fault), SystemFileCalls(), 0, false, kNoHandle, false, false};
+  FileCalls calls = SystemFileCalls();
+  calls.openRead = &OpenRead;
+  calls.identify = &Identify;
+  calls.identifyName = &IdentifyName;
+  calls.read = &Read;
+  calls.readAttributes = &ReadAttributes;
+  calls.mayWrite = &MayWrite;
+  calls.createUnnamed = &CreateUnnamed;
+  calls.nameUnnamed = &NameUnnamed;
+  calls.createNew = &CreateNew;
+  calls.write = &Write;
+  calls.setOwner = &SetOwner;
+  calls.setAttribute = &SetAttribute;
+  calls.flush = &Flush;
+  calls.close = &Close;
+  calls.link = &Link;
+  calls.exchange = &Exchange;
+  calls.rename = &Rename;
+  calls.flushFolder = &FlushFolder;
+  CurrentFileCalls() = calls;
 }
 
 ScopedFault::~ScopedFault() { CurrentFileCalls() = SystemFileCalls(); }

@@ -1,5 +1,7 @@
-// Makes one of the file layer's system calls fail, for the length of a scope,
-// the way a full disk, a failing flush or a refused rename would.
+// Makes one of the file layer's operations fail, for the length of a scope,
+// the way a full disk, a failing flush or a refused rename would; or runs a
+// step of a test at a chosen moment of a save. The same on every system: a
+// call a system does not make never fails there.
 #pragma once
 
 #include <functional>
@@ -8,30 +10,36 @@
 namespace quilvex::test {
 
 enum class FaultyCall {
-  kOpen,          // opening the file to read it
-  kFstat,         // asking for the details of the file just opened
-  kRead,          // reading it
-  kAccess,        // asking whether the target of a save may be written
-  kMakeTemp,      // creating the temporary file of a save, unnamed or named
-  kNoUnnamed,     // no fault: the file system has no unnamed files, every save names its own
-  kLink,          // giving the unnamed temporary file its name
-  kWrite,         // writing it: half of the first write goes through, then the error
-  kShortWrite,    // no fault: every write takes at most a few bytes
-  kChown,         // giving it the original's owner and group
-  kSetAttribute,  // giving it the extended attribute named in `attribute`
-  kFsync,         // flushing it to disk
-  kDuringFsync,   // no fault: `during` runs when the save flushes its temporary file
-  kClose,         // closing it
-  kRename,        // putting it in the target's place
-  kFolderFsync,   // flushing the folder after the rename
+  kOpen,            // opening the file to read it
+  kFstat,           // asking for the details of the file just opened
+  kReadAttributes,  // reading its extended attributes
+  kRead,            // reading it
+  kAccess,          // asking whether the file may be written
+  kLinkBackup,      // giving the original its backup's name (a hard link)
+  kMakeTemp,        // creating the temporary file of a save, unnamed or named
+  kNoUnnamed,       // no fault: the file system has no unnamed files, every save names its own
+  kLink,            // giving the unnamed temporary file its name
+  kWrite,           // writing it: half of the first write goes through, then the error
+  kShortWrite,      // no fault: every write takes at most a few bytes
+  kChown,           // giving it the original's owner and group
+  kSetAttribute,    // giving it the extended attribute named in `attribute`
+  kFsync,           // flushing it to disk
+  kDuringFsync,     // no fault: `during` runs when the save flushes its temporary file
+  kClose,           // closing it
+  kIdentifyName,    // looking at what the target's name stands for before it is replaced
+  kBeforeExchange,  // no fault: `during` runs just before the result takes the file's place
+  kExchange,        // swapping the result into the file's place
+  kRename,          // renaming it into the target's place
+  kFolderFsync,     // flushing the folder after the rename
 };
 
 struct Fault {
   FaultyCall call;
-  int error;                   // the errno the call reports; for kWrite, 0 makes it take no bytes
+  int error;                   // the error the call reports; for kWrite, 0 makes it take no bytes
   int save = 1;                // which save it hits, from 1: a run saves its backup first
   std::string attribute = {};  // for kSetAttribute
-  std::function<void()> during = {};  // for kDuringFsync
+  std::function<void()> during = {};  // for kDuringFsync and kBeforeExchange
+  bool linksRefused = false;   // the file system refuses hard links: backups are copies
 };
 
 // While it lives, the fault is in place; the system's calls come back after it.

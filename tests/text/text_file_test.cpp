@@ -11,6 +11,7 @@
 #include "text/creature_text.h"
 #include "text/text_errors.h"
 #include "tests/support/read_file.h"
+#include "tests/support/write_file.h"
 
 namespace quilvex {
 namespace {
@@ -72,7 +73,8 @@ TEST(TextFile, FolderWithoutWriteRightsLeavesNoFile) {
   const fs::path folder = dir.path() / "locked";
   fs::create_directory(folder);
   ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-  EXPECT_THROW_MESSAGE(WriteFileAtomically(folder / "x.json_back", "b"), FileError,
+  LoadedFile file = LoadFile(dir.Write("x.json", "a"));
+  EXPECT_THROW_MESSAGE(WriteBackup(file, folder / "x.json_back", file.bytes, false), FileError,
                        (folder / "x.json_back").string() +
                            ": no file can be created in its folder " + folder.string() +
                            " (Permission denied); the file was left as it was");
