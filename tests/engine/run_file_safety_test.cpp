@@ -8,12 +8,15 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <grp.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -26,6 +29,7 @@
 #include "tests/support/file_faults.h"
 #include "tests/support/messages.h"
 #include "tests/support/temp_dir.h"
+#include "files/file_calls.h"
 #include "text/text_errors.h"
 
 namespace quilvex {
@@ -320,6 +324,156 @@ TEST(RunFileSafety, AnEditMadeWhileTheFileIsProcessedIsNeverOverwritten) {
     EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), linksRefused ? kOriginal : edited);
     EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
   }
+}
+
+// The edit no identity of size and modification time shows: the same size,
+// and the old modification time set back. Only the change time tells.
+void EditKeepingSizeAndTime(const fs::path& file) {
+  const struct stat before = Stat(file);
+  std::string edited = ReadBytes(file);
+  edited[edited.find("100")] = '7';
+  test::WriteBytes(file, edited);
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+TEST(RunFileSafety, AnEditThatKeepsTheSizeAndSetsTheTimeBackIsNeverOverwritten) {
+  struct Case {
+    const char* what;
+    FaultyCall moment;
+    bool linksRefused;
+  };
+  const Case cases[] = {
+      {"while the result is flushed, linked backup", FaultyCall::kDuringFsync, false},
+      {"while the result is flushed, copied backup", FaultyCall::kDuringFsync, true},
+      {"between the check and the swap, linked backup", FaultyCall::kBeforeExchange, false},
+      {"between the check and the swap, copied backup", FaultyCall::kBeforeExchange, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", kOriginal);
+    std::string edited = kOriginal;
+    edited[edited.find("100")] = '7';
+    std::string message;
+    {
+      ScopedFault fault({c.moment, 0, 2, {}, [&] { EditKeepingSizeAndTime(file); },
+                         c.linksRefused});
+      message = FileErrorOf(file);
+    }
+    EXPECT_EQ(message, file.string() +
+                           ": the file was changed by another program while it was being "
+                           "processed, so it was not replaced; run again to process its new text");
+    EXPECT_EQ(ReadBytes(file), edited);
+    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
+  }
+}
+
+TEST(RunFileSafety, WhereTheFileSystemCannotSwapFilesTheResultIsRenamedInPlace) {
+  TempDir dir;
+  const fs::path file = dir.Write("x.json", kOriginal);
+  {
+    ScopedFault fault({FaultyCall::kExchange, kErrorNotSupported, 2});
+    ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+  }
+  EXPECT_EQ(ReadBytes(file), Processed(kOriginal));
+  EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), kOriginal);
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
+}
+
+// The backup is the original itself: its inode, and so its owner, mode, ACL
+// and times, by construction.
+TEST(RunFileSafety, TheBackupIsTheUntouchedOriginal) {
+  TempDir dir;
+  const fs::path file = dir.Write("x.json", kOriginal);
+  const ino_t original = Stat(file).st_ino;
+  ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+  EXPECT_EQ(Stat(dir.path() / "x.json_back").st_ino, original);
+  EXPECT_EQ(Stat(dir.path() / "x.json_back").st_nlink, 1u);
+  EXPECT_NE(Stat(file).st_ino, original);
+  // A refused file stays, and may be edited later: its backup is a copy.
+  const fs::path refused = dir.Write("y.json", "{ \"level\" : 1 }\n");
+  ASSERT_NE(ReasonOf(RunCreatureFile(refused, RunOptions{})), kNotRefused);
+  EXPECT_NE(Stat(dir.path() / "y.json_back").st_ino, Stat(refused).st_ino);
+}
+
+TEST(RunFileSafety, ARunByAnotherUserIsRefusedBeforeAnythingIsWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+  constexpr uid_t kAlice = 4322;
+  constexpr uid_t kDave = 4321;
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  const fs::path file = dir.Write("a.json", kOriginal);
+  ASSERT_EQ(::chown(file.c_str(), kAlice, kAlice), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0666), 0);  // dave may write it
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::string reason = "could not become dave";
+    if (::setgroups(0, nullptr) == 0 && ::setgid(kDave) == 0 && ::setuid(kDave) == 0) {
+      try {
+        reason = ReasonOf(RunCreatureFile(file, RunOptions{}));
+      } catch (const std::exception& error) {
+        reason = error.what();
+      }
+    }
+    const bool written = ::write(ends[1], reason.data(), reason.size()) ==
+                         static_cast<ssize_t>(reason.size());
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(ends[1]);
+  std::string reason;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;) {
+    reason.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(ends[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  // Users without a name are shown by their numbers.
+  EXPECT_EQ(reason,
+            "a.json belongs to 4322:4322; a rewrite by 4321 would become 4321's. Run as 4322 or "
+            "as root");
+  EXPECT_EQ(ReadBytes(file), kOriginal);
+  EXPECT_EQ(Stat(file).st_uid, kAlice);
+  EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"a.json"});
+}
+
+TEST(RunFileSafety, TemporaryFilesAKilledRunLeftAreRemovedOnceAMinuteOld) {
+  TempDir dir;
+  const fs::path file = dir.Write("x.json", kOriginal);
+  const fs::path stale = dir.Write(".quilvex-abcd1234.tmp", "left by a killed run");
+  const fs::path fresh = dir.Write(".quilvex-efgh5678.tmp", "a run still going");
+  const fs::path other = dir.Write(".quilvex-notours.tmp", "not of our pattern");
+  struct timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), old, 0), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), old, 0), 0);
+  ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+  EXPECT_EQ(Entries(dir.path()),
+            (std::set<std::string>{"x.json", "x.json_back", ".quilvex-efgh5678.tmp",
+                                   ".quilvex-notours.tmp"}));
+}
+
+// Every name is taken relative to the open folder, so a path near the
+// system's limit is saved as any other; the temporary names are short.
+TEST(RunFileSafety, APathNearTheSystemsLimitAndALongNameAreSaved) {
+  TempDir dir;
+  fs::path folder = dir.path();
+  while (folder.string().size() < 4085 - 250 - 2) {
+    const std::size_t room = 4085 - 250 - 2 - folder.string().size();
+    folder /= std::string(std::min<std::size_t>(room, 200), 'f');
+    fs::create_directory(folder);
+  }
+  const std::string name = std::string(250 - 5, 'n') + ".json";  // its backup: 255 bytes
+  const fs::path file = folder / name;
+  test::WriteBytes(file, kOriginal);
+  ASSERT_GE(file.string().size(), 4077u);
+  ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+  EXPECT_EQ(ReadBytes(file), Processed(kOriginal));
+  EXPECT_EQ(ReadBytes(BackupPath(file)), kOriginal);
+  EXPECT_EQ(Entries(folder), (std::set<std::string>{name, name + "_back"}));
 }
 
 bool HasUnnamedFiles(const fs::path& folder) {

@@ -46,6 +46,9 @@ std::string RunExpectingFileError(const fs::path& file) {
   return {};
 }
 
+// A fault in the backup's copy: the file system refuses hard links.
+Fault InCopiedBackup(FaultyCall call, int error) { return Fault{call, error, 1, {}, {}, true}; }
+
 TEST(WindowsFaults, ASaveThatFailsLeavesEveryFileAsItWas) {
   struct Case {
     const char* what;
@@ -53,19 +56,22 @@ TEST(WindowsFaults, ASaveThatFailsLeavesEveryFileAsItWas) {
     std::string message;  // after the path of the file it names
   };
   const Case cases[] = {
+      {"rename of the linked backup refused",
+       {FaultyCall::kRename, EACCES, 1},
+       "could not be replaced (" + Text(EACCES) + "); the file was left as it was"},
       {"disk full writing the backup",
-       {FaultyCall::kWrite, ENOSPC, 1},
+       InCopiedBackup(FaultyCall::kWrite, ENOSPC),
        "could not be written: the disk is full (" + Text(ENOSPC) +
            "); the file was left as it was"},
       {"disk takes no more bytes",
-       {FaultyCall::kWrite, 0, 1},
+       InCopiedBackup(FaultyCall::kWrite, 0),
        "could not be written: the disk is full (" + Text(ENOSPC) +
            "); the file was left as it was"},
       {"flush of the backup fails",
-       {FaultyCall::kFsync, EIO, 1},
+       InCopiedBackup(FaultyCall::kFsync, EIO),
        "could not be written: " + Text(EIO) + "; the file was left as it was"},
-      {"move of the backup refused",
-       {FaultyCall::kRename, EACCES, 1},
+      {"move of the copied backup refused",
+       InCopiedBackup(FaultyCall::kRename, EACCES),
        "could not be replaced (" + Text(EACCES) + "); the file was left as it was"},
       {"disk full writing the result",
        {FaultyCall::kWrite, ENOSPC, 2},
@@ -78,8 +84,8 @@ TEST(WindowsFaults, ASaveThatFailsLeavesEveryFileAsItWas) {
        {FaultyCall::kClose, ENOSPC, 2},
        "could not be written: the disk is full (" + Text(ENOSPC) +
            "); the file was left as it was"},
-      {"move of the result to another drive",
-       {FaultyCall::kRename, EXDEV, 2},
+      {"the result cannot replace the file",
+       {FaultyCall::kExchange, EXDEV, 2},
        "could not be replaced (" + Text(EXDEV) + "); the file was left as it was"},
   };
   const std::string original = Join(CreatureLines(), "\r\n");
@@ -106,7 +112,7 @@ TEST(WindowsFaults, NoTemporaryFileInTheFolderStopsTheBackup) {
   const fs::path file = dir.Write("x.json", original);
   std::string message;
   {
-    ScopedFault fault({FaultyCall::kMakeTemp, EACCES, 1});
+    ScopedFault fault(InCopiedBackup(FaultyCall::kMakeTemp, EACCES));
     message = RunExpectingFileError(file);
   }
   EXPECT_EQ(message, BackupPath(file).string() + ": no file can be created in its folder " +
@@ -159,22 +165,34 @@ TEST(WindowsFaults, ShortWritesStillSaveEveryByte) {
   EXPECT_EQ(ReadBytes(file), ReadBytes(plain.path() / "x.json"));
 }
 
-TEST(WindowsFaults, ReadOnlyFilesAreNotReplaced) {
+TEST(WindowsFaults, AReadOnlyFileIsNotReplacedAndGetsNoBackup) {
   const std::string original = Join(CreatureLines());
-  for (const char* readOnly : {"x.json", "x.json_back"}) {
-    SCOPED_TRACE(readOnly);
+  TempDir dir;
+  const fs::path file = dir.Write("x.json", original);
+  const fs::path backup = dir.Write("x.json_back", "an older backup");
+  ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(RunExpectingFileError(file),
+            file.string() +
+                ": the file is read-only, so it was not replaced; make it writable and run again");
+  EXPECT_EQ(ReadBytes(file), original);
+  EXPECT_EQ(ReadBytes(backup), "an older backup");
+  EXPECT_NE(GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
+}
+
+TEST(WindowsFaults, AReadOnlyOldBackupIsReplaced) {
+  for (const bool linksRefused : {false, true}) {
+    SCOPED_TRACE(linksRefused ? "copied backup" : "linked backup");
+    const std::string original = Join(CreatureLines());
     TempDir dir;
     const fs::path file = dir.Write("x.json", original);
     const fs::path backup = dir.Write("x.json_back", "an older backup");
-    const fs::path locked = dir.path() / readOnly;
-    ASSERT_TRUE(SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY));
-    EXPECT_EQ(RunExpectingFileError(file),
-              locked.string() +
-                  ": the file is read-only, so it was not replaced; make it "
-                  "writable and run again");
-    EXPECT_EQ(ReadBytes(file), original);
-    EXPECT_EQ(ReadBytes(locked), locked == file ? original : "an older backup");
-    EXPECT_NE(GetFileAttributesW(locked.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    ASSERT_TRUE(SetFileAttributesW(backup.c_str(), FILE_ATTRIBUTE_READONLY));
+    {
+      ScopedFault fault({FaultyCall::kShortWrite, 0, 1, {}, {}, linksRefused});
+      EXPECT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+    }
+    EXPECT_EQ(ReadBytes(backup), original);
     EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
   }
 }
@@ -190,23 +208,50 @@ TEST(WindowsFaults, ASecondRunReplacesTheBackup) {
   EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
 }
 
-TEST(WindowsFaults, AnEditMadeWhileTheFileIsProcessedIsNeverOverwritten) {
+// While the run holds the file, another program cannot open it for writing.
+TEST(WindowsFaults, AnEditorCannotWriteTheFileWhileItIsProcessed) {
   TempDir dir;
   const std::string original = Join(CreatureLines());
   const fs::path file = dir.Write("x.json", original);
-  const std::string edited = original + "\n";
-  std::string message;
+  DWORD error = 0;
   {
-    ScopedFault fault(
-        {FaultyCall::kDuringFsync, 0, 2, {}, [&] { test::WriteBytes(file, edited); }});
-    message = RunExpectingFileError(file);
+    ScopedFault fault({FaultyCall::kDuringFsync, 0, 2, {}, [&] {
+                         const HANDLE editor =
+                             CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                         error = editor == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+                         if (editor != INVALID_HANDLE_VALUE) CloseHandle(editor);
+                       }});
+    EXPECT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
   }
-  EXPECT_EQ(message, file.string() +
-                         ": the file was changed by another program while it was being "
-                         "processed, so it was not replaced; run again to process its new text");
-  EXPECT_EQ(ReadBytes(file), edited);
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  EXPECT_NE(ReadBytes(file), original);
   EXPECT_EQ(ReadBytes(BackupPath(file)), original);
-  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
+}
+
+// An edit in the moment between the check and the replace, when the run has
+// let the file go: it goes to the file swapped out, and is put back.
+TEST(WindowsFaults, AnEditMadeJustBeforeTheReplaceIsPutBack) {
+  for (const bool linksRefused : {false, true}) {
+    SCOPED_TRACE(linksRefused ? "copied backup" : "linked backup");
+    TempDir dir;
+    const std::string original = Join(CreatureLines());
+    const fs::path file = dir.Write("x.json", original);
+    std::string edited = original;
+    edited[edited.find("100")] = '7';  // the same size
+    std::string message;
+    {
+      ScopedFault fault({FaultyCall::kBeforeExchange, 0, 2, {},
+                         [&] { test::WriteBytes(file, edited); }, linksRefused});
+      message = RunExpectingFileError(file);
+    }
+    EXPECT_EQ(message, file.string() +
+                           ": the file was changed by another program while it was being "
+                           "processed, so it was not replaced; run again to process its new "
+                           "text");
+    EXPECT_EQ(ReadBytes(file), edited);
+    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
+  }
 }
 
 TEST(WindowsFaults, AHardLinkedFileIsSplitFromItsOtherNameWithAWarning) {

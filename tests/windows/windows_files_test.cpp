@@ -10,6 +10,7 @@
 #include "files/text_file.h"
 #include "files/windows_api.h"
 #include "tests/support/read_file.h"
+#include "tests/support/write_file.h"
 
 namespace quilvex {
 namespace {
