@@ -1,32 +1,35 @@
-// The file layer's calls on Windows: the C run-time's descriptors over wide
-// paths, always in binary mode (text mode would turn LF into CRLF), with the
-// flush and the replacing rename done by the Win32 calls that do them.
-#include "files/file_calls_win32.h"
-
+// The file layer's operations on Windows: wide paths throughout, so that every
+// name the system can hold reaches the file unchanged, long ones through the
+// "\\?\" form. Windows has no calls relative to an open folder; a Folder is
+// its path there.
 #include <errno.h>
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
 
-#include <climits>
-#include <cwchar>
-#include <random>
+#include <array>
+#include <cwctype>
+#include <string>
 
+#include "files/file_calls.h"
+#include "files/owners.h"
 #include "files/windows_api.h"
+#include "text/text_errors.h"
 
 namespace quilvex {
 namespace {
 
+namespace fs = std::filesystem;
+
 // The errno of a failed Win32 call, for the messages the file layer builds.
-int ErrnoOf(DWORD error) {
+int ErrorOf(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
       return ENOENT;
     case ERROR_ACCESS_DENIED:
+      return EACCES;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-      return EACCES;
+      return kErrorInUse;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       return ENOSPC;
@@ -37,73 +40,290 @@ int ErrnoOf(DWORD error) {
     case ERROR_ALREADY_EXISTS:
     case ERROR_FILE_EXISTS:
       return EEXIST;
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_INVALID_FUNCTION:
+      return kErrorNotSupported;
     default:
       return EIO;
   }
 }
 
-int Failed() {
-  errno = ErrnoOf(GetLastError());
-  return -1;
-}
+int Failed() { return ErrorOf(GetLastError()); }
 
-int OpenFile(const wchar_t* path, int flags, int mode) {
-  return ::_wopen(path, flags | _O_BINARY | _O_NOINHERIT, mode);
-}
-
-ssize_t ReadSome(int fd, void* buffer, std::size_t count) {
-  return ::_read(fd, buffer, static_cast<unsigned>(count < INT_MAX ? count : INT_MAX));
-}
-
-ssize_t WriteSome(int fd, const void* buffer, std::size_t count) {
-  return ::_write(fd, buffer, static_cast<unsigned>(count < INT_MAX ? count : INT_MAX));
-}
-
-// As mkstemp: the six X at the end of pattern become letters of a name no file
-// has yet, and the file is created, open for reading and writing.
-int MakeTemp(wchar_t* pattern) {
-  const std::size_t length = std::wcslen(pattern);
-  if (length < 6 || std::wcscmp(pattern + length - 6, L"XXXXXX") != 0) {
-    errno = EINVAL;
-    return -1;
+// A path as the wide calls take it: "\\?\" before a long absolute one, so that
+// the 260-character limit of the old calls does not apply.
+std::wstring Long(const fs::path& path) {
+  std::wstring text = path.native();
+  if (text.size() < MAX_PATH - 12 || text.rfind(L"\\\\", 0) == 0 || !path.is_absolute()) {
+    return text;
   }
-  constexpr wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device seed;
-  std::minstd_rand next(seed());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    for (std::size_t i = length - 6; i < length; ++i) pattern[i] = kLetters[next() % 36];
-    const int fd = ::_wopen(pattern, _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                            _S_IREAD | _S_IWRITE);
-    if (fd >= 0 || errno != EEXIST) return fd;
+  for (wchar_t& c : text) {
+    if (c == L'/') c = L'\\';
   }
-  return -1;
+  return L"\\\\?\\" + text;
 }
+
+std::wstring Full(const Folder& folder, const Name& name) { return Long(folder.path / name); }
+
+// CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices, whatever
+// follows them after a dot or blanks.
+bool IsDeviceName(const Name& name) {
+  std::wstring stem = name.substr(0, name.find(L'.'));
+  while (!stem.empty() && (stem.back() == L' ' || stem.back() == L':')) stem.pop_back();
+  for (wchar_t& c : stem) c = static_cast<wchar_t>(std::towupper(c));
+  constexpr std::array<const wchar_t*, 4> kPlain = {L"CON", L"PRN", L"AUX", L"NUL"};
+  for (const wchar_t* device : kPlain) {
+    if (stem == device) return true;
+  }
+  return stem.size() == 4 && (stem.rfind(L"COM", 0) == 0 || stem.rfind(L"LPT", 0) == 0) &&
+         stem[3] >= L'1' && stem[3] <= L'9';
+}
+
+std::int64_t Ticks(const LARGE_INTEGER& time) { return time.QuadPart; }
+std::int64_t Ticks(const FILETIME& time) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                   time.dwLowDateTime);
+}
+
+// 100-nanosecond ticks since 1601 as nanoseconds since 1970.
+std::int64_t UnixNs(std::int64_t ticks) { return (ticks - 116444736000000000LL) * 100; }
+
+int OpenFolder(const fs::path& path, Handle* folder) {
+  *folder = kNoHandle;
+  const DWORD attributes = GetFileAttributesW(Long(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return Failed();
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0 : ENOTDIR;
+}
+
+// Others may read the file while it is open but not write it: an editor that
+// rewrites it waits until the run has replaced it. Renaming stays allowed, as
+// the backup's link and the replace need it; an editor that saves by rename is
+// seen by the check after the replace.
+int OpenRead(const Folder& folder, const Name& name, Handle* file) {
+  *file = kNoHandle;
+  if (IsDeviceName(name)) return kErrorDeviceName;
+  const std::wstring path = Full(folder, name);
+  const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    *file = handle;
+    return 0;
+  }
+  const DWORD error = GetLastError();
+  // Windows refuses to open a folder as a file with "access denied".
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return EISDIR;
+  }
+  return ErrorOf(error);
+}
+
+int Identify(Handle file, FileInfo* info) {
+  BY_HANDLE_FILE_INFORMATION details{};
+  FILE_BASIC_INFO basic{};
+  if (!GetFileInformationByHandle(file, &details) ||
+      !GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) {
+    return Failed();
+  }
+  info->identity.device = details.dwVolumeSerialNumber;
+  info->identity.fileId =
+      (static_cast<std::uint64_t>(details.nFileIndexHigh) << 32) | details.nFileIndexLow;
+  info->identity.size =
+      (static_cast<std::uint64_t>(details.nFileSizeHigh) << 32) | details.nFileSizeLow;
+  info->identity.modifiedNs = Ticks(basic.LastWriteTime) * 100;
+  info->identity.changedNs = Ticks(basic.ChangeTime) * 100;
+  const DWORD attributes = details.dwFileAttributes;
+  info->kind = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? FileKind::kLink
+               : (attributes & FILE_ATTRIBUTE_DIRECTORY)   ? FileKind::kFolder
+               : GetFileType(file) != FILE_TYPE_DISK       ? FileKind::kOther
+                                                           : FileKind::kRegular;
+  info->linkCount = details.nNumberOfLinks;
+  info->readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  return 0;
+}
+
+int IdentifyName(const Folder& folder, const Name& name, FileInfo* info) {
+  const HANDLE handle =
+      CreateFileW(Full(folder, name).c_str(), 0,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return Failed();
+  const int error = Identify(handle, info);
+  CloseHandle(handle);
+  return error;
+}
+
+int Read(Handle file, void* buffer, std::size_t count, std::size_t* got) {
+  DWORD read = 0;
+  const DWORD want = count < (1u << 30) ? static_cast<DWORD>(count) : (1u << 30);
+  if (!ReadFile(file, buffer, want, &read, nullptr)) return Failed();
+  *got = read;
+  return 0;
+}
+
+// Windows keeps a file's security apart: ReplaceFileW keeps it on the result.
+int ReadAttributes(Handle, Attributes* attributes) {
+  attributes->clear();
+  return 0;
+}
+
+int MayWrite(const Folder&, const Name&) { return 0; }
+
+int CreateUnnamed(const Folder&, Handle* file) {
+  *file = kNoHandle;
+  return kErrorNotSupported;
+}
+
+int NameUnnamed(Handle, const Folder&, const Name&) { return kErrorNotSupported; }
+
+int CreateNew(const Folder& folder, const Name& name, Handle* file) {
+  *file = kNoHandle;
+  const HANDLE handle = CreateFileW(Full(folder, name).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return Failed();
+  *file = handle;
+  return 0;
+}
+
+int Write(Handle file, const void* buffer, std::size_t count, std::size_t* written) {
+  DWORD wrote = 0;
+  const DWORD want = count < (1u << 30) ? static_cast<DWORD>(count) : (1u << 30);
+  if (!WriteFile(file, buffer, want, &wrote, nullptr)) return Failed();
+  *written = wrote;
+  return 0;
+}
+
+int SetOwner(Handle, std::uint32_t, std::uint32_t) { return 0; }
+int SetMode(Handle, std::uint32_t) { return 0; }
+int SetAttribute(Handle, const std::string&, const std::string&) { return 0; }
 
 // FlushFileBuffers writes the file's data and its size to the disk.
-int Flush(int fd) {
-  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
-  if (handle == INVALID_HANDLE_VALUE) {
-    errno = EBADF;
-    return -1;
-  }
-  return FlushFileBuffers(handle) ? 0 : Failed();
+int Flush(Handle file) { return FlushFileBuffers(file) ? 0 : Failed(); }
+
+int Close(Handle file) { return CloseHandle(file) ? 0 : Failed(); }
+
+// NTFS links; FAT and many network shares have none, and the backup is a copy.
+int Link(const Folder& fromFolder, const Name& from, const Folder& to, const Name& name) {
+  if (CreateHardLinkW(Full(to, name).c_str(), Full(fromFolder, from).c_str(), nullptr)) return 0;
+  const int error = Failed();
+  return error == EEXIST || error == ENOSPC ? error : kErrorNotSupported;
 }
 
-// The C library's rename refuses an existing target; this one replaces it, and
-// returns only once the move is on the disk.
-int Replace(const wchar_t* from, const wchar_t* to) {
-  return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : Failed();
+// Clears the read-only attribute of an old file that a rename is to replace.
+void Unlock(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  }
+}
+
+// ReplaceFileW keeps the replaced file's security, attributes and streams on
+// its replacement, and moves the replaced file to a name of ours, which then
+// takes the temporary file's name.
+int Exchange(const Folder& folder, const Name& temp, const Name& target) {
+  const std::wstring from = Full(folder, temp);
+  const std::wstring swapped = from + L"~";
+  if (!ReplaceFileW(Full(folder, target).c_str(), from.c_str(), swapped.c_str(), 0, nullptr,
+                    nullptr)) {
+    return Failed();
+  }
+  return MoveFileExW(swapped.c_str(), from.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : Failed();
+}
+
+// Replaces the target and returns only once the move is on the disk.
+int Rename(const Folder& folder, const Name& from, const Name& to) {
+  const std::wstring target = Full(folder, to);
+  Unlock(target);
+  return MoveFileExW(Full(folder, from).c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+             ? 0
+             : Failed();
+}
+
+int Remove(const Folder& folder, const Name& name) {
+  const std::wstring path = Full(folder, name);
+  Unlock(path);
+  return DeleteFileW(path.c_str()) ? 0 : Failed();
+}
+
+// Windows has no flush of a folder: the moves were written through instead.
+int FlushFolder(const Folder&) { return 0; }
+
+int ListFolder(const Folder& folder, std::vector<std::pair<Name, std::int64_t>>* names) {
+  names->clear();
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(Long(folder.path / L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return Failed();
+  do {
+    names->emplace_back(found.cFileName, UnixNs(Ticks(found.ftLastWriteTime)));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return 0;
+}
+
+std::string LinkFailure(DWORD error) {
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+    return "its link cannot be followed: the file it points to does not exist";
+  }
+  return "its link cannot be followed (Windows error " + std::to_string(error) + ")";
 }
 
 }  // namespace
 
 FileCalls SystemFileCalls() {
-  return FileCalls{&OpenFile, &ReadSome, &MakeTemp, &WriteSome, &Flush, &::_close, &Replace};
+  return FileCalls{&OpenFolder, &OpenRead,     &Identify,   &IdentifyName,  &Read,
+                   &ReadAttributes, &MayWrite, &CreateUnnamed, &NameUnnamed, &CreateNew,
+                   &Write,      &SetOwner,     &SetMode,    &SetAttribute,  &Flush,
+                   &Close,      &Link,         &Exchange,   &Rename,        &Remove,
+                   &FlushFolder, &ListFolder};
 }
 
 FileCalls& CurrentFileCalls() {
   static FileCalls calls = SystemFileCalls();
   return calls;
+}
+
+// Windows gives a file's owner no part in a rewrite: ReplaceFileW keeps it.
+std::optional<std::string> OwnerRefusal(const FileInfo&, const Folder&, const std::string&) {
+  return std::nullopt;
+}
+
+std::string OwnersText(std::uint32_t owner, std::uint32_t group) {
+  return std::to_string(owner) + ":" + std::to_string(group);
+}
+
+// The file that really holds the bytes of a symbolic link: saving over the link
+// itself would turn it into a plain file and leave its target stale. The
+// "\\?\" form the system gives is kept only where the path needs it.
+fs::path FinalTarget(const fs::path& path) {
+  const std::wstring asked = Long(path);
+  const DWORD attributes = GetFileAttributesW(asked.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return path;  // a new file
+  // Asked of every file, since wine shows a link to a host file as a plain one;
+  // only for a link is a failure to find the target an error.
+  const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  const HANDLE handle =
+      CreateFileW(asked.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    if (!link) return path;
+    throw FileError(path, LinkFailure(GetLastError()));
+  }
+  std::wstring final(32768, L'\0');  // room for the longest path Windows has
+  const DWORD length =
+      GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()),
+                                FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  const DWORD error = GetLastError();
+  CloseHandle(handle);
+  if (length == 0 || length >= final.size()) {
+    if (!link) return path;
+    throw FileError(path, LinkFailure(error));
+  }
+  final.resize(length);
+  const bool keepPrefix = path.native().rfind(L"\\\\?\\", 0) == 0 || final.size() >= MAX_PATH;
+  if (!keepPrefix && final.rfind(L"\\\\?\\UNC\\", 0) == 0) return fs::path(L"\\\\" + final.substr(8));
+  if (!keepPrefix && final.rfind(L"\\\\?\\", 0) == 0) return fs::path(final.substr(4));
+  return fs::path(final);
 }
 
 }  // namespace quilvex

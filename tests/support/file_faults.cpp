@@ -103,7 +103,8 @@ int CreateNew(const Folder& folder, const Name& name, Handle* file) {
   State& s = Current();
   BeginSave();
   if (InSave(FaultyCall::kMakeTemp)) return s.fault.error;
-  return Created(s.system.createNew(folder, name, file), *file);
+  const int error = s.system.createNew(folder, name, file);
+  return Created(error, *file);
 }
 
 int NameUnnamed(Handle file, const Folder& folder, const Name& name) {

@@ -76,9 +76,10 @@ TEST(WindowsFiles, AFolderIsNamedAsAFolder) {
   fs::create_directory(folder);
   EXPECT_EQ(FileErrorOf([&] { ReadFileBytes(folder); }),
             folder.string() + ": this is a folder, not a creature file");
-  EXPECT_EQ(FileErrorOf([&] { WriteFileAtomically(folder, "b"); }),
+  LoadedFile other = LoadFile(dir.Write("y.json", "b"));
+  EXPECT_EQ(FileErrorOf([&] { WriteBackup(other, folder, other.bytes, false); }),
             folder.string() + ": a folder stands where the file should be written");
-  EXPECT_EQ(Entries(dir.path()).size(), 1u);
+  EXPECT_EQ(Entries(dir.path()).size(), 2u);
 }
 
 TEST(WindowsFiles, AMissingFileSaysSo) {
