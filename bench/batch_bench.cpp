@@ -1,7 +1,9 @@
-// The batch through the command-line program against the least any crash-safe
-// tool must do with the same files: read each file once, then save it twice
-// (its backup and itself), each save written to a temporary file, fsynced,
-// renamed into place and made durable with an fsync of the folder.
+// The batch through the command-line program against a durable floor: read
+// each file once, then save it twice (its backup and itself), each save written
+// to a temporary file, fsynced, renamed into place and made durable with an
+// fsync of the folder. The CLI does less: its backup is a hard link of the
+// untouched original, so only the result is written. Goal: a median ratio of
+// at most 0.6 over 5 rounds of 10,000 files.
 //
 //   batch_bench [ROUNDS [FILES]]        generated creature files (5 rounds of 10000)
 //   batch_bench --corpus DIR [ROUNDS]   the single-creature files of DIR/MANIFEST.tsv
