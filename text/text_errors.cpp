@@ -27,12 +27,20 @@ std::string ShownPath(const std::filesystem::path& path) {
 #endif
   if (bytes.empty()) return "''";
   std::string shown;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (IsControl(byte)) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    // U+0080 to U+009F, the C1 controls, are two bytes in UTF-8; a terminal
+    // acts on them as on the C0 ones.
+    const bool c1 = byte == 0xC2 && i + 1 < bytes.size() &&
+                    static_cast<unsigned char>(bytes[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(bytes[i + 1]) <= 0x9F;
+    if (c1) {
+      AppendHex(shown, byte);
+      AppendHex(shown, static_cast<unsigned char>(bytes[++i]));
+    } else if (IsControl(byte)) {
       AppendHex(shown, byte);
     } else {
-      shown += c;
+      shown += bytes[i];
     }
   }
   return shown;

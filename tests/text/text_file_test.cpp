@@ -91,6 +91,17 @@ TEST(TextFile, ReadErrorsSayWhatIsWrong) {
                        dir.path().string() + ": this is a folder, not a creature file");
 }
 
+// A C1 control (here U+009B, which terminals take as the start of a command)
+// is shown escaped, as a line break or a tab is.
+TEST(TextFile, ControlCharactersInANameAreShownEscaped) {
+  TempDir dir;
+  const fs::path file = dir.path() / "a\xC2\x9B" "2Jb\n.json";
+  EXPECT_THROW_MESSAGE(ReadFileBytes(file), FileError,
+                       dir.path().string() +
+                           "/a\\xC2\\x9B2Jb\\x0A.json: the file does not exist (was it moved or "
+                           "deleted after it was selected?)");
+}
+
 TEST(TextFile, LoadAndSaveKeepEveryByte) {
   TempDir dir;
   const char raw[] = "\xEF\xBB\xBF{\r\n\t\"a\" : 1\r}\n\0\xff";
