@@ -19,7 +19,7 @@ bool IsPatch(const Member& member) { return member.key.find(':') != std::string:
 
 std::string Shown(const Member& member) { return ShownInMessage(member.key); }
 
-std::string PatchNames(const std::vector<Member>& members) {
+std::string PatchNames(const MemberList& members) {
   std::string names;
   for (std::size_t i = 0; i < members.size() && i < kNamesListed; ++i) {
     if (i > 0) names += ", ";
@@ -40,7 +40,7 @@ bool OnlyPatches(const MemberScan& scan) {
 // The "hitPoints" lines of each member, lines counted from 1. Both lists are in
 // the text's order, so one pass over them does; a line that members share
 // counts for each of them.
-std::vector<std::vector<std::size_t>> HitPointsOfMembers(const std::vector<Member>& members,
+std::vector<std::vector<std::size_t>> HitPointsOfMembers(const MemberList& members,
                                                          const std::vector<std::size_t>& lines) {
   std::vector<std::vector<std::size_t>> found(members.size());
   std::size_t m = 0;
@@ -59,7 +59,7 @@ std::vector<std::vector<std::size_t>> HitPointsOfMembers(const std::vector<Membe
 std::optional<std::string> WhyNotApart(const MemberScan& scan,
                                        const std::vector<std::vector<std::size_t>>& hitPoints) {
   if (!scan.fault.empty()) return scan.fault;
-  const std::vector<Member>& members = scan.members;
+  const MemberList& members = scan.members;
   for (std::size_t m = 1; m < members.size(); ++m) {
     if (members[m].firstLine > members[m - 1].lastLine) continue;
     const auto creature = [&](std::size_t i) {
@@ -112,9 +112,9 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
   }
 
   RunResult result;
-  std::vector<std::pair<const Member*, CreatureText>> done;
+  std::vector<std::pair<std::size_t, CreatureText>> done;  // by first line
   for (std::size_t m = 0; m < scan.members.size(); ++m) {
-    const Member& member = scan.members[m];
+    const Member member = scan.members[m];
     if (IsPatch(member) || hitPoints[m].empty()) continue;
     CreatureText part = LinesOf(text, member);
     RunResult one;
@@ -130,7 +130,7 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
     one.changes.textChanged = Differs(text, member.firstLine, part);
     result.changes.textChanged = result.changes.textChanged || one.changes.textChanged;
     result.creatures.push_back({Shown(member), std::move(one.changes)});
-    done.emplace_back(&member, std::move(part));
+    done.emplace_back(member.firstLine, std::move(part));
   }
   if (done.empty()) {
     return RefusedWith(
@@ -139,10 +139,10 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
         RefusalKind::kSeveralCreatures);
   }
   // Only a file whose every creature was run takes their new lines.
-  for (const auto& [member, part] : done) {
+  for (const auto& [firstLine, part] : done) {
     for (std::size_t i = 0; i < LineCount(part); ++i) {
-      if (LineAt(part, i) != LineAt(text, member->firstLine + i)) {
-        ReplaceLine(text, member->firstLine + i, std::string(LineAt(part, i)));
+      if (LineAt(part, i) != LineAt(text, firstLine + i)) {
+        ReplaceLine(text, firstLine + i, std::string(LineAt(part, i)));
       }
     }
   }
