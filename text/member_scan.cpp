@@ -201,13 +201,6 @@ void MemberList::Clear() {
   keys_ = {};
 }
 
-Member MemberList::operator[](std::size_t i) const {
-  const Packed& packed = packed_[i];
-  const std::size_t keyEnd = i + 1 < packed_.size() ? packed_[i + 1].keyStart : keys_.size();
-  return Member{keys_.substr(packed.keyStart, keyEnd - packed.keyStart), packed.firstLine,
-                packed.lastLine};
-}
-
 MemberScan ScanMembers(const CreatureText& text) {
   MemberScan scan;
   if (LineBytes(text) >= kMaxScannedBytes) {

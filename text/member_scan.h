@@ -54,7 +54,13 @@ class MemberList {
 
   std::size_t size() const { return packed_.size(); }
   bool empty() const { return packed_.empty(); }
-  Member operator[](std::size_t i) const;
+  // The member lists of millions are walked several times: kept inline.
+  Member operator[](std::size_t i) const {
+    const Packed& packed = packed_[i];
+    const std::size_t keyEnd = i + 1 < packed_.size() ? packed_[i + 1].keyStart : keys_.size();
+    return Member{keys_.substr(packed.keyStart, keyEnd - packed.keyStart), packed.firstLine,
+                  packed.lastLine};
+  }
   Member back() const { return (*this)[size() - 1]; }
   Iterator begin() const { return Iterator(this, 0); }
   Iterator end() const { return Iterator(this, size()); }
