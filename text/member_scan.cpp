@@ -190,14 +190,17 @@ std::size_t LineBytes(const CreatureText& text) {
 }  // namespace
 
 void MemberList::Add(const Member& member) {
-  packed_.push_back({static_cast<std::uint32_t>(keys_.size()),
-                     static_cast<std::uint32_t>(member.firstLine),
-                     static_cast<std::uint32_t>(member.lastLine)});
+  if ((size_ & (kBlockSize - 1)) == 0) blocks_.emplace_back().reserve(kBlockSize);
+  blocks_.back().push_back({static_cast<std::uint32_t>(keys_.size()),
+                            static_cast<std::uint32_t>(member.firstLine),
+                            static_cast<std::uint32_t>(member.lastLine)});
+  ++size_;
   keys_ += member.key;
 }
 
 void MemberList::Clear() {
-  packed_ = {};
+  blocks_ = {};
+  size_ = 0;
   keys_ = {};
 }
 

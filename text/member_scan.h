@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
+#include <vector>
 
 #include "text/creature_text.h"
 
@@ -52,12 +52,12 @@ class MemberList {
   void Add(const Member& member);
   void Clear();
 
-  std::size_t size() const { return packed_.size(); }
-  bool empty() const { return packed_.empty(); }
-  // The member lists of millions are walked several times: kept inline.
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  // The run walks lists of millions several times: kept inline.
   Member operator[](std::size_t i) const {
-    const Packed& packed = packed_[i];
-    const std::size_t keyEnd = i + 1 < packed_.size() ? packed_[i + 1].keyStart : keys_.size();
+    const Packed& packed = At(i);
+    const std::size_t keyEnd = i + 1 < size_ ? At(i + 1).keyStart : keys_.size();
     return Member{keys_.substr(packed.keyStart, keyEnd - packed.keyStart), packed.firstLine,
                   packed.lastLine};
   }
@@ -71,7 +71,12 @@ class MemberList {
     std::uint32_t firstLine;
     std::uint32_t lastLine;
   };
-  std::deque<Packed> packed_;
+  static constexpr std::size_t kBlockBits = 12;  // 4,096 members a block
+  static constexpr std::size_t kBlockSize = std::size_t{1} << kBlockBits;
+  const Packed& At(std::size_t i) const { return blocks_[i >> kBlockBits][i & (kBlockSize - 1)]; }
+
+  std::vector<std::vector<Packed>> blocks_;  // each reserved whole, never grown
+  std::size_t size_ = 0;
   std::string keys_;  // the keys' bytes, one after another
 };
 
