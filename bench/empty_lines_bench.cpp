@@ -1,10 +1,12 @@
 // How much time and memory a run takes on a file of 32 MB of empty lines, the
-// worst case for a text held as lines. Goal: under a second, and a peak memory
+// worst case for a text held as lines, and on 32 MB of the shortest members an
+// object can hold, the worst case for a text looked through member by member. Goal: under a second, and a peak memory
 // under 4 times the file's size. Each figure is also given against a floor
 // measured in the same run: for time, reading the file and writing one flushed
 // copy of it (what the backup alone costs); for memory, the file's size.
 //   build/release/bench/empty_lines_bench
 // Exits 1 when a goal is missed.
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "engine/file_run.h"
 #include "tests/support/large_creatures.h"
@@ -47,6 +50,20 @@ struct Measure {
   std::size_t peakGrowth = 0;  // bytes the peak memory grew by
 };
 
+// Starts the peak anew at the memory in use now: a child inherits the peak of
+// its parent, which built every case's bytes, and the memory the parent freed
+// but kept, which the run would take without its growing the peak.
+void ResetPeak() {
+  ::malloc_trim(0);
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  if (!clear) {
+    std::fprintf(stderr, "the peak memory cannot be reset (/proc/self/clear_refs)\n");
+    ::_exit(2);
+  }
+}
+
 // Runs `work` in a child process, so that its peak memory is its own.
 template <typename Work>
 Measure InChild(Work work) {
@@ -56,6 +73,7 @@ Measure InChild(Work work) {
   if (pid == 0) {
     ::close(pipeEnds[0]);
     Measure m;
+    ResetPeak();
     const std::size_t before = PeakBytes();
     const auto start = Clock::now();
     work();
@@ -77,6 +95,22 @@ Measure InChild(Work work) {
   return m;
 }
 
+// One object of `"":0,` members up to size bytes, each on a line of its own or
+// all on one line, after the members given: millions of members, none of them
+// a creature, the shortest an object can hold.
+std::string ShortestMembers(std::size_t size, const std::string& first, bool oneLine) {
+  const std::string_view member = oneLine ? "\"\":0," : "\"\":0,\n";
+  std::string bytes = "{\n" + first;
+  while (bytes.size() + member.size() + 3 <= size) bytes += member;
+  bytes += "\n}\n";
+  return bytes;
+}
+
+// The creature as a member keyed key, on lines of its own.
+std::string AsMember(const std::string& key, const std::string& creature) {
+  return "\"" + key + "\" : " + creature.substr(0, creature.size() - 1) + ",\n";
+}
+
 void Write(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -95,6 +129,11 @@ int main() {
       {"32 MB of empty lines (refused: no figures)", std::string(kSize, '\n')},
       {"a creature, then empty lines up to 32 MB (processed and saved)",
        creature + std::string(kSize - creature.size(), '\n')},
+      {"32 MB of \"\":0, lines, a member each (refused: no figures)",
+       ShortestMembers(kSize, "", false)},
+      {"32 MB of \"\":0, on one line (refused: no figures)", ShortestMembers(kSize, "", true)},
+      {"two creatures, then \"\":0, lines up to 32 MB (processed and saved)",
+       ShortestMembers(kSize, AsMember("a", creature) + AsMember("b", creature), false)},
   };
   bool met = true;
   for (const Case& c : cases) {

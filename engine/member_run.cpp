@@ -1,5 +1,6 @@
 #include "engine/member_run.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,7 +20,7 @@ bool IsPatch(const Member& member) { return member.key.find(':') != std::string:
 
 std::string Shown(const Member& member) { return ShownInMessage(member.key); }
 
-std::string PatchNames(const std::vector<Member>& members) {
+std::string PatchNames(const MemberList& members) {
   std::string names;
   for (std::size_t i = 0; i < members.size() && i < kNamesListed; ++i) {
     if (i > 0) names += ", ";
@@ -37,12 +38,16 @@ bool OnlyPatches(const MemberScan& scan) {
   return true;
 }
 
+// The "hitPoints" lines of the members that hold any, by the member's index;
+// only those are kept, as a text may hold millions of other members.
+using MemberHitPoints = std::map<std::size_t, std::vector<std::size_t>>;
+
 // The "hitPoints" lines of each member, lines counted from 1. Both lists are in
 // the text's order, so one pass over them does; a line that members share
 // counts for each of them.
-std::vector<std::vector<std::size_t>> HitPointsOfMembers(const std::vector<Member>& members,
-                                                         const std::vector<std::size_t>& lines) {
-  std::vector<std::vector<std::size_t>> found(members.size());
+MemberHitPoints HitPointsOfMembers(const MemberList& members,
+                                   const std::vector<std::size_t>& lines) {
+  MemberHitPoints found;
   std::size_t m = 0;
   for (const std::size_t line : lines) {
     while (m < members.size() && members[m].lastLine < line) ++m;
@@ -57,21 +62,21 @@ std::vector<std::vector<std::size_t>> HitPointsOfMembers(const std::vector<Membe
 // stand only blanks, comments, braces and commas, so every "hitPoints" line
 // lies in one.
 std::optional<std::string> WhyNotApart(const MemberScan& scan,
-                                       const std::vector<std::vector<std::size_t>>& hitPoints) {
+                                       const MemberHitPoints& hitPoints) {
   if (!scan.fault.empty()) return scan.fault;
-  const std::vector<Member>& members = scan.members;
+  const MemberList& members = scan.members;
   for (std::size_t m = 1; m < members.size(); ++m) {
     if (members[m].firstLine > members[m - 1].lastLine) continue;
     const auto creature = [&](std::size_t i) {
-      return !IsPatch(members[i]) && !hitPoints[i].empty();
+      return !IsPatch(members[i]) && hitPoints.contains(i);
     };
     return std::string(creature(m - 1) && creature(m) ? "two creatures" : "two members") +
            " share line " + std::to_string(members[m].firstLine + 1);
   }
-  for (std::size_t m = 0; m < members.size(); ++m) {
-    if (hitPoints[m].size() < 2) continue;
+  for (const auto& [m, lines] : hitPoints) {
+    if (lines.size() < 2) continue;
     return "\"" + Shown(members[m]) + "\" holds two \"hitPoints\" lines, " +
-           std::to_string(hitPoints[m][0]) + " and " + std::to_string(hitPoints[m][1]);
+           std::to_string(lines[0]) + " and " + std::to_string(lines[1]);
   }
   return std::nullopt;
 }
@@ -102,7 +107,7 @@ bool Differs(const CreatureText& text, std::size_t first, const CreatureText& pa
 
 RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan) {
   const std::vector<std::size_t> lines = HitPointsLines(text);
-  const std::vector<std::vector<std::size_t>> hitPoints = HitPointsOfMembers(scan.members, lines);
+  const MemberHitPoints hitPoints = HitPointsOfMembers(scan.members, lines);
   if (const auto why = WhyNotApart(scan, hitPoints)) {
     return RefusedWith("the file holds more than one creature (\"hitPoints\" stands on lines " +
                            std::to_string(lines[0] + 1) + " and " + std::to_string(lines[1] + 1) +
@@ -112,10 +117,10 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
   }
 
   RunResult result;
-  std::vector<std::pair<const Member*, CreatureText>> done;
+  std::vector<std::pair<std::size_t, CreatureText>> done;  // by first line
   for (std::size_t m = 0; m < scan.members.size(); ++m) {
-    const Member& member = scan.members[m];
-    if (IsPatch(member) || hitPoints[m].empty()) continue;
+    const Member member = scan.members[m];
+    if (IsPatch(member) || !hitPoints.contains(m)) continue;
     CreatureText part = LinesOf(text, member);
     RunResult one;
     try {
@@ -130,7 +135,7 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
     one.changes.textChanged = Differs(text, member.firstLine, part);
     result.changes.textChanged = result.changes.textChanged || one.changes.textChanged;
     result.creatures.push_back({Shown(member), std::move(one.changes)});
-    done.emplace_back(&member, std::move(part));
+    done.emplace_back(member.firstLine, std::move(part));
   }
   if (done.empty()) {
     return RefusedWith(
@@ -139,10 +144,10 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
         RefusalKind::kSeveralCreatures);
   }
   // Only a file whose every creature was run takes their new lines.
-  for (const auto& [member, part] : done) {
+  for (const auto& [firstLine, part] : done) {
     for (std::size_t i = 0; i < LineCount(part); ++i) {
-      if (LineAt(part, i) != LineAt(text, member->firstLine + i)) {
-        ReplaceLine(text, member->firstLine + i, std::string(LineAt(part, i)));
+      if (LineAt(part, i) != LineAt(text, firstLine + i)) {
+        ReplaceLine(text, firstLine + i, std::string(LineAt(part, i)));
       }
     }
   }

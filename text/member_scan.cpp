@@ -135,7 +135,7 @@ Fault ReadValue(Cursor& at) {
   return std::nullopt;
 }
 
-Fault ReadMember(Cursor& at, std::vector<Member>& members) {
+Fault ReadMember(Cursor& at, MemberList& members) {
   Member member;
   member.firstLine = at.line();
   if (Fault fault = ReadString(at, &member.key)) return fault;
@@ -149,11 +149,11 @@ Fault ReadMember(Cursor& at, std::vector<Member>& members) {
   if (at.AtEnd()) return "the text ends where the value of " + Named(member.key) + " was expected";
   if (Fault fault = ReadValue(at)) return fault;
   member.lastLine = at.line();
-  members.push_back(std::move(member));
+  members.Add(member);
   return std::nullopt;
 }
 
-Fault ReadObject(Cursor& at, std::vector<Member>& members) {
+Fault ReadObject(Cursor& at, MemberList& members) {
   if (!at.AtEnd() && at.StartsByteOrderMark()) at.Skip(kByteOrderMark.size());
   at.SkipSpace();
   if (at.AtEnd()) return "the text holds no JSON object";
@@ -180,13 +180,39 @@ Fault ReadObject(Cursor& at, std::vector<Member>& members) {
   return std::nullopt;
 }
 
+// The bytes of all lines: a bound on any line's index and on all keys' bytes.
+std::size_t LineBytes(const CreatureText& text) {
+  std::size_t bytes = text.bytes.size();
+  for (const auto& [index, line] : text.replaced) bytes += line.size();
+  return bytes;
+}
+
 }  // namespace
+
+void MemberList::Add(const Member& member) {
+  if ((size_ & (kBlockSize - 1)) == 0) blocks_.emplace_back().reserve(kBlockSize);
+  blocks_.back().push_back({static_cast<std::uint32_t>(keys_.size()),
+                            static_cast<std::uint32_t>(member.firstLine),
+                            static_cast<std::uint32_t>(member.lastLine)});
+  ++size_;
+  keys_ += member.key;
+}
+
+void MemberList::Clear() {
+  blocks_ = {};
+  size_ = 0;
+  keys_ = {};
+}
 
 MemberScan ScanMembers(const CreatureText& text) {
   MemberScan scan;
+  if (LineBytes(text) >= kMaxScannedBytes) {
+    scan.fault = "the text is too large to be looked through for its members";
+    return scan;
+  }
   Cursor at(text);
   if (Fault fault = ReadObject(at, scan.members)) {
-    scan.members.clear();
+    scan.members.Clear();
     scan.fault = std::move(*fault);
   }
   return scan;

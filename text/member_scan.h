@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,74 @@ struct Member {
   std::size_t lastLine;   // index of the line where the value ends
 };
 
+// The members of a text, packed: 32 MB of `"":0,` lines hold five million of
+// them, and a string and two offsets apiece would take twelve times the text.
+// Each costs its key's bytes and three 32-bit numbers, kept in blocks so that
+// growing never copies them all; a member is made whole when asked for.
+class MemberList {
+ public:
+  class Iterator {
+   public:
+    using value_type = Member;
+    using difference_type = std::ptrdiff_t;
+    Iterator() = default;
+    Iterator(const MemberList* list, std::size_t index) : list_(list), index_(index) {}
+    Member operator*() const { return (*list_)[index_]; }
+    Iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++index_;
+      return before;
+    }
+    bool operator==(const Iterator&) const = default;
+
+   private:
+    const MemberList* list_ = nullptr;
+    std::size_t index_ = 0;
+  };
+
+  // Adds a member after the others; its lines and the keys' bytes so far must
+  // each stay below 2^32, as they do in any text below kMaxScannedBytes.
+  void Add(const Member& member);
+  void Clear();
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  // The run walks lists of millions several times: kept inline.
+  Member operator[](std::size_t i) const {
+    const Packed& packed = At(i);
+    const std::size_t keyEnd = i + 1 < size_ ? At(i + 1).keyStart : keys_.size();
+    return Member{keys_.substr(packed.keyStart, keyEnd - packed.keyStart), packed.firstLine,
+                  packed.lastLine};
+  }
+  Member back() const { return (*this)[size() - 1]; }
+  Iterator begin() const { return Iterator(this, 0); }
+  Iterator end() const { return Iterator(this, size()); }
+
+ private:
+  struct Packed {
+    std::uint32_t keyStart;  // where the key's bytes begin in keys_
+    std::uint32_t firstLine;
+    std::uint32_t lastLine;
+  };
+  static constexpr std::size_t kBlockBits = 12;  // 4,096 members a block
+  static constexpr std::size_t kBlockSize = std::size_t{1} << kBlockBits;
+  const Packed& At(std::size_t i) const { return blocks_[i >> kBlockBits][i & (kBlockSize - 1)]; }
+
+  std::vector<std::vector<Packed>> blocks_;  // each reserved whole, never grown
+  std::size_t size_ = 0;
+  std::string keys_;  // the keys' bytes, one after another
+};
+
+// Larger texts are not looked through: their lines and keys would not fit the
+// packed members. Files are read only up to 32 MB.
+inline constexpr std::size_t kMaxScannedBytes = 0xFFFFFFFFu;
+
 struct MemberScan {
-  std::vector<Member> members;  // in the order of the text; empty when fault is set
+  MemberList members;  // in the order of the text; empty when fault is set
   std::string fault;  // why the text is not one object, e.g. "line 9: text after the object"
 };
 

@@ -84,6 +84,35 @@ TEST(ScanMembers, ReadsLinesWithAnyBreak) {
   EXPECT_EQ(ShowMembers(scan), "a 2-2, b 3-3");
 }
 
+// Members are kept packed, each key's bytes after the one before: keys of any
+// length side by side, empty ones and one holding a NUL byte among them, come
+// back whole, in order and by index.
+TEST(ScanMembers, GivesBackEachKeyWhateverItsLength) {
+  const std::string longKey(300, 'k');
+  const std::string withNul("x\0y", 3);
+  const MemberScan scan = ScanMembers(Lines({"{", "\"\" : 1, \"a\" : 2,", "\"\" : {", "},",
+                                             "\"" + longKey + "\" : 4,", "\"" + withNul + "\" : 5,",
+                                             "\"\" : 6", "}"}));
+  EXPECT_EQ(scan.fault, "");
+  const std::vector<std::string> expected = {" 2-2", "a 2-2", " 3-4", longKey + " 5-5",
+                                             withNul + " 6-6", " 7-7"};
+  std::vector<std::string> inOrder;
+  for (const Member& member : scan.members) {
+    inOrder.push_back(member.key + " " + std::to_string(member.firstLine + 1) + "-" +
+                      std::to_string(member.lastLine + 1));
+  }
+  EXPECT_EQ(inOrder, expected);
+  ASSERT_EQ(scan.members.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Member member = scan.members[i];
+    EXPECT_EQ(member.key + " " + std::to_string(member.firstLine + 1) + "-" +
+                  std::to_string(member.lastLine + 1),
+              expected[i])
+        << " member " << i;
+  }
+  EXPECT_EQ(scan.members.back().key, "");
+}
+
 struct FaultCase {
   std::vector<std::string> lines;
   const char* fault;

@@ -1,0 +1,288 @@
+#!/bin/bash
+# Power-loss simulation: the command line runs on real creature files on an ext4
+# image attached to a loop device, is killed (SIGKILL) at a random moment, and
+# the image is copied as it stands: what had reached the device, the state a
+# power loss would leave. The copy is checked (e2fsck replays its journal) and
+# mounted read-only, and every file must be its old text or its new one, every
+# backup absent (where there was none), the previous backup or the old text, the
+# other name of a hard-linked file its old text, and nothing else may stand
+# beside them but our own temporary files (noted; a later run removes them).
+#
+# Half the rounds may make hard links (ext4 allows them, so the backup may be
+# a link of the original); in the other half the kernel refuses links as a FAT
+# file system does (scripts/refuse-links.c): this kernel has no FAT driver,
+# and the FAT of FUSE (fusefat) cannot set permission bits, which every save
+# does. The file system below stays ext4, so the power-loss behaviour is ext4's.
+#
+#   scripts/power-loss.sh [--rounds N] [--seed S] [--cli PATH]
+# N rounds of each kind (50), S the seed of every random choice (printed), PATH
+# the command line to test (build/release/cli/quilvex-balancer-cli). The choices
+# (files, order, moment of the kill) repeat with the seed; where in the run that
+# moment falls depends on the machine's speed.
+# Needs root; where loop devices cannot be attached, says so and exits 0.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$PWD
+
+rounds=50
+seed=$(( $(od -An -N2 -tu2 /dev/urandom) ))
+cli=$repo/build/release/cli/quilvex-balancer-cli
+usage="usage: $0 [--rounds N] [--seed S] [--cli PATH]"
+while (($#)); do
+  case $1 in
+    --rounds) rounds=${2:?$usage}; shift 2 ;;
+    --seed) seed=${2:?$usage}; shift 2 ;;
+    --cli) cli=${2:?$usage}; shift 2 ;;
+    *) echo "$usage" >&2; exit 64 ;;
+  esac
+done
+[[ $rounds =~ ^[0-9]+$ && $seed =~ ^[0-9]+$ ]] || { echo "$usage" >&2; exit 64; }
+cli=$(readlink -f "$cli")
+[[ -x $cli ]] || { echo "power-loss: no command line at $cli (scripts/test.sh builds it)" >&2; exit 1; }
+
+corpus=$(cd "$repo/../shared/corpus" 2>/dev/null && pwd) || {
+  echo "power-loss: simulation skipped: no creature files at ../shared/corpus"
+  exit 0
+}
+
+skip() {
+  echo "power-loss: simulation skipped: $*"
+  exit 0
+}
+[[ $(id -u) -eq 0 ]] || skip "attaching loop devices needs root (running as uid $(id -u))"
+bash scripts/install-packages.sh e2fsprogs mount diffutils gcc libc6-dev
+
+work=$repo/build/power-loss
+mounts=()  # mounted folders, latest last
+loops=()   # attached loop devices
+cleanup() {
+  local i
+  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount "${mounts[i]}" 2>/dev/null || true; done
+  for i in "${loops[@]}"; do losetup -d "$i" 2>/dev/null || true; done
+  mounts=()
+  loops=()
+}
+trap cleanup EXIT
+trap 'echo "power-loss: stopped at line $LINENO: $BASH_COMMAND failed" >&2' ERR
+
+# attach IMAGE [OPTION...]: attaches the image, sets $loop.
+attach() {
+  loop=$(losetup -f --show "${@:2}" "$1")
+  loops+=("$loop")
+}
+detach() {
+  losetup -d "$1"
+  local kept=() i
+  for i in "${loops[@]}"; do [[ $i == "$1" ]] || kept+=("$i"); done
+  loops=("${kept[@]}")
+}
+mount_at() {  # mount_at DEVICE FOLDER [OPTION...]
+  mount "${@:3}" "$1" "$2"
+  mounts+=("$2")
+}
+unmount() {
+  umount "$1"
+  unset 'mounts[${#mounts[@]}-1]'
+}
+
+rm -rf "$work"
+mkdir -p "$work/live" "$work/crash"
+
+# Can loop devices be attached and mounted here at all?
+truncate -s 16M "$work/probe.img"
+mkfs.ext4 -q -F "$work/probe.img"
+probe=$(losetup -f --show "$work/probe.img" 2>&1) || skip "no loop device can be attached ($probe)"
+loops+=("$probe")
+if ! why=$(mount -t ext4 "$probe" "$work/live" 2>&1); then
+  skip "a loop device cannot be mounted ($why)"
+fi
+mounts+=("$work/live")
+cleanup
+rm "$work/probe.img"
+
+gcc -O2 -Wall -Wextra -Werror -o "$work/refuse-links" scripts/refuse-links.c
+
+echo "power-loss: seed $seed (again: $0 --seed $seed --rounds $rounds)"
+RANDOM=$seed
+
+# The files: a few dozen real ones, some with an older backup beside them, some
+# with a second name (a hard link) that the run is not given.
+mapfile -t all < <(cd "$corpus" && find . -type f -name '*.json' | LC_ALL=C sort)
+count=30
+names=()
+mkdir -p "$work/old" "$work/new" "$work/reference"
+for ((i = 0; i < count; i++)); do
+  source=${all[RANDOM % ${#all[@]}]}
+  name=$(printf '%02d-%s' "$i" "$(basename "$source")")
+  names+=("$name")
+  cp "$corpus/$source" "$work/old/$name"
+  chmod 0644 "$work/old/$name"
+  if ((RANDOM % 3 == 0)); then  # the text of another creature stands for an older one
+    cp "$corpus/${all[RANDOM % ${#all[@]}]}" "$work/old/${name}_back"
+    printf '\n// an older backup\n' >>"$work/old/${name}_back"
+    chmod 0644 "$work/old/${name}_back"
+  fi
+  if ((RANDOM % 6 == 0)); then ln "$work/old/$name" "$work/old/${name%.json}.second-name.json"; fi
+done
+
+# The new text of each file: its own run on a copy (a file that stops the batch
+# or is refused keeps its text).
+for name in "${names[@]}"; do
+  dir=$work/reference/$name
+  mkdir "$dir"
+  cp "$work/old/$name" "$dir/$name"
+  (cd "$dir" && "$cli" --quiet -- "$name" >/dev/null 2>&1) || true
+  cp "$dir/$name" "$work/new/$name"
+done
+changed=0
+for name in "${names[@]}"; do cmp -s "$work/old/$name" "$work/new/$name" || ((changed += 1)); done
+
+# The image as every round starts it.
+truncate -s 32M "$work/base.img"
+mkfs.ext4 -q -F "$work/base.img"
+attach "$work/base.img"
+mount_at "$loop" "$work/live" -t ext4
+mkdir "$work/live/creatures"
+cp -a "$work/old/." "$work/live/creatures/"
+unmount "$work/live"
+detach "$loop"
+
+# Our own temporary files: hidden, and named after the program.
+is_temporary() { [[ $1 == .* && $1 == *quilvex* ]]; }
+
+failures=0
+temporaries=0
+found_new=0 found_old=0  # what the kills left, so that one sees they fell mid-run
+fail() {
+  local when="killed after $delay s"
+  [[ $delay != none ]] || when="run to its end"
+  echo "power-loss: round $round ($kind, $when): $*" >&2
+  ((failures += 1))
+}
+
+# What a file that is not whole holds, in a few words.
+holds() {
+  local size
+  size=$(stat -c %s "$1")
+  if ((size > 0)) && [[ -z $(tr -d '\0' <"$1" | head -c 1) ]]; then
+    echo "$size zero bytes"
+  else
+    echo "$size bytes"
+  fi
+}
+
+# check: the crash copy, mounted at $work/crash, against the texts.
+check() {
+  local dir=$work/crash/creatures name backup entry
+  for name in "${names[@]}"; do
+    if cmp -s "$work/old/$name" "$work/new/$name"; then
+      :  # unchanged either way
+    elif cmp -s "$dir/$name" "$work/new/$name"; then
+      ((found_new += 1))
+    elif cmp -s "$dir/$name" "$work/old/$name"; then
+      ((found_old += 1))
+    fi
+    if [[ ! -f $dir/$name ]]; then
+      fail "creatures/$name: is missing"
+    elif ! cmp -s "$dir/$name" "$work/old/$name" && ! cmp -s "$dir/$name" "$work/new/$name"; then
+      fail "creatures/$name: is neither its old text ($(stat -c %s "$work/old/$name") bytes) nor" \
+           "its new text ($(stat -c %s "$work/new/$name") bytes): it holds $(holds "$dir/$name")"
+    fi
+    backup=${name}_back
+    if [[ ! -e $dir/$backup ]]; then
+      [[ ! -e $work/old/$backup ]] || fail "creatures/$backup: the previous backup is lost"
+    elif ! cmp -s "$dir/$backup" "$work/old/$name" &&
+         ! { [[ -e $work/old/$backup ]] && cmp -s "$dir/$backup" "$work/old/$backup"; }; then
+      fail "creatures/$backup: is neither the previous backup nor the old text of $name:" \
+           "it holds $(holds "$dir/$backup")"
+    fi
+  done
+  for entry in "$work/old/"*.second-name.json; do
+    [[ -e $entry ]] || continue
+    entry=$(basename "$entry")
+    cmp -s "$dir/$entry" "$work/old/$entry" || fail "creatures/$entry: the other name lost its text"
+  done
+  while IFS= read -r -d '' entry; do
+    if [[ -e $work/old/$entry || $entry == *_back && -e $work/old/${entry%_back} ]]; then continue; fi
+    if is_temporary "$entry"; then ((temporaries += 1)); continue; fi
+    fail "creatures/$entry: a file that should not be there"
+  done < <(find "$dir" -mindepth 1 -printf '%P\0')
+  while IFS= read -r -d '' entry; do
+    [[ $entry == creatures || $entry == lost+found ]] || fail "$entry: a file that should not be there"
+  done < <(find "$work/crash" -mindepth 1 -maxdepth 1 -printf '%P\0')
+}
+
+# round KIND DELAY: one run on a fresh image, killed after DELAY seconds (none:
+# run to its end), then the image as it stood checked.
+run_round() {
+  local launcher=()
+  [[ $kind == "no links" ]] && launcher=("$work/refuse-links")
+  cp "$work/base.img" "$work/live.img"
+  attach "$work/live.img"
+  local live=$loop
+  # Only the run's own flushes reach the device: no timed commit of the
+  # journal may write while the image is copied.
+  mount_at "$live" "$work/live" -t ext4 -o commit=600
+  local order=("${names[@]}") i j t
+  for ((i = ${#order[@]} - 1; i > 0; i--)); do
+    j=$((RANDOM % (i + 1)))
+    t=${order[i]}; order[i]=${order[j]}; order[j]=$t
+  done
+  local start status=0
+  start=$(date +%s%N)
+  (cd "$work/live/creatures" && exec "${launcher[@]}" "$cli" --quiet -- "${order[@]}") \
+    >"$work/run.out" 2>&1 &
+  local pid=$!
+  if [[ $delay != none ]]; then
+    sleep "$delay"
+    kill -KILL "$pid" 2>/dev/null || true
+  fi
+  { wait "$pid"; } 2>/dev/null || status=$?  # without bash's "Killed" line
+  elapsed=$((($(date +%s%N) - start) / 1000))
+  cp "$work/live.img" "$work/crash.img"
+  unmount "$work/live"
+  detach "$live"
+  if ((status > 2 && status != 137)); then
+    fail "the command line did not run (exit $status): $(head -c 300 "$work/run.out")"
+    return
+  fi
+  local fsck=0
+  e2fsck -fy "$work/crash.img" >"$work/fsck.out" 2>&1 || fsck=$?
+  if ((fsck > 1)); then
+    fail "the file system was left damaged (e2fsck exit $fsck): $(tail -n 5 "$work/fsck.out")"
+    return
+  fi
+  attach "$work/crash.img" -r
+  local crash=$loop
+  mount_at "$crash" "$work/crash" -t ext4 -o ro
+  check
+  if [[ $delay == none ]]; then  # a whole run leaves every file new
+    for i in "${names[@]}"; do
+      cmp -s "$work/crash/creatures/$i" "$work/new/$i" || fail "creatures/$i: not its new text after a whole run"
+    done
+  fi
+  unmount "$work/crash"
+  detach "$crash"
+}
+
+echo "power-loss: $count files ($changed change), $rounds rounds with hard links allowed and $rounds with them refused"
+for kind in "links" "no links"; do
+  round=0 delay=none
+  run_round  # a whole run: how long one takes here
+  whole=$elapsed
+  before=$failures found_new=0 found_old=0
+  for ((round = 1; round <= rounds; round++)); do
+    micros=$(((RANDOM * 32768 + RANDOM) % (whole + 1)))
+    delay=$(printf '%d.%06d' $((micros / 1000000)) $((micros % 1000000)))
+    run_round
+  done
+  echo "power-loss: $kind: a whole run $((whole / 1000)) ms; $rounds kills left $found_new changing" \
+       "files new and $found_old old; $((failures - before)) failures"
+done
+echo "power-loss: our temporary files left by the kills: $temporaries"
+if ((failures)); then
+  echo "power-loss: FAILED: $failures failures (seed $seed); the last images are in $work" >&2
+  exit 1
+fi
+rm -f "$work/live.img" "$work/crash.img" "$work/base.img"
+echo "power-loss: every file, backup and other name was whole after every kill"
