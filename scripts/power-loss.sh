@@ -106,15 +106,30 @@ echo "power-loss: seed $seed (again: $0 --seed $seed --rounds $rounds)"
 RANDOM=$seed
 
 # The files: a few dozen real ones, some with an older backup beside them, some
-# with a second name (a hard link) that the run is not given.
+# with a second name (a hard link) that the run is not given. A file whose own
+# run stops the batch (a value that cannot be read) is left out, as it would
+# keep every later file of the batch from its run.
 mapfile -t all < <(cd "$corpus" && find . -type f -name '*.json' | LC_ALL=C sort)
 count=30
 names=()
 mkdir -p "$work/old" "$work/new" "$work/reference"
-for ((i = 0; i < count; i++)); do
+for ((i = 0, tries = 0; i < count && tries < 10 * count; tries++)); do
   source=${all[RANDOM % ${#all[@]}]}
   name=$(printf '%02d-%s' "$i" "$(basename "$source")")
+  # The new text of the file: its own run on a copy (a refused file keeps its text).
+  dir=$work/reference/$name
+  mkdir "$dir"
+  cp "$corpus/$source" "$dir/$name"
+  chmod 0644 "$dir/$name"
+  status=0
+  (cd "$dir" && "$cli" --quiet -- "$name" >/dev/null 2>&1) || status=$?
+  if ((status > 1)); then
+    rm -r "$dir"
+    continue
+  fi
+  cp "$dir/$name" "$work/new/$name"
   names+=("$name")
+  ((i += 1))
   cp "$corpus/$source" "$work/old/$name"
   chmod 0644 "$work/old/$name"
   if ((RANDOM % 3 == 0)); then  # the text of another creature stands for an older one
@@ -124,16 +139,10 @@ for ((i = 0; i < count; i++)); do
   fi
   if ((RANDOM % 6 == 0)); then ln "$work/old/$name" "$work/old/${name%.json}.second-name.json"; fi
 done
-
-# The new text of each file: its own run on a copy (a file that stops the batch
-# or is refused keeps its text).
-for name in "${names[@]}"; do
-  dir=$work/reference/$name
-  mkdir "$dir"
-  cp "$work/old/$name" "$dir/$name"
-  (cd "$dir" && "$cli" --quiet -- "$name" >/dev/null 2>&1) || true
-  cp "$dir/$name" "$work/new/$name"
-done
+if ((i < count)); then
+  echo "power-loss: only $i of the corpus files tried run without stopping the batch" >&2
+  exit 1
+fi
 changed=0
 for name in "${names[@]}"; do cmp -s "$work/old/$name" "$work/new/$name" || ((changed += 1)); done
 
