@@ -11,6 +11,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_main.h"
 #include "cli/report_output.h"
+#include "cli/wildcards.h"
 #include "engine/file_run.h"
 #include "engine/mod_files.h"
 #include "text/text_errors.h"
@@ -26,13 +27,16 @@ constexpr int kSomeWouldChange = 1;
 constexpr int kStopped = 2;
 
 // The batch's entries, in the order of the names: the files of each mod as its
-// mod.json lists them.
+// mod.json lists them, and the files that a wildcard stands for where no shell
+// expanded it.
 std::vector<quilvex::BatchEntry> Entries(const std::vector<quilvex::cli::Name>& names) {
   std::vector<quilvex::BatchEntry> entries;
   for (const quilvex::cli::Name& name : names) {
     std::vector<quilvex::BatchEntry> more;
     if (name.mod) {
       more = quilvex::ModEntries(name.path);
+    } else if (quilvex::cli::kExpandsWildcards) {
+      more = quilvex::cli::ExpandWildcards(name.path);
     } else {
       more = {quilvex::BatchEntry{name.path}};
     }
