@@ -14,10 +14,16 @@
 namespace quilvex {
 namespace {
 
-// What the game's own reader takes: comments and trailing commas. The iterative
-// parser keeps the stack flat however deep a file nests.
+// What the game's own reader takes: comments and trailing commas. Texts are
+// decoded in place: the reader's own buffer for them starts out as a null
+// pointer that it offsets (undefined behaviour), and with texts in place and
+// numbers read as numbers it never touches that buffer. It then reads nested
+// values by recursion, which the handler bounds (kDeepest).
 constexpr unsigned kFlags = rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag |
-                            rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
+                            rapidjson::kParseValidateEncodingFlag | rapidjson::kParseInsituFlag;
+
+// Far deeper than any mod.json nests, far shallower than the stack allows.
+constexpr int kDeepest = 256;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -42,24 +48,31 @@ std::size_t ValueStart(std::string_view text, std::size_t offset) {
   return offset;
 }
 
-// The text as the reader takes it. The reader's own string stream is copied
-// while it reads a text or a number, so the handler would see an old position.
+// The text as the reader takes it, decoding each text in place over its own
+// bytes (never past its closing quote). The reader's own string streams are
+// copied while it reads a text or a number, so the handler would see an old
+// position; this one it takes by reference.
 class TextStream {
  public:
   using Ch = char;
-  explicit TextStream(std::string_view text) : text_(text) {}
+  explicit TextStream(std::string& text) : text_(text) {}
   Ch Peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
   Ch Take() { return at_ < text_.size() ? text_[at_++] : '\0'; }
   std::size_t Tell() const { return at_; }
-  // Only an in-place parse writes; this one never does.
-  Ch* PutBegin() { return nullptr; }
-  void Put(Ch) {}
+  Ch* PutBegin() { return put_ = text_.data() + at_; }
+  // A decoded text is never longer than its source, so it stays behind the
+  // reader; only at the end of the text, where Take takes nothing, would the
+  // reader's UTF-8 check put more than it took.
+  void Put(Ch c) {
+    if (put_ < text_.data() + at_) *put_++ = c;
+  }
   void Flush() {}
-  std::size_t PutEnd(Ch*) { return 0; }
+  std::size_t PutEnd(Ch* begin) { return static_cast<std::size_t>(put_ - begin); }
 
  private:
-  std::string_view text_;
+  std::string& text_;
   std::size_t at_ = 0;
+  Ch* put_ = nullptr;
 };
 
 // A wrong value: what is wrong, and where in the text it starts.
@@ -136,6 +149,13 @@ class CreatureListHandler
     } else if (!(depth_ == 0 && !list) && !Value(kind)) {
       return false;
     }
+    if (depth_ == kDeepest) {
+      // The reader has just taken the bracket.
+      fault_ = Fault{"the text nests more than " + std::to_string(kDeepest) +
+                         " objects and lists deep, far more than a mod.json does",
+                     stream_.Tell() - 1};
+      return false;
+    }
     ++depth_;
     return true;
   }
@@ -196,8 +216,8 @@ std::vector<std::string> ReadCreatureList(std::string_view bytes,
   const std::size_t skipped =
       bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
   // The reader stops at a NUL, as at the end of the text; a NUL inside is then
-  // reported where it stands.
-  const std::string_view text = bytes.substr(skipped);
+  // reported where it stands. Its texts are decoded over a copy.
+  std::string text(bytes.substr(skipped));
   TextStream stream(text);
   CreatureListHandler handler(text, stream);
   rapidjson::Reader reader;

@@ -227,6 +227,12 @@ const Case kCases[] = {
      // none of its entries is taken: the list is not what its author meant
      {"error Mod | Mod/mod.json, line 4, column 3: entry 2 of \"creatures\" must be a file name "
       "in double quotes, but it is a list\nThe line reads: [ \"b\" ] ]"}},
+    {"a mod.json that nests without end",
+     {{"Mod/mod.json", "{ \"a\" :\n" + std::string(300, '[')}},
+     "Mod",
+     {"error Mod | Mod/mod.json, line 2, column 256: the text nests more than 256 objects and "
+      "lists deep, far more than a mod.json does\nThe line reads: " +
+      std::string(200, '[') + " ... (100 more bytes)"}},
     {"a mod.json that holds a list",
      {{"Mod/mod.json", "\n  [ \"a\" ]\n"}},
      "Mod",
