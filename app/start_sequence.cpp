@@ -1,13 +1,31 @@
 #include "app/start_sequence.h"
 
 #include <exception>
+#include <iterator>
 #include <string>
 
 #include "engine/batch.h"
 #include "engine/change_report.h"
+#include "engine/mod_files.h"
 
 namespace quilvex::app {
 namespace {
+
+// The batch's entries for the files chosen: a mod.json stands for its whole
+// mod, its creature files in the order the mod lists them.
+std::vector<BatchEntry> Entries(const std::vector<std::filesystem::path>& files) {
+  std::vector<BatchEntry> entries;
+  for (const std::filesystem::path& file : files) {
+    if (!IsModDescription(file)) {
+      entries.push_back(BatchEntry{file});
+      continue;
+    }
+    std::vector<BatchEntry> mod = ModEntries(file);
+    entries.insert(entries.end(), std::make_move_iterator(mod.begin()),
+                   std::make_move_iterator(mod.end()));
+  }
+  return entries;
+}
 
 void RunSelection(StartFrontEnd& frontEnd) {
   const std::optional<std::vector<std::filesystem::path>> files = frontEnd.PickFiles();
@@ -29,7 +47,7 @@ void RunSelection(StartFrontEnd& frontEnd) {
                                const std::filesystem::path& first) {
       append(PassedOverMessage(path, first));
     };
-    RunBatch(*files, BatchOptions{}, callbacks);
+    RunBatch(Entries(*files), BatchOptions{}, callbacks);
   }
   frontEnd.ShowMessage(kFinishedMessage, report);
   frontEnd.SetButtonsEnabled(true);

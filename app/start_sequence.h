@@ -38,7 +38,9 @@ class StartFrontEnd {
 inline constexpr const char* kUnknownBatchError = "An unknown error ended the batch.";
 
 // Runs one batch: the dialog; on confirmation both buttons disabled, each selected
-// file run with the check box's state at that moment, a refused file reported as
+// file run with the check box's state at that moment (a mod.json stands for the
+// creature files of its mod and submods, as ModEntries finds them, each run as
+// if selected in that order), a refused file reported as
 // "Error working with " + its path (the reason in the box's details); then
 // "Calculation is finished!" (also after a cancel; its details tell, one line a
 // file, what the batch did) and both buttons enabled. An error raised by a run or

@@ -3,11 +3,14 @@
 namespace quilvex::cli {
 
 const char* const kUsageText =
-    "Usage: quilvex-balancer-cli [--balance] [--dry-run | --check] [--quiet] FILE...\n"
+    "Usage: quilvex-balancer-cli [--balance] [--dry-run | --check] [--quiet]\n"
+    "                            (FILE | --mod DIR)...\n"
     "Recomputes \"fightValue\" and \"aiValue\" of each VCMI creature file, in the order\n"
     "given, keeping a backup of each beside it (FILE_back). Each processed file gets a\n"
     "line on stdout telling what changed.\n"
     "\n"
+    "  --mod DIR   every creature file of the mod in DIR (or of the mod.json DIR), as\n"
+    "              its mod.json and those of its submods list them\n"
     "  --balance   first clamp attack, defense, hit points and damage to the limits\n"
     "              of the creature's level and set its adventure-map amounts\n"
     "  --dry-run   read and compute as a real run, write nothing (no backup, no\n"
@@ -29,11 +32,22 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   bool optionsEnded = false;
   bool dryRun = false;
   bool check = false;
-  for (const std::string& arg : args) {
+  // Arguments are UTF-8 (on Windows too, see wmain_win32.cpp); a path made from a
+  // plain string would read them in the C locale there.
+  const auto path = [](const std::string& arg) {
+    return std::filesystem::path(std::u8string(arg.begin(), arg.end()));
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
-      // Arguments are UTF-8 (on Windows too, see wmain_win32.cpp); a path made
-      // from a plain string would read them in the C locale there.
-      options.files.emplace_back(std::u8string(arg.begin(), arg.end()));
+      options.names.push_back(Name{path(arg)});
+    } else if (arg == "--mod") {
+      if (i + 1 == args.size()) {
+        result.outcome = Parse::kUsageError;
+        result.error = "--mod needs a mod's folder or its mod.json";
+        return result;
+      }
+      options.names.push_back(Name{path(args[++i]), true});
     } else if (arg == "--") {
       optionsEnded = true;
     } else if (arg == "--balance") {
@@ -59,7 +73,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   if (dryRun && check) {
     result.outcome = Parse::kUsageError;
     result.error = "--dry-run and --check cannot be used together";
-  } else if (options.files.empty()) {
+  } else if (options.names.empty()) {
     result.outcome = Parse::kUsageError;
     result.error = "no creature file given";
   }

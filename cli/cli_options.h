@@ -13,11 +13,17 @@ enum class Mode {
   kCheck,   // as kDryRun, but tell only the files that would change, for a mod's CI
 };
 
+// A name on the command line: a creature file, or with --mod a whole mod.
+struct Name {
+  std::filesystem::path path;
+  bool mod = false;  // a mod's folder or its mod.json
+};
+
 struct Options {
   Mode mode = Mode::kRun;
   bool balance = false;
   bool quiet = false;  // only errors and refusals
-  std::vector<std::filesystem::path> files;
+  std::vector<Name> names;  // in the order given
 };
 
 enum class Parse { kRun, kHelp, kVersion, kUsageError };

@@ -2,6 +2,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "cli/cli_options.h"
 #include "cli/cli_main.h"
 #include "cli/report_output.h"
+#include "cli/wildcards.h"
 #include "engine/file_run.h"
+#include "engine/mod_files.h"
 #include "text/text_errors.h"
 
 namespace {
@@ -22,6 +25,26 @@ constexpr int kSomeRefused = 1;
 // --check shares the refusal's status, so a mod's CI fails on either.
 constexpr int kSomeWouldChange = 1;
 constexpr int kStopped = 2;
+
+// The batch's entries, in the order of the names: the files of each mod as its
+// mod.json lists them, and the files that a wildcard stands for where no shell
+// expanded it.
+std::vector<quilvex::BatchEntry> Entries(const std::vector<quilvex::cli::Name>& names) {
+  std::vector<quilvex::BatchEntry> entries;
+  for (const quilvex::cli::Name& name : names) {
+    std::vector<quilvex::BatchEntry> more;
+    if (name.mod) {
+      more = quilvex::ModEntries(name.path);
+    } else if (quilvex::cli::kExpandsWildcards) {
+      more = quilvex::cli::ExpandWildcards(name.path);
+    } else {
+      more = {quilvex::BatchEntry{name.path}};
+    }
+    entries.insert(entries.end(), std::make_move_iterator(more.begin()),
+                   std::make_move_iterator(more.end()));
+  }
+  return entries;
+}
 
 int Run(const quilvex::cli::Options& options) {
   quilvex::cli::ReportOutput out{stdout};
@@ -55,7 +78,8 @@ int Run(const quilvex::cli::Options& options) {
   };
   int status = kAllProcessed;
   try {
-    const quilvex::BatchSummary summary = quilvex::RunBatch(options.files, batchOptions, callbacks);
+    const quilvex::BatchSummary summary =
+        quilvex::RunBatch(Entries(options.names), batchOptions, callbacks);
     if (!options.quiet && options.mode != Mode::kCheck) WriteLine(out, quilvex::kFinishedMessage);
     if (summary.refused > 0) status = kSomeRefused;
     if (options.mode == Mode::kCheck && summary.changed > 0) status = kSomeWouldChange;

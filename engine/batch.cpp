@@ -18,26 +18,34 @@ std::string PassedOverMessage(const std::filesystem::path& path,
          ", which this batch has processed already";
 }
 
-BatchSummary RunBatch(const std::vector<std::filesystem::path>& files, const BatchOptions& options,
+BatchSummary RunBatch(const std::vector<BatchEntry>& entries, const BatchOptions& options,
                       const BatchCallbacks& callbacks) {
   BatchSummary summary;
   // The files run so far, under the identity they had before their run and the
   // one their save gave them, with the index of the name that ran them.
   std::map<FileId, std::size_t> seen;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::optional<FileId> before = IdentifyFile(files[i]);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const BatchEntry& entry = entries[i];
+    if (entry.error) std::rethrow_exception(entry.error);
+    if (entry.refusal) {
+      ++summary.refused;
+      if (callbacks.fileDone) callbacks.fileDone(entry.path, RunResult{entry.refusal, {}});
+      continue;
+    }
+    const std::filesystem::path& file = entry.path;
+    const std::optional<FileId> before = IdentifyFile(file);
     if (before) {
       if (const auto found = seen.find(*before); found != seen.end()) {
-        if (callbacks.passedOver) callbacks.passedOver(files[i], files[found->second]);
+        if (callbacks.passedOver) callbacks.passedOver(file, entries[found->second].path);
         continue;
       }
     }
     const bool balance = callbacks.balance ? callbacks.balance() : false;
-    const RunResult result = RunCreatureFile(files[i], RunOptions{balance, options.write});
+    const RunResult result = RunCreatureFile(file, RunOptions{balance, options.write});
     if (before) seen.emplace(*before, i);
     // Only a save gives the file a new identity.
     if (options.write && !result.refusal) {
-      if (const std::optional<FileId> after = IdentifyFile(files[i])) seen.emplace(*after, i);
+      if (const std::optional<FileId> after = IdentifyFile(file)) seen.emplace(*after, i);
     }
     if (!result.refusal) {
       ++summary.processed;
@@ -47,9 +55,17 @@ BatchSummary RunBatch(const std::vector<std::filesystem::path>& files, const Bat
     } else {
       ++summary.refused;
     }
-    if (callbacks.fileDone) callbacks.fileDone(files[i], result);
+    if (callbacks.fileDone) callbacks.fileDone(file, result);
   }
   return summary;
+}
+
+BatchSummary RunBatch(const std::vector<std::filesystem::path>& files, const BatchOptions& options,
+                      const BatchCallbacks& callbacks) {
+  std::vector<BatchEntry> entries;
+  entries.reserve(files.size());
+  for (const std::filesystem::path& file : files) entries.push_back(BatchEntry{file});
+  return RunBatch(entries, options, callbacks);
 }
 
 }  // namespace quilvex

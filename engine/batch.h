@@ -1,8 +1,10 @@
 // The batch over the selected creature files, shared by the window and the CLI.
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,15 @@ struct BatchCallbacks {
       passedOver;
 };
 
+// One name of a batch: a file to run, or what was found in its place before the
+// batch began (an entry of a mod.json that names no file, a mod.json that cannot
+// be read), told at its turn.
+struct BatchEntry {
+  std::filesystem::path path;
+  std::optional<Refusal> refusal{};  // refused at its turn, without a run
+  std::exception_ptr error{};        // raised at its turn: the batch ends there
+};
+
 struct BatchSummary {
   int processed = 0;
   int refused = 0;           // not counting the files that hold only patches
@@ -47,7 +58,11 @@ struct BatchSummary {
 // (the same path, another spelling of it, a link or a hard link) is passed over,
 // so that its second run cannot replace the backup of the first. A refused file
 // is reported and the batch goes on; an error raised by a run ends the batch
-// there (later files are not touched) and leaves this function.
+// there (later files are not touched) and leaves this function. An entry's own
+// refusal is told and counted as a refused file's; its error ends the batch as a
+// run's would.
+BatchSummary RunBatch(const std::vector<BatchEntry>& entries, const BatchOptions& options,
+                      const BatchCallbacks& callbacks);
 BatchSummary RunBatch(const std::vector<std::filesystem::path>& files, const BatchOptions& options,
                       const BatchCallbacks& callbacks);
 

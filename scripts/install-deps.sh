@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev
   libbenchmark-dev
   libmpfr-dev             # the power is checked against MPFR (tests only)
+  rapidjson-dev           # reads mod.json files (header-only, also for the cross builds)
   clang libclang-rt-14-dev  # libFuzzer and the sanitizer run-times for tests/fuzz/fuzz.sh
 )
 

@@ -16,6 +16,7 @@ build=$source_dir/build/win32-window
 packages=(
   cmake make
   g++-mingw-w64-x86-64-posix  # the Windows compiler
+  rapidjson-dev               # header-only: the window reads mod.json files too
   wine wine64 fonts-wine      # runs the .exe; MS Sans Serif and Marlett
   xvfb xdotool imagemagick    # a display, a user, a camera
 )

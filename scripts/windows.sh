@@ -11,6 +11,7 @@ packages=(
   g++-mingw-w64-x86-64-posix  # the cross compiler, with std::thread
   wine wine64                 # runs the Windows programs and tests
   googletest                  # GoogleTest's sources, built here for Windows
+  rapidjson-dev               # header-only: reads mod.json files in the Windows build too
   unzip                       # lists the ZIP to check it
 )
 bash scripts/install-packages.sh "${packages[@]}"

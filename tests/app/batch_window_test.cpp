@@ -61,6 +61,7 @@ class BatchWindowTest : public QObject {
   void pathsWithSpacesUtf8LettersAndLengthReachTheEngine();
   void theCheckBoxIsReadJustBeforeEachFile();
   void eachCreatureOfAFileAndEachFileOfPatchesIsTold();
+  void aModJsonThatCannotBeReadStopsTheBatchAtItsTurn();
 };
 
 void BatchWindowTest::cancelShowsTheFinalMessageAndTouchesNothing() {
@@ -345,6 +346,31 @@ void BatchWindowTest::eachCreatureOfAFileAndEachFileOfPatchesIsTold() {
   QCOMPARE(prompts.events()[2].details.split(QLatin1Char('\n')), expectedReport);
   QVERIFY(ReadBytes(files[1]) == patches);
   QVERIFY(ReadBytes(fs::path(files[1].string() + "_back")) == patches);
+}
+
+void BatchWindowTest::aModJsonThatCannotBeReadStopsTheBatchAtItsTurn() {
+  TempDir dir;
+  const std::string good = Join(CreatureLines());
+  const fs::path a = dir.Write("a.json", good);
+  const fs::path c = dir.Write("c.json", good);
+  fs::create_directory(dir.path() / "Mod");
+  const fs::path mod = dir.Write("Mod/MOD.json", "{ \"creatures\" : [ \"a\" ]\n");
+  FakePrompts prompts;
+  prompts.QueueSelection(
+      QStringList{BytesToText(a.string()), BytesToText(mod.string()), BytesToText(c.string())});
+  TForm1 form(prompts);
+  prompts.Watch(form);
+  Click(form);
+
+  const QString message =
+      BytesToText(mod.string()) + QStringLiteral(
+                                      ", line 2, column 1: this is not valid JSON: Missing a "
+                                      "comma or '}' after an object member.\nThe line reads: ");
+  QCOMPARE(prompts.Log(), (QStringList{Line("dialog", {}, true), Line("error", message, true)}));
+  QVERIFY(fs::exists(dir.path() / "a.json_back"));
+  QVERIFY(!fs::exists(dir.path() / "c.json_back"));
+  QVERIFY(ReadBytes(c) == good);
+  QVERIFY(!fs::exists(mod.string() + "_back"));
 }
 
 QUILVEX_QTEST_MAIN(BatchWindowTest)

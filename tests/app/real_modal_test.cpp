@@ -39,6 +39,7 @@ class RealModalTest : public QObject {
   void aRaisedErrorInTheRealErrorBox();
   void aMistypedNameIsNamedAndTheOthersRun();
   void aClickedNameWithAQuoteRuns();
+  void aChosenModJsonRunsItsWholeMod();
   void enterAndEscapeCloseEveryBox_data();
   void enterAndEscapeCloseEveryBox();
 };
@@ -211,6 +212,61 @@ void RealModalTest::aClickedNameWithAQuoteRuns() {
                             .arg(QString::fromStdString(quilvex::FormatChangeLine(
                                 path.toStdString(), expected)))}));
   QVERIFY(ReadBytes(fs::path(quoted.string() + "_back")) == good);
+}
+
+void RealModalTest::aChosenModJsonRunsItsWholeMod() {
+  TempDir dir;
+  const std::string good = Join(CreatureLines());
+  const fs::path mod = dir.path() / "Mod";
+  fs::create_directories(mod / "Content" / "config");
+  fs::create_directories(mod / "Mods" / "sub" / "content");
+  quilvex::test::WriteBytes(
+      mod / "mod.json", "{\n\t\"creatures\" : [ \"config/b\", \"config/x\", \"CONFIG/a\", ],\n}\n");
+  quilvex::test::WriteBytes(mod / "Mods" / "sub" / "mod.json", "{ \"creatures\" : [ \"c\" ] }");
+  const std::vector<fs::path> files = {mod / "Content" / "config" / "b.json",
+                                       mod / "Content" / "config" / "a.json",
+                                       mod / "Mods" / "sub" / "content" / "c.json"};
+  for (const fs::path& file : files) quilvex::test::WriteBytes(file, good);
+  const QString folder = QDir(BytesToText(mod.string())).canonicalPath();
+  const quilvex::RunResult expected =
+      quilvex::RunCreatureFile(dir.Write("copy.json", good), quilvex::RunOptions{});
+  const auto reportLine = [&](const QString& path) {
+    return QString::fromStdString(quilvex::FormatChangeLine(path.toStdString(), expected));
+  };
+  const QString reason = QStringLiteral(
+                             "%1/mod.json: \"creatures\" names config/x.json, which is not in "
+                             "%1/Content")
+                             .arg(folder);
+
+  TForm1 form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  ModalAnswerer answerer;
+  answerer.ThenTypeIntoFileDialog(folder)
+      .ThenClickInFileDialog(QStringLiteral("mod.json"))
+      .ThenReadMessageBox()
+      .ThenReadMessageBox();
+  QTest::mouseClick(form.ButtonStart, Qt::LeftButton);
+
+  QVERIFY2(answerer.AllStepsTaken() && answerer.problems().isEmpty(),
+           qPrintable(answerer.Report()));
+  // The mod's files in its order, the submod's after them, as if chosen one by one.
+  const QStringList report = {reportLine(folder + QStringLiteral("/Content/config/b.json")),
+                              folder + QStringLiteral("/Content/config/x.json: refused: ") + reason,
+                              reportLine(folder + QStringLiteral("/Content/config/a.json")),
+                              reportLine(folder + QStringLiteral("/Mods/sub/content/c.json"))};
+  QCOMPARE(answerer.log().mid(1),
+           (QStringList{QStringLiteral("dialog in ") + folder,
+                        QStringLiteral("box none: Error working with %1/Content/config/x.json "
+                                       "[details: %2]")
+                            .arg(folder, reason),
+                        QStringLiteral("box none: Calculation is finished! [details: %1]")
+                            .arg(report.join(QLatin1Char('\n')))}));
+  for (const fs::path& file : files) {
+    QVERIFY(ReadBytes(fs::path(file.string() + "_back")) == good);
+    QVERIFY(ReadBytes(file) != good);
+  }
+  QVERIFY(!fs::exists(mod / "mod.json_back"));
 }
 
 void RealModalTest::enterAndEscapeCloseEveryBox_data() {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,42 @@ TEST(Batch, AFileNamedAgainIsPassedOverAndKeepsTheBackupOfItsFirstRun) {
     EXPECT_FALSE(fs::exists(dir.path() / "hard.json_back"));
     EXPECT_EQ(ReadBytes(dir.path() / "hard.json"), original);
   }
+}
+
+TEST(Batch, AnEntryRefusedOrFailedBeforehandIsToldAtItsTurn) {
+  TempDir dir;
+  const std::string good = Join(CreatureLines());
+  const fs::path a = dir.Write("a.json", good);
+  const fs::path c = dir.Write("c.json", good);
+  const std::vector<BatchEntry> entries = {
+      BatchEntry{a},
+      BatchEntry{dir.path() / "b.json", Refusal{"b.json is not there"}},
+      BatchEntry{dir.path() / "mod.json", std::nullopt,
+                 std::make_exception_ptr(std::runtime_error("mod.json is no JSON"))},
+      BatchEntry{c},
+  };
+  std::vector<std::string> events;
+  BatchCallbacks callbacks;
+  callbacks.balance = [&] {
+    events.push_back("ask");
+    return false;
+  };
+  callbacks.fileDone = [&](const fs::path& path, const RunResult& result) {
+    events.push_back(path.filename().string() + " " + test::ReasonOf(result));
+  };
+  EXPECT_THROW_MESSAGE(RunBatch(entries, BatchOptions{}, callbacks), std::runtime_error,
+                       "mod.json is no JSON");
+  EXPECT_EQ(events, (std::vector<std::string>{"ask", "a.json " + std::string(test::kNotRefused),
+                                              "b.json b.json is not there"}));
+  EXPECT_TRUE(fs::exists(dir.path() / "a.json_back"));
+  EXPECT_FALSE(fs::exists(dir.path() / "c.json_back"));
+  EXPECT_EQ(ReadBytes(c), good);
+
+  // Without the error, the refusal counts as a refused file's.
+  const BatchSummary summary =
+      RunBatch(std::vector<BatchEntry>{entries[1], entries[3]}, BatchOptions{false}, callbacks);
+  EXPECT_EQ(summary.processed, 1);
+  EXPECT_EQ(summary.refused, 1);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/../.."
 total=${1:-60}
 build=build/fuzz
 targets=(run_fuzz read_key_value_fuzz has_key_fuzz read_block_val_fuzz read_min_max_fuzz
-         write_key_value_fuzz write_min_max_fuzz)
+         write_key_value_fuzz write_min_max_fuzz mod_description_fuzz)
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DQUILVEX_FUZZ=ON -DQUILVEX_BUILD_APP=OFF -DQUILVEX_BUILD_TESTS=OFF -DQUILVEX_WERROR=ON >/dev/null
@@ -37,6 +37,8 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   if [[ $target == run_fuzz ]]; then seeds=(tests/fuzz/seeds/run); else seeds=(tests/fuzz/seeds/keys); fi
   [[ -d ../shared/corpus ]] && seeds+=(../shared/corpus)
+  # The real mod.json files start the reader of mod.json files off.
+  [[ $target == mod_description_fuzz && -d ../shared/mods ]] && seeds+=(../shared/mods)
   log=$build/logs/$target.log
   echo "fuzzing $target for ${share}s"
   if ! "$build/tests/fuzz/$target" -max_total_time="$share" -timeout=1 -rss_limit_mb=2048 \

@@ -18,4 +18,7 @@ std::vector<std::string> CliCommand(const std::vector<std::string>& args);
 
 CliResult RunCli(const std::vector<std::string>& args);
 
+// Runs the CLI with args in folder, as a script run there would.
+CliResult RunCliIn(const std::string& folder, const std::vector<std::string>& args);
+
 }  // namespace quilvex::test

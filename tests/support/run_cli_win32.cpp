@@ -41,21 +41,12 @@ HANDLE Inheritable(const std::filesystem::path& path) {
   return handle;
 }
 
-}  // namespace
-
-CliResult RunCli(const std::vector<std::string>& args) {
-  std::vector<std::wstring> wide;
-  for (const std::string& arg : args) wide.push_back(Utf8Path(arg).wstring());
-  return RunCliWide(wide);
-}
-
-CliResult RunCliWide(const std::vector<std::wstring>& args) {
+// Runs program with commandLine (which begins with the program's own name) and
+// catches what it prints.
+CliResult RunProgram(const std::filesystem::path& program, std::wstring commandLine) {
   TempDir capture;
   const std::filesystem::path outPath = capture.path() / "out";
   const std::filesystem::path errPath = capture.path() / "err";
-  const std::filesystem::path program = QUILVEX_CLI_PATH;
-  std::wstring commandLine = Quoted(program.wstring());
-  for (const std::wstring& arg : args) commandLine += L" " + Quoted(arg);
 
   CliResult result;
   {
@@ -94,6 +85,32 @@ CliResult RunCliWide(const std::vector<std::wstring>& args) {
   result.out = ReadBytes(outPath);
   result.err = ReadBytes(errPath);
   return result;
+}
+
+}  // namespace
+
+CliResult RunCli(const std::vector<std::string>& args) {
+  std::vector<std::wstring> wide;
+  for (const std::string& arg : args) wide.push_back(Utf8Path(arg).wstring());
+  return RunCliWide(wide);
+}
+
+CliResult RunCliWide(const std::vector<std::wstring>& args) {
+  const std::filesystem::path program = QUILVEX_CLI_PATH;
+  std::wstring commandLine = Quoted(program.wstring());
+  for (const std::wstring& arg : args) commandLine += L" " + Quoted(arg);
+  return RunProgram(program, commandLine);
+}
+
+CliResult RunCliThroughCmd(const std::wstring& arguments) {
+  wchar_t system[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) throw std::runtime_error("no system folder");
+  const std::filesystem::path cmd = std::filesystem::path(system) / L"cmd.exe";
+  // cmd /c takes off the first and the last quote of what follows it.
+  const std::filesystem::path program = QUILVEX_CLI_PATH;
+  return RunProgram(cmd,
+                    L"cmd.exe /d /c \"" + Quoted(program.wstring()) + L" " + arguments + L"\"");
 }
 
 }  // namespace quilvex::test

@@ -11,4 +11,8 @@ namespace quilvex::test {
 
 CliResult RunCliWide(const std::vector<std::wstring>& args);
 
+// Runs the command-line program through cmd /c, which hands arguments on as they
+// were typed (wildcards included): cmd.exe /c "CLI" arguments.
+CliResult RunCliThroughCmd(const std::wstring& arguments);
+
 }  // namespace quilvex::test
