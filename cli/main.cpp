@@ -31,14 +31,15 @@ int Run(const quilvex::cli::Options& options) {
   callbacks.balance = [&options] { return options.balance; };
   callbacks.fileDone = [&](const std::filesystem::path& path, const quilvex::RunResult& result) {
     using quilvex::RefusalKind;
-    const bool onlyPatches = result.refusal && result.refusal->kind == RefusalKind::kOnlyPatches;
-    if (result.refusal && !onlyPatches) {
+    const bool nothingToCompute =
+        result.refusal && result.refusal->kind == RefusalKind::kNothingToCompute;
+    if (result.refusal && !nothingToCompute) {
       WriteLine(err, quilvex::kRefusedPrefix + quilvex::ShownPath(path));
       WriteLine(err, result.refusal->reason);
       return;
     }
     if (options.quiet) return;
-    if (onlyPatches) {
+    if (nothingToCompute) {
       WriteLine(out, quilvex::ShownPath(path) + ": nothing to compute (patches " +
                          result.refusal->patched + ")");
       return;

@@ -10,13 +10,14 @@ namespace quilvex {
 enum class RefusalKind {
   kCannotCompute,     // a figure is missing or a value cannot be computed
   kSeveralCreatures,  // the text holds more than one creature
-  kOnlyPatches,       // every member changes another mod's creature: nothing to compute
+  kNothingToCompute,  // no value of the text is this tool's to compute (every member a patch)
 };
 
 struct Refusal {
   std::string reason;  // a sentence a modder can act on
   RefusalKind kind = RefusalKind::kCannotCompute;
-  std::string patched{};  // for kOnlyPatches: the creatures it changes, "core:goldDragon, ..."
+  // For kNothingToCompute: the creatures of other mods it changes, "core:goldDragon, ...".
+  std::string patched{};
 };
 
 }  // namespace quilvex
