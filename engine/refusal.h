@@ -3,6 +3,7 @@
 // no result of its own returns std::optional<Refusal>.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace quilvex {
@@ -18,6 +19,8 @@ struct Refusal {
   RefusalKind kind = RefusalKind::kCannotCompute;
   // For kNothingToCompute: the creatures of other mods it changes, "core:goldDragon, ...".
   std::string patched{};
+  std::size_t line = 0;  // the file's line (from 1) the reason names first, 0 when none
+  std::string creature{};  // the key of the creature refused in a file of several
 };
 
 }  // namespace quilvex
