@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,16 @@ enum class Mode {
   kCheck,   // as kDryRun, but tell only the files that would change, for a mod's CI
 };
 
+// How the lines on stdout speak: to a person, or to GitHub Actions as well.
+enum class OutputFormat { kPlain, kGithub };
+
 struct Options {
   Mode mode = Mode::kRun;
   bool balance = false;
   bool quiet = false;  // only errors and refusals
   std::vector<std::filesystem::path> files;
+  std::optional<std::filesystem::path> report;  // --report FILE: .csv, .md or .html
+  OutputFormat format = OutputFormat::kPlain;
 };
 
 enum class Parse { kRun, kHelp, kVersion, kUsageError };

@@ -57,6 +57,10 @@ struct RunResult {
   std::vector<CreatureChanges> creatures{};
 };
 
+// A report line after its opening ("FILE: " or "FILE: angelX: "): the value and
+// figure changes ("no change" when there are none), then the warnings.
+std::string FormatChanges(const ChangeReport& report);
+
 // One line that tells what happened to the file at path: its value and figure
 // changes and warnings, or the reason it was refused.
 std::string FormatChangeLine(const std::filesystem::path& path, const RunResult& result);
