@@ -90,7 +90,7 @@ bool WriteReports(quilvex::cli::ReportOutput& err, const quilvex::cli::Options& 
     const std::string name(summary);
     const auto why = quilvex::cli::AppendToStepSummary(
         std::filesystem::path(std::u8string(name.begin(), name.end())),
-        quilvex::cli::Report(quilvex::cli::ReportFormat::kMarkdown, kept.rows));
+        "\n" + quilvex::cli::Report(quilvex::cli::ReportFormat::kMarkdown, kept.rows));
     if (why) {
       WriteLine(err, *why);
       written = false;

@@ -165,10 +165,15 @@ ReportRow StoppedRow(const fs::path& path, const std::exception& error, std::siz
   }
   row.changedLine = row.line;
   row.status = RowStatus::kNotReached;
-  row.notes.push_back(std::string("the batch stopped here: ") + error.what());
+  // A note is one line in every format.
+  std::string message = error.what();
+  for (char& c : message) {
+    if (c == '\n') c = ' ';
+  }
+  row.notes.push_back("the batch stopped here: " + message);
   if (left > 0) {
-    row.notes.push_back(std::to_string(left) + (left == 1 ? " file" : " files") +
-                        " after it were not run");
+    row.notes.push_back(std::to_string(left) + (left == 1 ? " file after it was" : " files after it were") +
+                        " not run");
   }
   return row;
 }

@@ -166,8 +166,10 @@ TEST(ReportRows, TheFileABatchStoppedOnIsTheLastRowAndSaysWhere) {
   const ReportRow row = StoppedRow("mod/bad.json", error, 2);
   EXPECT_EQ(row.line, 7u);
   EXPECT_STREQ(StatusText(row.status), "not reached");
-  EXPECT_EQ(NotesText(row), std::string("the batch stopped here: ") + error.what() +
-                                "; 2 files after it were not run");
+  std::string message = error.what();
+  ASSERT_NE(message.find('\n'), std::string::npos);
+  message[message.find('\n')] = ' ';
+  EXPECT_EQ(NotesText(row), "the batch stopped here: " + message + "; 2 files after it were not run");
   EXPECT_EQ(Annotations(row, true, true).size(), 1u);
   EXPECT_EQ(Annotations(row, true, true)[0].rfind(
                 "::error file=mod/bad.json,line=7,title=Batch stopped::the batch stopped here: ", 0),
