@@ -12,6 +12,8 @@ packages=(
   libgtest-dev libgmock-dev
   libbenchmark-dev
   libmpfr-dev             # the power is checked against MPFR (tests only)
+  chromium-headless-shell # the HTML report is rendered in a real browser (tests only)
+  libpng-dev              # and its screenshot's pixels are read (tests only)
   clang libclang-rt-14-dev  # libFuzzer and the sanitizer run-times for tests/fuzz/fuzz.sh
 )
 
