@@ -108,6 +108,7 @@ int Run(const quilvex::cli::Options& options) {
   RowsKept kept;
   kept.github = options.format == quilvex::cli::OutputFormat::kGithub;
   kept.wanted = options.report.has_value() || kept.github;
+  if (kept.wanted) kept.rows.reserve(options.files.size());
   std::size_t told = 0;  // the files run or passed over so far
   quilvex::BatchCallbacks callbacks;
   callbacks.balance = [&options] { return options.balance; };

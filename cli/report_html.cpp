@@ -17,8 +17,9 @@ figure svg { width: 100%; height: auto; font-size: 13px; }
 table { border-collapse: collapse; width: 100%; font-size: 13px; }
 th, td { border: 1px solid #cccccc; padding: 2px 6px; text-align: left; vertical-align: top; }
 th { background: #f0f0f0; }
-td.n { text-align: right; font-variant-numeric: tabular-nums; }
-td.file { word-break: break-all; }
+td:nth-child(2), td:nth-child(n+4):nth-child(-n+9) { text-align: right;
+  font-variant-numeric: tabular-nums; }
+td:first-child { word-break: break-all; }
 tr.outlier { background: #fdecea; }
 .flag { color: #8a1c14; font-weight: bold; }
 @media print {
@@ -33,8 +34,10 @@ std::string Number(const std::optional<std::int32_t>& value) {
   return value ? std::to_string(*value) : "";
 }
 
-std::string Cell(const std::string& html, const char* cls = nullptr) {
-  return cls ? "<td class=\"" + std::string(cls) + "\">" + html + "</td>" : "<td>" + html + "</td>";
+void Cell(std::string& out, const std::string& html) {
+  out += "<td>";
+  out += html;
+  out += "</td>";
 }
 
 std::string Notes(const ReportRow& row) {
@@ -47,14 +50,16 @@ std::string Notes(const ReportRow& row) {
   return html;
 }
 
-std::string Row(const ReportRow& row) {
-  std::string html = IsOutlier(row) ? "<tr class=\"outlier\">" : "<tr>";
-  html += Cell(HtmlEscaped(row.file), "file") + Cell(std::to_string(row.line), "n") +
-          Cell(HtmlEscaped(row.creature)) + Cell(Number(row.level), "n") +
-          Cell(Number(row.fightValue), "n") + Cell(Number(row.fightValueComputed), "n") +
-          Cell(Number(row.aiValue), "n") + Cell(Number(row.aiValueComputed), "n") +
-          Cell(RatioText(row).value_or(""), "n") + Cell(StatusText(row.status)) + Cell(Notes(row));
-  return html + "</tr>\n";
+void Row(std::string& html, const ReportRow& row) {
+  html += IsOutlier(row) ? "<tr class=\"outlier\">" : "<tr>";
+  for (const std::string& cell :
+       {HtmlEscaped(row.file), std::to_string(row.line), HtmlEscaped(row.creature),
+        Number(row.level), Number(row.fightValue), Number(row.fightValueComputed),
+        Number(row.aiValue), Number(row.aiValueComputed), RatioText(row).value_or(""),
+        std::string(StatusText(row.status)), Notes(row)}) {
+    Cell(html, cell);
+  }
+  html += "</tr>\n";
 }
 
 }  // namespace
@@ -75,7 +80,9 @@ std::string HtmlEscaped(std::string_view text) {
 }
 
 std::string HtmlReport(const std::vector<ReportRow>& rows) {
-  std::string html =
+  std::string html;
+  html.reserve(rows.size() * 600);
+  html +=
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>Creature values</title>\n<style>";
@@ -85,7 +92,7 @@ std::string HtmlReport(const std::vector<ReportRow>& rows) {
           "</figure>\n<table>\n<thead><tr><th>file</th><th>line</th><th>creature</th>"
           "<th>level</th><th>fightValue</th><th>computed</th><th>aiValue</th><th>computed</th>"
           "<th>ratio</th><th>status</th><th>notes</th></tr></thead>\n<tbody>\n";
-  for (const ReportRow& row : rows) html += Row(row);
+  for (const ReportRow& row : rows) Row(html, row);
   return html + "</tbody>\n</table>\n</body>\n</html>\n";
 }
 

@@ -1,7 +1,9 @@
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
+#include <charconv>
+#include <initializer_list>
 #include <string>
+#include <variant>
 
 #include "cli/report_formats.h"
 
@@ -21,9 +23,23 @@ constexpr const char* kOutlier = "#d0342c";
 constexpr const char* kInk = "#333333";
 constexpr const char* kGrid = "#dddddd";
 
-std::string N(double value) {
+// A coordinate to a tenth of a pixel, as fast as ten thousand creatures need.
+void Append(std::string& out, double value) {
+  long long tenths = std::llround(value * 10);
+  if (tenths < 0) {
+    out += '-';
+    tenths = -tenths;
+  }
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f", value);
+  const auto end = std::to_chars(text, text + sizeof text, tenths / 10).ptr;
+  out.append(text, end);
+  out += '.';
+  out += static_cast<char>('0' + tenths % 10);
+}
+
+std::string N(double value) {
+  std::string text;
+  Append(text, value);
   return text;
 }
 
@@ -72,6 +88,29 @@ std::string Text(double x, double y, const char* anchor, const std::string& text
          ">" + HtmlEscaped(text) + "</text>";
 }
 
+// A creature's marks take their colours from its group's class, so that ten
+// thousand of them do not each repeat them.
+std::string MarkStyle() {
+  const std::string normal = kNormal;
+  const std::string outlier = kOutlier;
+  return "<style>.creature line{stroke:" + normal + ";stroke-width:1.5}.creature circle{fill:" +
+         normal + "}.creature rect{fill:none;stroke:" + normal +
+         ";stroke-width:2}.outlier line{stroke:" + outlier + "}.outlier circle{fill:" + outlier +
+         "}.outlier rect{stroke:" + outlier + "}</style>";
+}
+
+// Appends parts in turn: text as it is, numbers as coordinates.
+void Put(std::string& out, std::initializer_list<std::variant<const char*, double>> parts) {
+  for (const auto& part : parts) {
+    if (const auto* text = std::get_if<const char*>(&part)) {
+      out += *text;
+    } else {
+      Append(out, std::get<double>(part));
+    }
+  }
+}
+
+// The legend's marks, drawn as the creatures' are.
 std::string Computed(double x, double y, const char* colour) {
   return "<circle cx=\"" + N(x) + "\" cy=\"" + N(y) + "\" r=\"4.5\" fill=\"" + colour + "\"/>";
 }
@@ -126,7 +165,7 @@ std::string Axes(const Axis& axis) {
 }
 
 std::string HoverText(const ReportRow& row) {
-  std::string text = row.creature + " (" + row.file + "): computed " +
+  std::string text = row.creature + ": computed " +
                      std::to_string(*row.aiValueComputed) + ", stored " +
                      (row.aiValue ? std::to_string(*row.aiValue) : "none");
   for (const Flag flag : row.flags) text += "; " + std::string(FlagText(flag));
@@ -143,23 +182,24 @@ std::string SvgPlot(const std::vector<ReportRow>& rows) {
   }
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + N(kWidth) + " " +
                     N(kHeight) + "\" role=\"img\" aria-label=\"aiValue by level\">";
-  svg += Axes(axis) + Legend();
+  svg += MarkStyle() + Axes(axis) + Legend();
   const double band = (kWidth - kRight - kLeft) / kLevels;
   for (int level = 0; level < kLevels; ++level) {
     const std::vector<const ReportRow*>& bandRows = levels[level];
     for (std::size_t k = 0; k < bandRows.size(); ++k) {
       const ReportRow& row = *bandRows[k];
-      const char* colour = IsOutlier(row) ? kOutlier : kNormal;
       const double x = kLeft + band * level +
                        band * (static_cast<double>(k) + 0.5) / static_cast<double>(bandRows.size());
       const double computed = Y(axis, *row.aiValueComputed);
-      svg += std::string("<g class=\"") + (IsOutlier(row) ? "creature outlier" : "creature") +
-             "\"><title>" + HtmlEscaped(HoverText(row)) + "</title>";
+      svg += IsOutlier(row) ? "<g class=\"creature outlier\"><title>" : "<g class=\"creature\"><title>";
+      svg += HtmlEscaped(HoverText(row));
+      svg += "</title>";
       if (row.aiValue) {
         const double stored = Y(axis, *row.aiValue);
-        svg += Line(x, computed, x, stored, colour, 1.5) + Stored(x, stored, colour);
+        Put(svg, {"<line x1=\"", x, "\" y1=\"", computed, "\" x2=\"", x, "\" y2=\"", stored,
+                  "\"/><rect x=\"", x - 4, "\" y=\"", stored - 4, "\" width=\"8\" height=\"8\"/>"});
       }
-      svg += Computed(x, computed, colour) + "</g>";
+      Put(svg, {"<circle cx=\"", x, "\" cy=\"", computed, "\" r=\"4.5\"/></g>"});
     }
   }
   return svg + "</svg>";

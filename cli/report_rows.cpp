@@ -120,6 +120,7 @@ const char* StatusText(RowStatus status) { return kStatusTexts[static_cast<std::
 const char* FlagText(Flag flag) { return kFlagTexts[static_cast<std::size_t>(flag)]; }
 
 std::vector<ReportRow> RowsOfRun(const fs::path& path, const RunResult& result, RunKind kind) {
+  std::vector<ReportRow> rows;
   if (result.refusal) {
     ReportRow row = FileRow(path);
     if (!result.refusal->creature.empty()) row.creature = result.refusal->creature;
@@ -132,14 +133,15 @@ std::vector<ReportRow> RowsOfRun(const fs::path& path, const RunResult& result, 
     row.notes.insert(row.notes.end(), result.changes.warnings.begin(),
                      result.changes.warnings.end());
     row.warnings = result.changes.warnings;
-    return {row};
+    rows.push_back(std::move(row));
+    return rows;
   }
   if (result.creatures.empty()) {
     ReportRow row = FileRow(path);
     FillValues(row, result.changes, kind);
-    return {row};
+    rows.push_back(std::move(row));
+    return rows;
   }
-  std::vector<ReportRow> rows;
   for (const CreatureChanges& creature : result.creatures) {
     ReportRow row = FileRow(path);
     row.creature = creature.name;

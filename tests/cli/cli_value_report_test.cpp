@@ -140,7 +140,7 @@ TEST(CliValueReport, MarkdownAndHtmlReportsCountAndTabulate) {
     ++marks;
   }
   EXPECT_EQ(marks, 3u);
-  EXPECT_NE(html.find("<title>angelY (content/two.json): computed 114, stored 100</title>"),
+  EXPECT_NE(html.find("<title>angelY: computed 114, stored 100</title>"),
             std::string::npos);
   // Nothing comes from elsewhere.
   for (const char* outside : {"<script", "<link", "<img", "url(", "@import", "src="}) {
