@@ -54,7 +54,9 @@ double TimeDryRun(const fs::path& folder, std::size_t count, const std::string& 
   int status = 0;
   struct rusage usage {};
   ::wait4(pid, &status, 0, &usage);
-  const auto Seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  const auto Seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+  };
   const double seconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     throw std::runtime_error("the CLI did not process every file (status " +

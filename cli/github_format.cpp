@@ -14,12 +14,23 @@ std::string Escaped(std::string_view text, bool property) {
   std::string escaped;
   for (const char c : text) {
     switch (c) {
-      case '%': escaped += "%25"; break;
-      case '\r': escaped += "%0D"; break;
-      case '\n': escaped += "%0A"; break;
-      case ':': escaped += property ? "%3A" : ":"; break;
-      case ',': escaped += property ? "%2C" : ","; break;
-      default: escaped += c;
+      case '%':
+        escaped += "%25";
+        break;
+      case '\r':
+        escaped += "%0D";
+        break;
+      case '\n':
+        escaped += "%0A";
+        break;
+      case ':':
+        escaped += property ? "%3A" : ":";
+        break;
+      case ',':
+        escaped += property ? "%2C" : ",";
+        break;
+      default:
+        escaped += c;
     }
   }
   return escaped;
@@ -47,7 +58,8 @@ std::vector<std::string> Annotations(const ReportRow& row, bool check, bool quie
       lines.push_back(Command("error", row, row.line, "Batch stopped", row.notes.front()));
       break;
     case RowStatus::kWouldChange:
-      if (check) lines.push_back(Command("error", row, row.changedLine, "Out of date", row.changes));
+      if (check)
+        lines.push_back(Command("error", row, row.changedLine, "Out of date", row.changes));
       break;
     default:
       break;

@@ -131,9 +131,9 @@ int Run(const quilvex::cli::Options& options) {
     if (options.mode == Mode::kCheck && summary.changed > 0) status = kSomeWouldChange;
   } catch (const std::exception& error) {
     if (kept.wanted && told < options.files.size()) {
-      kept.Add(out, options,
-               {quilvex::cli::StoppedRow(options.files[told], error,
-                                         options.files.size() - told - 1)});
+      kept.Add(
+          out, options,
+          {quilvex::cli::StoppedRow(options.files[told], error, options.files.size() - told - 1)});
     }
     WriteLine(err, error.what());
     status = kStopped;

@@ -31,10 +31,10 @@ std::string CsvReport(const std::vector<ReportRow>& rows) {
   std::string csv = kHeader;
   for (const ReportRow& row : rows) {
     csv += Field(row.file) + "," + std::to_string(row.line) + "," + Field(row.creature) + "," +
-           Number(row.level) + "," + Number(row.fightValue) + "," +
-           Number(row.fightValueComputed) + "," + Number(row.aiValue) + "," +
-           Number(row.aiValueComputed) + "," + RatioText(row).value_or("") + "," +
-           StatusText(row.status) + "," + Field(NotesText(row)) + "\n";
+           Number(row.level) + "," + Number(row.fightValue) + "," + Number(row.fightValueComputed) +
+           "," + Number(row.aiValue) + "," + Number(row.aiValueComputed) + "," +
+           RatioText(row).value_or("") + "," + StatusText(row.status) + "," +
+           Field(NotesText(row)) + "\n";
   }
   return csv;
 }

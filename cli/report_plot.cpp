@@ -1,6 +1,6 @@
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <charconv>
 #include <initializer_list>
 #include <string>
 #include <variant>
@@ -93,8 +93,9 @@ std::string Text(double x, double y, const char* anchor, const std::string& text
 std::string MarkStyle() {
   const std::string normal = kNormal;
   const std::string outlier = kOutlier;
-  return "<style>.creature line{stroke:" + normal + ";stroke-width:1.5}.creature circle{fill:" +
-         normal + "}.creature rect{fill:none;stroke:" + normal +
+  return "<style>.creature line{stroke:" + normal +
+         ";stroke-width:1.5}.creature circle{fill:" + normal +
+         "}.creature rect{fill:none;stroke:" + normal +
          ";stroke-width:2}.outlier line{stroke:" + outlier + "}.outlier circle{fill:" + outlier +
          "}.outlier rect{stroke:" + outlier + "}</style>";
 }
@@ -165,9 +166,8 @@ std::string Axes(const Axis& axis) {
 }
 
 std::string HoverText(const ReportRow& row) {
-  std::string text = row.creature + ": computed " +
-                     std::to_string(*row.aiValueComputed) + ", stored " +
-                     (row.aiValue ? std::to_string(*row.aiValue) : "none");
+  std::string text = row.creature + ": computed " + std::to_string(*row.aiValueComputed) +
+                     ", stored " + (row.aiValue ? std::to_string(*row.aiValue) : "none");
   for (const Flag flag : row.flags) text += "; " + std::string(FlagText(flag));
   return text;
 }
@@ -191,7 +191,8 @@ std::string SvgPlot(const std::vector<ReportRow>& rows) {
       const double x = kLeft + band * level +
                        band * (static_cast<double>(k) + 0.5) / static_cast<double>(bandRows.size());
       const double computed = Y(axis, *row.aiValueComputed);
-      svg += IsOutlier(row) ? "<g class=\"creature outlier\"><title>" : "<g class=\"creature\"><title>";
+      svg += IsOutlier(row) ? "<g class=\"creature outlier\"><title>"
+                            : "<g class=\"creature\"><title>";
       svg += HtmlEscaped(HoverText(row));
       svg += "</title>";
       if (row.aiValue) {

@@ -13,8 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::array<const char*, kRowStatusCount> kStatusTexts = {
-    "up to date", "would change", "changed", "kept", "refused", "nothing to compute",
-    "not reached"};
+    "up to date", "would change",       "changed",    "kept",
+    "refused",    "nothing to compute", "not reached"};
 
 constexpr std::array<const char*, kFlagCount> kFlagTexts = {
     "aiValue far from its figures", "aiValue 0", "no advMapAmount", "level outside 1-7"};
@@ -174,8 +174,8 @@ ReportRow StoppedRow(const fs::path& path, const std::exception& error, std::siz
   }
   row.notes.push_back("the batch stopped here: " + message);
   if (left > 0) {
-    row.notes.push_back(std::to_string(left) + (left == 1 ? " file after it was" : " files after it were") +
-                        " not run");
+    row.notes.push_back(std::to_string(left) +
+                        (left == 1 ? " file after it was" : " files after it were") + " not run");
   }
   return row;
 }

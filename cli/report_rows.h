@@ -37,20 +37,20 @@ inline constexpr std::size_t kFlagCount = 4;
 const char* FlagText(Flag flag);
 
 struct ReportRow {
-  std::string file;      // the path as the report lines show it
+  std::string file;           // the path as the report lines show it
   std::string annotatedPath;  // the path for an annotation: relative to the working folder, with /
-  std::size_t line = 1;  // its "aiValue" line, else its "fightValue" line, else its first line
-  std::string creature;  // the member's key, or the file's name without ".json"
+  std::size_t line = 1;       // its "aiValue" line, else its "fightValue" line, else its first line
+  std::string creature;       // the member's key, or the file's name without ".json"
   std::optional<std::int32_t> level;
   std::optional<std::int32_t> fightValue;  // as the file held them
   std::optional<std::int32_t> fightValueComputed;
   std::optional<std::int32_t> aiValue;
   std::optional<std::int32_t> aiValueComputed;
   RowStatus status = RowStatus::kUpToDate;
-  std::vector<std::string> notes;  // the reason, kept values, then the warnings
+  std::vector<std::string> notes;     // the reason, kept values, then the warnings
   std::vector<std::string> warnings;  // the warnings alone, for annotations
   std::vector<Flag> flags;
-  std::string changes;  // the report line without the path ("fightValue 300 -> 522, ...")
+  std::string changes;          // the report line without the path ("fightValue 300 -> 522, ...")
   std::size_t changedLine = 1;  // the line of the value that changes, "aiValue" first
 };
 

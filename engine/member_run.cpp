@@ -104,11 +104,12 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
   const std::vector<std::size_t> lines = HitPointsLines(text);
   const std::vector<std::vector<std::size_t>> hitPoints = HitPointsOfMembers(scan.members, lines);
   if (const auto why = WhyNotApart(scan, hitPoints)) {
-    RunResult refused = RefusedWith("the file holds more than one creature (\"hitPoints\" stands on lines " +
-                           std::to_string(lines[0] + 1) + " and " + std::to_string(lines[1] + 1) +
-                           ") and they cannot be taken apart by lines: " + *why +
-                           ". Put each creature on lines of its own, or in a file of its own",
-                       RefusalKind::kSeveralCreatures);
+    RunResult refused =
+        RefusedWith("the file holds more than one creature (\"hitPoints\" stands on lines " +
+                        std::to_string(lines[0] + 1) + " and " + std::to_string(lines[1] + 1) +
+                        ") and they cannot be taken apart by lines: " + *why +
+                        ". Put each creature on lines of its own, or in a file of its own",
+                    RefusalKind::kSeveralCreatures);
     refused.refusal->line = lines[0] + 1;
     return refused;
   }
@@ -129,8 +130,8 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
     if (one.refusal) {
       RunResult refused =
           RefusedWith("\"" + Shown(member) + "\": " + one.refusal->reason, one.refusal->kind);
-      refused.refusal->line = one.refusal->line != 0 ? one.refusal->line + member.firstLine
-                                                     : member.firstLine + 1;
+      refused.refusal->line =
+          one.refusal->line != 0 ? one.refusal->line + member.firstLine : member.firstLine + 1;
       refused.refusal->creature = Shown(member);
       return refused;
     }

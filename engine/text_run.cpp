@@ -69,8 +69,8 @@ std::optional<AmountRange> ReadAdvMapAmount(const CreatureText& text) {
   return std::nullopt;
 }
 
-void ReportBalancing(ChangeReport& report, const CreatureStats& before,
-                     const CreatureStats& after, const std::optional<AmountRange>& oldAmounts,
+void ReportBalancing(ChangeReport& report, const CreatureStats& before, const CreatureStats& after,
+                     const std::optional<AmountRange>& oldAmounts,
                      const std::optional<AmountRange>& newAmounts) {
   NoteChange(report, "attack", before.attack, after.attack);
   NoteChange(report, "defense", before.defense, after.defense);

@@ -72,10 +72,10 @@ TEST(ReportInBrowser, ThePlotDrawsEachCreaturesMarksInItsColour) {
   TempDir dir;
   std::vector<std::string> files;
   for (int level = 1; level <= 3; ++level) {
-    files.push_back(dir.Write("near" + std::to_string(level) + ".json",
-                              Join(CreatureWith("\"level\"", "\t\"level\" : " +
-                                                                 std::to_string(level) + ",")))
-                        .string());
+    files.push_back(
+        dir.Write("near" + std::to_string(level) + ".json",
+                  Join(CreatureWith("\"level\"", "\t\"level\" : " + std::to_string(level) + ",")))
+            .string());
   }
   // Its figures give 114; it stores 5000.
   files.push_back(
@@ -95,8 +95,7 @@ TEST(ReportInBrowser, ThePlotDrawsEachCreaturesMarksInItsColour) {
   EXPECT_GT(test::CountColour(none, kOutlier), 40u);
   // Each creature's computed circle and stored square, and the line between.
   const std::size_t normal = test::CountColour(page, kNormal) - test::CountColour(none, kNormal);
-  const std::size_t outlier =
-      test::CountColour(page, kOutlier) - test::CountColour(none, kOutlier);
+  const std::size_t outlier = test::CountColour(page, kOutlier) - test::CountColour(none, kOutlier);
   EXPECT_GT(normal, 3 * 80u);
   EXPECT_LT(normal, 3 * 400u);
   EXPECT_GT(outlier, 80u + 100u);  // its line spans from 114 up to 5000
@@ -145,7 +144,8 @@ TEST(ReportInBrowser, EveryRealModGetsARowPerCreatureAndItsPlot) {
     dryRun.insert(dryRun.end(), args.begin(), args.end());
     const auto told = RunCli(dryRun);
     ASSERT_NE(told.exitCode, 2) << told.err;
-    const std::size_t creatures = Lines(told.out).size() - 1 + Count(told.err, "Error working with ");
+    const std::size_t creatures =
+        Lines(told.out).size() - 1 + Count(told.err, "Error working with ");
 
     std::vector<std::string> csvArgs = {"--dry-run", "--report",
                                         (dir.path() / "values.csv").string()};

@@ -93,8 +93,8 @@ TEST(CliValueReport, ACsvReportHasARowPerCreatureInEveryMode) {
     LineList options;
     const char* status;
   };
-  const Case cases[] = {{{"--dry-run"}, "would change"}, {{"--check"}, "would change"},
-                        {{"--quiet"}, "changed"}};
+  const Case cases[] = {
+      {{"--dry-run"}, "would change"}, {{"--check"}, "would change"}, {{"--quiet"}, "changed"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options.front());
     const ModFolder mod;
@@ -140,8 +140,7 @@ TEST(CliValueReport, MarkdownAndHtmlReportsCountAndTabulate) {
     ++marks;
   }
   EXPECT_EQ(marks, 3u);
-  EXPECT_NE(html.find("<title>angelY: computed 114, stored 100</title>"),
-            std::string::npos);
+  EXPECT_NE(html.find("<title>angelY: computed 114, stored 100</title>"), std::string::npos);
   // Nothing comes from elsewhere.
   for (const char* outside : {"<script", "<link", "<img", "url(", "@import", "src="}) {
     EXPECT_EQ(html.find(outside), std::string::npos) << outside;
@@ -187,7 +186,8 @@ TEST(CliValueReport, UsageErrorsNameTheOption) {
   };
   const Case cases[] = {
       {{"a.json", "--report"}, "--report needs a file name"},
-      {{"--report", "values.txt", "a.json"}, "the report values.txt must end in .csv, .md or .html"},
+      {{"--report", "values.txt", "a.json"},
+       "the report values.txt must end in .csv, .md or .html"},
       {{"--report", "values", "a.json"}, "the report values must end in .csv, .md or .html"},
       {{"a.json", "--format"}, "--format needs a format"},
       {{"--format", "xml", "a.json"}, "unknown format xml (--format knows github)"},

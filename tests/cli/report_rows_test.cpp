@@ -78,9 +78,10 @@ TEST(ReportRows, TheStatusTellsWhatTheRunDidToTheCreature) {
   refused.refusal = Refusal{"no \"attack\" figure was found"};
   EXPECT_STREQ(StatusText(OnlyRow(refused).status), "refused");
   RunResult patches;
-  patches.refusal = Refusal{"holds only changes to creatures of other mods (core:imp); nothing to "
-                            "compute",
-                            RefusalKind::kNothingToCompute, "core:imp"};
+  patches.refusal = Refusal{
+      "holds only changes to creatures of other mods (core:imp); nothing to "
+      "compute",
+      RefusalKind::kNothingToCompute, "core:imp"};
   EXPECT_STREQ(StatusText(OnlyRow(patches).status), "nothing to compute");
 }
 
@@ -169,11 +170,13 @@ TEST(ReportRows, TheFileABatchStoppedOnIsTheLastRowAndSaysWhere) {
   std::string message = error.what();
   ASSERT_NE(message.find('\n'), std::string::npos);
   message[message.find('\n')] = ' ';
-  EXPECT_EQ(NotesText(row), "the batch stopped here: " + message + "; 2 files after it were not run");
+  EXPECT_EQ(NotesText(row),
+            "the batch stopped here: " + message + "; 2 files after it were not run");
   EXPECT_EQ(Annotations(row, true, true).size(), 1u);
-  EXPECT_EQ(Annotations(row, true, true)[0].rfind(
-                "::error file=mod/bad.json,line=7,title=Batch stopped::the batch stopped here: ", 0),
-            0u);
+  EXPECT_EQ(
+      Annotations(row, true, true)[0].rfind(
+          "::error file=mod/bad.json,line=7,title=Batch stopped::the batch stopped here: ", 0),
+      0u);
 }
 
 TEST(ReportRows, GithubEscapesItsMessagesAndProperties) {

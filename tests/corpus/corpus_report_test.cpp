@@ -111,8 +111,8 @@ TEST(CorpusReport, TheCsvsComputedValuesAreWhatARealRunWrites) {
   TempDir dir;
   std::vector<std::string> files;
   for (const CorpusFile& entry : test::ReadManifest()) {
-    const std::string name = std::to_string(files.size()) + "-" +
-                             fs::path(entry.localPath).filename().string();
+    const std::string name =
+        std::to_string(files.size()) + "-" + fs::path(entry.localPath).filename().string();
     files.push_back(test::CopyCorpusFile(entry, dir.path() / name).string());
   }
   ASSERT_GT(files.size(), 1000u);

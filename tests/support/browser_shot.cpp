@@ -1,11 +1,10 @@
 #include "tests/support/browser_shot.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -61,10 +60,10 @@ void Screenshot(const fs::path& html, const fs::path& png, int width, int height
   if (!browser.ends_with("chromium-headless-shell")) args.push_back("--headless");
   for (const std::string& arg : std::vector<std::string>{
            "--no-sandbox", "--disable-gpu", "--hide-scrollbars", "--no-first-run",
-        "--no-default-browser-check", "--disable-extensions", "--disable-background-networking",
-        "--user-data-dir=" + (home.path() / "profile").string(),
-        "--window-size=" + std::to_string(width) + "," + std::to_string(height),
-        "--screenshot=" + fs::absolute(png).string(), FileUrl(html)}) {
+           "--no-default-browser-check", "--disable-extensions", "--disable-background-networking",
+           "--user-data-dir=" + (home.path() / "profile").string(),
+           "--window-size=" + std::to_string(width) + "," + std::to_string(height),
+           "--screenshot=" + fs::absolute(png).string(), FileUrl(html)}) {
     args.push_back(arg);
   }
   std::vector<char*> argv;
