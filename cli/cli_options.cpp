@@ -1,10 +1,12 @@
 #include "cli/cli_options.h"
 
+#include "cli/report_file.h"
+
 namespace quilvex::cli {
 
 const char* const kUsageText =
     "Usage: quilvex-balancer-cli [--balance] [--dry-run | --check] [--quiet]\n"
-    "                            (FILE | --mod DIR)...\n"
+    "                            [--report FILE] [--format github] (FILE | --mod DIR)...\n"
     "Recomputes \"fightValue\" and \"aiValue\" of each VCMI creature file, in the order\n"
     "given, keeping a backup of each beside it (FILE_back). Each processed file gets a\n"
     "line on stdout telling what changed.\n"
@@ -18,13 +20,35 @@ const char* const kUsageText =
     "  --check     as --dry-run, but tell only the files that would change; exit 1\n"
     "              when there is one, for a mod's CI\n"
     "  --quiet     print only errors and refusals\n"
+    "  --report FILE  also write every creature's values, stored and computed, to\n"
+    "              FILE as .csv, .md or .html (a page with a plot), whole or not at all\n"
+    "  --format github  also print refusals, creatures out of date (--check) and\n"
+    "              warnings as GitHub Actions annotations, and add the Markdown\n"
+    "              report to the file GITHUB_STEP_SUMMARY names\n"
     "  --help      show this text\n"
     "  --version   show the version\n"
     "  --          end of options: every later argument is a file\n"
     "\n"
     "Exit status: 0 every file processed (with --check: every file up to date),\n"
     "1 at least one file refused (with --check: or one that would change),\n"
-    "2 an error stopped the batch, 64 a usage error.\n";
+    "2 an error stopped the batch or the report could not be written, 64 a usage error.\n";
+
+namespace {
+
+// Sets an option that takes a value; returns why the value cannot be taken.
+std::optional<std::string> SetValued(Options& options, const std::string& option,
+                                     const std::string& value) {
+  if (option == "--format") {
+    if (value != "github") return "unknown format " + value + " (--format knows github)";
+    options.format = OutputFormat::kGithub;
+    return std::nullopt;
+  }
+  options.report = std::filesystem::path(std::u8string(value.begin(), value.end()));
+  if (FormatOfReport(*options.report)) return std::nullopt;
+  return "the report " + value + " must end in .csv, .md or .html";
+}
+
+}  // namespace
 
 ParseResult ParseArguments(const std::vector<std::string>& args) {
   ParseResult result;
@@ -58,6 +82,15 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
       check = true;
     } else if (arg == "--quiet") {
       options.quiet = true;
+    } else if (arg == "--report" || arg == "--format") {
+      const auto error = i + 1 == args.size()
+                             ? arg + (arg == "--report" ? " needs a file name" : " needs a format")
+                             : SetValued(options, arg, args[++i]);
+      if (error) {
+        result.outcome = Parse::kUsageError;
+        result.error = *error;
+        return result;
+      }
     } else if (arg == "--help") {
       result.outcome = Parse::kHelp;
       return result;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,16 @@ struct Name {
   bool mod = false;  // a mod's folder or its mod.json
 };
 
+// How the lines on stdout speak: to a person, or to GitHub Actions as well.
+enum class OutputFormat { kPlain, kGithub };
+
 struct Options {
   Mode mode = Mode::kRun;
   bool balance = false;
   bool quiet = false;  // only errors and refusals
   std::vector<Name> names;  // in the order given
+  std::optional<std::filesystem::path> report;  // --report FILE: .csv, .md or .html
+  OutputFormat format = OutputFormat::kPlain;
 };
 
 enum class Parse { kRun, kHelp, kVersion, kUsageError };

@@ -50,7 +50,7 @@ BatchSummary RunBatch(const std::vector<BatchEntry>& entries, const BatchOptions
     if (!result.refusal) {
       ++summary.processed;
       if (result.changes.textChanged) ++summary.changed;
-    } else if (result.refusal->kind == RefusalKind::kOnlyPatches) {
+    } else if (result.refusal->kind == RefusalKind::kNothingToCompute) {
       ++summary.nothingToCompute;
     } else {
       ++summary.refused;

@@ -11,24 +11,29 @@ std::string Number(const std::optional<std::int32_t>& value) {
 
 void AppendValue(std::string& line, const char* name, const std::optional<ValueChange>& change) {
   if (!change) return;
-  if (line.back() != ' ') line += ", ";
+  if (!line.empty()) line += ", ";
   line += std::string(name) + " " + Number(change->before) + " -> " + std::to_string(change->after);
 }
 
 // The report after the line's opening, which ends in ": ".
-std::string ChangeLine(std::string line, const ChangeReport& report) {
-  AppendValue(line, "fightValue", report.fightValue);
-  AppendValue(line, "aiValue", report.aiValue);
-  for (const FigureChange& change : report.balanced) {
-    if (line.back() != ' ') line += ", ";
-    line += change.figure + " " + Number(change.before) + " -> " + std::to_string(change.after);
-  }
-  if (line.back() == ' ') line += "no change";
-  for (const std::string& warning : report.warnings) line += "; warning: " + warning;
-  return line;
+std::string ChangeLine(const std::string& opening, const ChangeReport& report) {
+  return opening + FormatChanges(report);
 }
 
 }  // namespace
+
+std::string FormatChanges(const ChangeReport& report) {
+  std::string line;
+  AppendValue(line, "fightValue", report.fightValue);
+  AppendValue(line, "aiValue", report.aiValue);
+  for (const FigureChange& change : report.balanced) {
+    if (!line.empty()) line += ", ";
+    line += change.figure + " " + Number(change.before) + " -> " + std::to_string(change.after);
+  }
+  if (line.empty()) line += "no change";
+  for (const std::string& warning : report.warnings) line += "; warning: " + warning;
+  return line;
+}
 
 std::string FormatChangeLine(const std::filesystem::path& path, const RunResult& result) {
   const std::string opening = ShownPath(path) + ": ";

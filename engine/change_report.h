@@ -3,6 +3,7 @@
 // a second computation would give.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -18,6 +19,8 @@ struct ValueChange {
   std::optional<std::int32_t> before;  // nothing when no line of the file holds the value
   std::int32_t after = 0;
   bool written = false;                // false when there was no line to write it into
+  bool kept = false;  // a pinned line: neither read nor written
+  std::size_t line = 0;  // the file's line (from 1) that holds the value, 0 when none does
 };
 
 // A figure that balancing changed, e.g. "attack" 8 -> 7.
@@ -33,12 +36,16 @@ struct ChangeReport {
   std::vector<FigureChange> balanced;     // only the figures whose number changed
   std::vector<std::string> warnings;      // things a modder should look at; nothing was changed for them
   bool textChanged = false;               // whether the file's bytes differ after the run
+  // What a report of a mod's values shows beside them.
+  std::int32_t level = -1;       // the "level" read, -1 until the figures are read
+  bool hasAdvMapAmount = false;  // VCMI's random map generator needs the block
 };
 
 // The report of one creature of a file that holds several.
 struct CreatureChanges {
   std::string name;  // its key in the file, without quotes
   ChangeReport changes;
+  std::size_t firstLine = 0;  // the file's line (from 1) on which its key stands
 };
 
 // What one run of a creature file came to: refused, or processed with its changes.
@@ -49,6 +56,10 @@ struct RunResult {
   // empty for a file of one creature, whose report is changes.
   std::vector<CreatureChanges> creatures{};
 };
+
+// A report line after its opening ("FILE: " or "FILE: angelX: "): the value and
+// figure changes ("no change" when there are none), then the warnings.
+std::string FormatChanges(const ChangeReport& report);
 
 // One line that tells what happened to the file at path: its value and figure
 // changes and warnings, or the reason it was refused.

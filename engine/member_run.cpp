@@ -109,11 +109,14 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
   const std::vector<std::size_t> lines = HitPointsLines(text);
   const MemberHitPoints hitPoints = HitPointsOfMembers(scan.members, lines);
   if (const auto why = WhyNotApart(scan, hitPoints)) {
-    return RefusedWith("the file holds more than one creature (\"hitPoints\" stands on lines " +
-                           std::to_string(lines[0] + 1) + " and " + std::to_string(lines[1] + 1) +
-                           ") and they cannot be taken apart by lines: " + *why +
-                           ". Put each creature on lines of its own, or in a file of its own",
-                       RefusalKind::kSeveralCreatures);
+    RunResult refused =
+        RefusedWith("the file holds more than one creature (\"hitPoints\" stands on lines " +
+                        std::to_string(lines[0] + 1) + " and " + std::to_string(lines[1] + 1) +
+                        ") and they cannot be taken apart by lines: " + *why +
+                        ". Put each creature on lines of its own, or in a file of its own",
+                    RefusalKind::kSeveralCreatures);
+    refused.refusal->line = lines[0] + 1;
+    return refused;
   }
 
   RunResult result;
@@ -130,11 +133,20 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
       throw;
     }
     if (one.refusal) {
-      return RefusedWith("\"" + Shown(member) + "\": " + one.refusal->reason, one.refusal->kind);
+      RunResult refused =
+          RefusedWith("\"" + Shown(member) + "\": " + one.refusal->reason, one.refusal->kind);
+      refused.refusal->line =
+          one.refusal->line != 0 ? one.refusal->line + member.firstLine : member.firstLine + 1;
+      refused.refusal->creature = Shown(member);
+      return refused;
     }
     one.changes.textChanged = Differs(text, member.firstLine, part);
     result.changes.textChanged = result.changes.textChanged || one.changes.textChanged;
-    result.creatures.push_back({Shown(member), std::move(one.changes)});
+    // The part's line 1 is the member's first line.
+    for (std::optional<ValueChange>* value : {&one.changes.fightValue, &one.changes.aiValue}) {
+      if (*value && (*value)->line != 0) (*value)->line += member.firstLine;
+    }
+    result.creatures.push_back({Shown(member), std::move(one.changes), member.firstLine + 1});
     done.emplace_back(member.firstLine, std::move(part));
   }
   if (done.empty()) {
@@ -165,7 +177,7 @@ RunResult RunFileText(CreatureText& text, bool balance) {
     const std::string names = PatchNames(scan.members);
     RunResult patches = RefusedWith(
         "holds only changes to creatures of other mods (" + names + "); nothing to compute",
-        RefusalKind::kOnlyPatches);
+        RefusalKind::kNothingToCompute);
     patches.refusal->patched = names;
     return patches;
   }

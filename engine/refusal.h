@@ -3,6 +3,7 @@
 // no result of its own returns std::optional<Refusal>.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace quilvex {
@@ -10,13 +11,16 @@ namespace quilvex {
 enum class RefusalKind {
   kCannotCompute,     // a figure is missing or a value cannot be computed
   kSeveralCreatures,  // the text holds more than one creature
-  kOnlyPatches,       // every member changes another mod's creature: nothing to compute
+  kNothingToCompute,  // no value of the text is this tool's to compute (every member a patch)
 };
 
 struct Refusal {
   std::string reason;  // a sentence a modder can act on
   RefusalKind kind = RefusalKind::kCannotCompute;
-  std::string patched{};  // for kOnlyPatches: the creatures it changes, "core:goldDragon, ..."
+  // For kNothingToCompute: the creatures of other mods it changes, "core:goldDragon, ...".
+  std::string patched{};
+  std::size_t line = 0;  // the file's line (from 1) the reason names first, 0 when none
+  std::string creature{};  // the key of the creature refused in a file of several
 };
 
 }  // namespace quilvex

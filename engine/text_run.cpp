@@ -42,10 +42,12 @@ std::optional<Refusal> Validate(const CreatureStats& stats) {
 std::optional<Refusal> RefuseSeveralCreatures(const CreatureText& text) {
   const std::vector<std::size_t> lines = HitPointsLines(text);
   if (lines.size() < 2) return std::nullopt;
-  return Refusal{"the file holds more than one creature (\"hitPoints\" stands on lines " +
-                     std::to_string(lines[0] + 1) + " and " + std::to_string(lines[1] + 1) +
-                     "). Put each creature in a file of its own",
-                 RefusalKind::kSeveralCreatures};
+  Refusal refusal{"the file holds more than one creature (\"hitPoints\" stands on lines " +
+                      std::to_string(lines[0] + 1) + " and " + std::to_string(lines[1] + 1) +
+                      "). Put each creature in a file of its own",
+                  RefusalKind::kSeveralCreatures};
+  refusal.line = lines[0] + 1;
+  return refusal;
 }
 
 RunResult Refused(Refusal refusal) { return RunResult{std::move(refusal), {}}; }
@@ -67,16 +69,16 @@ std::optional<AmountRange> ReadAdvMapAmount(const CreatureText& text) {
   return std::nullopt;
 }
 
-void ReportBalancing(ChangeReport& report, const CreatureStats& before,
-                     const CreatureStats& after, const std::optional<AmountRange>& oldAmounts,
-                     const std::optional<AmountRange>& newAmounts, const CreatureText& text) {
+void ReportBalancing(ChangeReport& report, const CreatureStats& before, const CreatureStats& after,
+                     const std::optional<AmountRange>& oldAmounts,
+                     const std::optional<AmountRange>& newAmounts) {
   NoteChange(report, "attack", before.attack, after.attack);
   NoteChange(report, "defense", before.defense, after.defense);
   NoteChange(report, "hitPoints", before.hitPoints, after.hitPoints);
   NoteChange(report, "damage min", before.damageMin, after.damageMin);
   NoteChange(report, "damage max", before.damageMax, after.damageMax);
   if (!newAmounts) return;
-  if (!HasKeyLine(text, "\"advMapAmount\"")) {
+  if (!report.hasAdvMapAmount) {
     report.warnings.push_back("no \"advMapAmount\" block, so its amounts were not set");
     return;
   }
@@ -141,6 +143,8 @@ RunResult RunCreatureText(CreatureText& text, bool balance) {
 
   RunResult result;
   ChangeReport& report = result.changes;
+  report.level = stats.level;
+  report.hasAdvMapAmount = HasKeyLine(text, "\"advMapAmount\"");
   if (stats.damageMin > stats.damageMax) {
     report.warnings.push_back("the damage minimum " + std::to_string(stats.damageMin) +
                               " is above the maximum " + std::to_string(stats.damageMax) +
@@ -154,7 +158,7 @@ RunResult RunCreatureText(CreatureText& text, bool balance) {
     stats = balanced;
     stats.level = read.level;
     const std::optional<AmountRange> newAmounts = SetAdvMapAmount(text, stats.level);
-    ReportBalancing(report, read, stats, oldAmounts, newAmounts, text);
+    ReportBalancing(report, read, stats, oldAmounts, newAmounts);
   }
 
   auto written = UpdateValues(text, stats, speed, flags);

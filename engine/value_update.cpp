@@ -8,6 +8,7 @@
 #include "engine/number_formats.h"
 #include "engine/reduction_fractions.h"
 #include "engine/x87_precision.h"
+#include "text/readers.h"
 #include "text/writers.h"
 
 namespace quilvex {
@@ -21,6 +22,13 @@ Refusal TooLargeAfterBonuses(const char* value, const char* key) {
                  " comes to more than 2147483647 with the ability bonuses and the speed "
                  "bonus, beyond the largest " + key +
                  " this tool writes. Lower the damage or the hit points"};
+}
+
+ValueChange Written(const std::optional<ValueLine>& old, std::int32_t value) {
+  if (!old) return ValueChange{std::nullopt, value, false};
+  ValueChange change{old->value, value, true};
+  change.line = old->index + 1;
+  return change;
 }
 
 }  // namespace
@@ -59,12 +67,9 @@ std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, const Crea
   const std::optional<std::int32_t> fightValue = TruncateToInt32(values.fightValue);
   if (!fightValue) return TooLargeAfterBonuses("fight value", "\"fightValue\"");
 
-  const std::optional<std::int32_t> oldAiValue = WriteKeyValue(text, "\"aiValue\"", *aiValue);
-  const std::optional<std::int32_t> oldFightValue =
-      WriteKeyValue(text, "\"fightValue\"", *fightValue);
   WrittenValues written;
-  written.aiValue = ValueChange{oldAiValue, *aiValue, oldAiValue.has_value()};
-  written.fightValue = ValueChange{oldFightValue, *fightValue, oldFightValue.has_value()};
+  written.aiValue = Written(WriteKeyValueLine(text, "\"aiValue\"", *aiValue), *aiValue);
+  written.fightValue = Written(WriteKeyValueLine(text, "\"fightValue\"", *fightValue), *fightValue);
   return written;
 }
 

@@ -99,6 +99,9 @@ struct FileCalls {
 // Returns the system's own calls.
 FileCalls SystemFileCalls();
 
+// The permission bits a new file of this process gets (none on Windows).
+std::uint32_t NewFileMode();
+
 // Returns the calls the file layer goes through; a test that replaces any of
 // them puts SystemFileCalls() back when it ends.
 FileCalls& CurrentFileCalls();

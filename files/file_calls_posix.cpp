@@ -213,6 +213,12 @@ int ListFolder(const Folder& folder, std::vector<std::pair<Name, std::int64_t>>*
 
 }  // namespace
 
+std::uint32_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
 FileCalls SystemFileCalls() {
   return FileCalls{&OpenFolder, &OpenRead,     &Identify,   &IdentifyName,  &Read,
                    &ReadAttributes, &MayWrite, &CreateUnnamed, &NameUnnamed, &CreateNew,

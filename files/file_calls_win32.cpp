@@ -270,6 +270,8 @@ std::string LinkFailure(DWORD error) {
 
 }  // namespace
 
+std::uint32_t NewFileMode() { return 0; }
+
 FileCalls SystemFileCalls() {
   return FileCalls{&OpenFolder, &OpenRead,     &Identify,   &IdentifyName,  &Read,
                    &ReadAttributes, &MayWrite, &CreateUnnamed, &NameUnnamed, &CreateNew,

@@ -150,10 +150,11 @@ void CopyMetadata(Handle temp, const FileSnapshot& original, bool backup,
   }
 }
 
-// Writes pieces to a new temporary file in folder with the original's metadata,
-// flushed to the disk and named; returns with the name in `name`.
+// Writes pieces to a new temporary file in folder with the original's metadata
+// (without one: this user's, with a new file's permission bits), flushed to the
+// disk and named; returns with the name in `name`.
 void WriteTemp(const Folder& folder, std::span<const std::string_view> pieces,
-               const FileSnapshot& original, bool backup, const fs::path& shown,
+               const FileSnapshot* original, bool backup, const fs::path& shown,
                TempNameGuard& name) {
   Handle handle = kNoHandle;
   // Unnamed where the file system can, so that a crash before the end leaves nothing.
@@ -170,7 +171,11 @@ void WriteTemp(const Folder& folder, std::span<const std::string_view> pieces,
   if (error != 0) throw FileError(shown, msg::NoTempFile(folder.path.string(), error));
   FileGuard temp(handle);
   WritePieces(temp.get(), pieces, shown);
-  CopyMetadata(temp.get(), original, backup, shown);
+  if (original != nullptr) {
+    CopyMetadata(temp.get(), *original, backup, shown);
+  } else if ((error = Calls().setMode(temp.get(), NewFileMode()))) {
+    throw FileError(shown, msg::NotWritten(error));
+  }
   if ((error = Calls().flush(temp.get()))) throw FileError(shown, msg::NotWritten(error));
   for (int attempt = 0; unnamed && attempt < 100; ++attempt) {
     Name candidate = TempName();
@@ -322,7 +327,7 @@ SaveNotes WriteBackup(LoadedFile& file, const fs::path& backupPath, std::string_
                       LinkOriginal(file, *folder, backupPath, temp);
   if (!linked) {
     const std::string_view pieces[] = {original};
-    WriteTemp(*folder, pieces, file.snapshot, true, backupPath, temp);
+    WriteTemp(*folder, pieces, &file.snapshot, true, backupPath, temp);
   }
   if ((error = Calls().rename(*folder, temp.name(), name))) {
     throw FileError(backupPath, msg::NotReplaced(error));
@@ -336,7 +341,7 @@ SaveNotes WriteBackup(LoadedFile& file, const fs::path& backupPath, std::string_
 SaveNotes ReplaceCreatureFile(LoadedFile& file, std::string_view original,
                               std::span<const std::string_view> pieces) {
   TempNameGuard temp(file.folder);
-  WriteTemp(file.folder, pieces, file.snapshot, false, file.path, temp);
+  WriteTemp(file.folder, pieces, &file.snapshot, false, file.path, temp);
   FileInfo now;
   int error = Calls().identifyName(file.folder, file.name, &now);
   if (error == ENOENT) throw FileError(file.path, msg::kChangedMeanwhile);
@@ -372,6 +377,30 @@ SaveNotes ReplaceCreatureFile(LoadedFile& file, std::string_view original,
   const std::uint64_t links = file.snapshot.info.linkCount;
   if (links > 1) notes.warnings.push_back(msg::HardLinksLeft(links));
   return notes;
+}
+
+void WriteWholeFile(const fs::path& path, std::string_view bytes) {
+  if (path.empty()) throw FileError(path, msg::kEmptyPath);
+  OpenedFolder opened;
+  if (const int error = OpenFolder(FolderOf(path), &opened)) {
+    throw FileError(path, msg::NoTempFile(opened.folder.path.string(), error));
+  }
+  const Folder& folder = opened.folder;
+  RemoveStaleTemps(folder);
+  const Name name = path.filename().native();
+  FileInfo old;
+  int error = Calls().identifyName(folder, name, &old);
+  if (error == 0 && old.kind == FileKind::kFolder) throw FileError(path, msg::kFolderInTheWay);
+  if (error == 0 && old.kind == FileKind::kOther) throw FileError(path, msg::kNotRegularWrite);
+  if (error != 0 && error != ENOENT) throw FileError(path, msg::NotExamined(error));
+  TempNameGuard temp(folder);
+  const std::string_view pieces[] = {bytes};
+  WriteTemp(folder, pieces, nullptr, false, path, temp);
+  if ((error = Calls().rename(folder, temp.name(), name))) {
+    throw FileError(path, msg::NotReplaced(error));
+  }
+  temp.Keep();
+  FlushFolder(folder, path);
 }
 
 std::optional<FileId> IdentifyFile(const fs::path& path) {

@@ -62,6 +62,12 @@ void CheckReplaceable(const LoadedFile& file);
 // saying whose it is and what to do, or nothing when it would not.
 std::optional<std::string> OwnerRefusal(const LoadedFile& file);
 
+// Writes a file of this program's own (a report) whole or not at all: bytes
+// go to a temporary file in its folder, reach the disk, and are renamed over
+// whatever file or link stands at path. Raises FileError, leaving path as it
+// was, when that cannot be done.
+void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+
 // Returns the file that path names now, or nothing when it cannot be looked at.
 std::optional<FileId> IdentifyFile(const std::filesystem::path& path);
 

@@ -75,15 +75,21 @@ std::optional<std::string> SpliceValue(std::string_view line, std::size_t keyPos
   return result;
 }
 
-std::optional<std::int32_t> WriteKeyValue(CreatureText& text, std::string_view key,
-                                          std::int32_t value) {
+std::optional<ValueLine> WriteKeyValueLine(CreatureText& text, std::string_view key,
+                                           std::int32_t value) {
   const auto found = FindValueLine(text, key);
   if (!found) return std::nullopt;
   // The chosen line has a colon after the key, so the splice always succeeds.
   if (auto spliced = SpliceValue(LineAt(text, found->index), found->keyPos, value)) {
     ReplaceLine(text, found->index, std::move(*spliced));
   }
-  return found->value;
+  return found;
+}
+
+std::optional<std::int32_t> WriteKeyValue(CreatureText& text, std::string_view key,
+                                          std::int32_t value) {
+  const auto found = WriteKeyValueLine(text, key, value);
+  return found ? std::optional(found->value) : std::nullopt;
 }
 
 void WriteMinMax(CreatureText& text, std::string_view key, std::int32_t min, std::int32_t max) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "text/creature_text.h"
+#include "text/readers.h"
 
 namespace quilvex {
 
@@ -23,6 +24,9 @@ std::optional<std::string> SpliceValue(std::string_view line, std::size_t keyPos
 // Raises where ReadKeyValue raises, before any line changes.
 std::optional<std::int32_t> WriteKeyValue(CreatureText& text, std::string_view key,
                                           std::int32_t value);
+// As WriteKeyValue, returning also which line it rewrote.
+std::optional<ValueLine> WriteKeyValueLine(CreatureText& text, std::string_view key,
+                                           std::int32_t value);
 
 // After every line on which key counts, rewrites the next "max" line with max and
 // then the next "min" line with min. A subkey line without a colon after the

@@ -58,12 +58,12 @@ TEST(CliModOption, ModsAndFilesRunInTheOrderGiven) {
 TEST(CliModOption, ACheckOfTheModInTheCurrentFolder) {
   TempDir dir;
   const fs::path mod = WriteMod(dir, "Mod", R"("config/x")", {"x.json"});
-  const auto stale = test::RunCliIn(mod.string(), {"--check", "--mod", "."});
+  const auto stale = RunCli({"--check", "--mod", "."}, {mod.string()});
   EXPECT_EQ(stale.exitCode, 1);
   EXPECT_EQ(stale.out, "./Content/config/x.json: " + std::string(kUpdated));
   EXPECT_EQ(stale.err, "");
-  ASSERT_EQ(test::RunCliIn(mod.string(), {"--quiet", "--mod", "mod.json"}).exitCode, 0);
-  const auto fresh = test::RunCliIn(mod.string(), {"--check", "--mod", "."});
+  ASSERT_EQ(RunCli({"--quiet", "--mod", "mod.json"}, {mod.string()}).exitCode, 0);
+  const auto fresh = RunCli({"--check", "--mod", "."}, {mod.string()});
   EXPECT_EQ(fresh.exitCode, 0);
   EXPECT_EQ(fresh.out, "");
   EXPECT_EQ(fresh.err, "");
@@ -138,7 +138,7 @@ TEST(CliModOption, ModNeedsAFolderAndIsAFileAfterTheEndOfOptions) {
 
   TempDir dir;
   const fs::path named = dir.Write("--mod", Join(CreatureWith("\"attack\"", "")));
-  const auto run = test::RunCliIn(dir.path().string(), {"--dry-run", "--", "--mod"});
+  const auto run = RunCli({"--dry-run", "--", "--mod"}, {dir.path().string()});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err,
             "Error working with --mod\nno \"attack\" figure was found (or it is -1). It must "

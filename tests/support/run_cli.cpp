@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "tests/support/temp_dir.h"
@@ -17,9 +18,9 @@ std::vector<std::string> CliCommand(const std::vector<std::string>& args) {
   return command;
 }
 
-CliResult RunCli(const std::vector<std::string>& args) { return RunCliIn("", args); }
+CliResult RunCli(const std::vector<std::string>& args) { return RunCli(args, CliPlace{}); }
 
-CliResult RunCliIn(const std::string& folder, const std::vector<std::string>& args) {
+CliResult RunCli(const std::vector<std::string>& args, const CliPlace& place) {
   TempDir capture;
   const std::string outPath = (capture.path() / "out").string();
   const std::string errPath = (capture.path() / "err").string();
@@ -34,7 +35,10 @@ CliResult RunCliIn(const std::string& folder, const std::vector<std::string>& ar
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
-    if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(127);
+    if (!place.workingDir.empty() && ::chdir(place.workingDir.c_str()) != 0) ::_exit(127);
+    for (const auto& [name, value] : place.environment) {
+      if (::setenv(name.c_str(), value.c_str(), 1) != 0) ::_exit(127);
+    }
     ::execvp(argv[0], argv.data());
     ::_exit(127);
   }

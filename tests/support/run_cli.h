@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quilvex::test {
@@ -18,7 +19,12 @@ std::vector<std::string> CliCommand(const std::vector<std::string>& args);
 
 CliResult RunCli(const std::vector<std::string>& args);
 
-// Runs the CLI with args in folder, as a script run there would.
-CliResult RunCliIn(const std::string& folder, const std::vector<std::string>& args);
+// Where and with what more in its environment the program runs.
+struct CliPlace {
+  std::string workingDir;  // empty: the test's own
+  std::vector<std::pair<std::string, std::string>> environment{};
+};
+
+CliResult RunCli(const std::vector<std::string>& args, const CliPlace& place);
 
 }  // namespace quilvex::test

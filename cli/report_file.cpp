@@ -1,0 +1,40 @@
+#include "cli/report_file.h"
+
+#include <cctype>
+#include <string>
+
+#include "cli/report_formats.h"
+#include "files/text_file.h"
+
+namespace quilvex::cli {
+
+std::optional<ReportFormat> FormatOfReport(const std::filesystem::path& path) {
+  const std::u8string extension = path.extension().u8string();
+  std::string lower;
+  for (const char8_t c : extension) {
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (lower == ".csv") return ReportFormat::kCsv;
+  if (lower == ".md") return ReportFormat::kMarkdown;
+  if (lower == ".html") return ReportFormat::kHtml;
+  return std::nullopt;
+}
+
+std::string Report(ReportFormat format, const std::vector<ReportRow>& rows) {
+  switch (format) {
+    case ReportFormat::kCsv:
+      return CsvReport(rows);
+    case ReportFormat::kMarkdown:
+      return MarkdownReport(rows);
+    case ReportFormat::kHtml:
+      return HtmlReport(rows);
+  }
+  return {};
+}
+
+void WriteReport(const std::filesystem::path& path, ReportFormat format,
+                 const std::vector<ReportRow>& rows) {
+  WriteWholeFile(path, Report(format, rows));
+}
+
+}  // namespace quilvex::cli

@@ -1,0 +1,26 @@
+// The report file of --report: its format by its extension, written whole or
+// not at all.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "cli/report_rows.h"
+
+namespace quilvex::cli {
+
+enum class ReportFormat { kCsv, kMarkdown, kHtml };
+
+// The format a report file's extension names (.csv, .md, .html, in any case),
+// or nothing for another one.
+std::optional<ReportFormat> FormatOfReport(const std::filesystem::path& path);
+
+std::string Report(ReportFormat format, const std::vector<ReportRow>& rows);
+
+// Replaces the file at path by the report, or raises FileError and leaves it as
+// it was.
+void WriteReport(const std::filesystem::path& path, ReportFormat format,
+                 const std::vector<ReportRow>& rows);
+
+}  // namespace quilvex::cli

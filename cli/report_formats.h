@@ -1,0 +1,28 @@
+// The report of a mod's values in each of its formats, made from the rows.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/report_rows.h"
+
+namespace quilvex::cli {
+
+// RFC 4180 with LF line ends: the header, then a record per row.
+std::string CsvReport(const std::vector<ReportRow>& rows);
+
+// The counts, then a table, to paste into a pull request or a step summary.
+std::string MarkdownReport(const std::vector<ReportRow>& rows);
+
+// One page that needs nothing from elsewhere: the counts, the plot, the table.
+std::string HtmlReport(const std::vector<ReportRow>& rows);
+
+// The plot of the page: per level, each creature's computed and stored aiValue
+// on a logarithmic axis.
+std::string SvgPlot(const std::vector<ReportRow>& rows);
+
+// text with &, <, >, " and ' as character references, for the page and its plot.
+std::string HtmlEscaped(std::string_view text);
+
+}  // namespace quilvex::cli

@@ -1,0 +1,232 @@
+#include "cli/report_rows.h"
+
+#include <array>
+#include <cstdlib>
+#include <string_view>
+#include <tuple>
+
+#include "text/text_errors.h"
+
+namespace quilvex::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array<const char*, kRowStatusCount> kStatusTexts = {
+    "up to date", "would change",       "changed",    "kept",
+    "refused",    "nothing to compute", "not reached"};
+
+constexpr std::array<const char*, kFlagCount> kFlagTexts = {
+    "aiValue far from its figures", "aiValue 0", "no advMapAmount", "level outside 1-7"};
+
+// Stored more than 3 times the computed one, or less than a third of it.
+constexpr std::int64_t kFarFactor = 3;
+
+std::string Join(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string joined;
+  for (const std::string& part : parts) {
+    if (!joined.empty()) joined += separator;
+    joined += part;
+  }
+  return joined;
+}
+
+// GitHub reads a path against the checkout, with forward slashes.
+std::string AnnotatedPath(const fs::path& path) {
+  fs::path shown = path.lexically_normal();
+  if (path.is_absolute()) {
+    std::error_code error;
+    const fs::path relative = path.lexically_relative(fs::current_path(error));
+    if (!error && !relative.empty() && *relative.begin() != "..") shown = relative;
+  }
+  const std::u8string text = shown.generic_u8string();
+  return std::string(text.begin(), text.end());
+}
+
+std::string CreatureOfFile(const fs::path& path) {
+  std::string name = ShownPath(path.filename());
+  constexpr std::string_view kJson = ".json";
+  if (name.size() > kJson.size() && name.ends_with(kJson)) name.resize(name.size() - kJson.size());
+  return name;
+}
+
+ReportRow FileRow(const fs::path& path) {
+  ReportRow row;
+  row.file = ShownPath(path);
+  row.annotatedPath = AnnotatedPath(path);
+  row.creature = CreatureOfFile(path);
+  return row;
+}
+
+bool Changes(const std::optional<ValueChange>& value) {
+  return value && !value->kept && value->before != value->after;
+}
+
+std::vector<Flag> FlagsOf(const ReportRow& row, const ChangeReport& changes) {
+  std::vector<Flag> flags;
+  if (row.aiValue && row.aiValueComputed && *row.aiValueComputed > 0) {
+    const std::int64_t stored = *row.aiValue;
+    const std::int64_t computed = *row.aiValueComputed;
+    if (stored > kFarFactor * computed || kFarFactor * stored < computed) {
+      flags.push_back(Flag::kFarFromFigures);
+    }
+  }
+  if (row.aiValue == 0 || row.aiValueComputed == 0) flags.push_back(Flag::kAiValueZero);
+  if (!changes.hasAdvMapAmount) flags.push_back(Flag::kNoAdvMapAmount);
+  if (changes.level < 1 || changes.level > 7) flags.push_back(Flag::kLevelOutside);
+  return flags;
+}
+
+void FillValues(ReportRow& row, const ChangeReport& changes, RunKind kind) {
+  row.level = changes.level;
+  for (const auto& [value, stored, computed, name] :
+       {std::tuple{&changes.fightValue, &row.fightValue, &row.fightValueComputed, "fightValue"},
+        std::tuple{&changes.aiValue, &row.aiValue, &row.aiValueComputed, "aiValue"}}) {
+    if (!*value) continue;
+    *stored = (*value)->before;
+    *computed = (*value)->after;
+    if ((*value)->line != 0) row.line = (*value)->line;
+    if ((*value)->kept) {
+      row.notes.push_back(std::string(name) + " " +
+                          ((*value)->before ? std::to_string(*(*value)->before) + " " : "") +
+                          "kept");
+    }
+  }
+  if (Changes(changes.aiValue)) {
+    row.changedLine = changes.aiValue->line;
+  } else if (Changes(changes.fightValue)) {
+    row.changedLine = changes.fightValue->line;
+  }
+  if (row.changedLine == 0 || (!Changes(changes.aiValue) && !Changes(changes.fightValue))) {
+    row.changedLine = row.line;
+  }
+  const bool kept = (changes.fightValue && changes.fightValue->kept) ||
+                    (changes.aiValue && changes.aiValue->kept);
+  if (changes.textChanged) {
+    row.status = kind == RunKind::kWrite ? RowStatus::kChanged : RowStatus::kWouldChange;
+  } else {
+    row.status = kept ? RowStatus::kKept : RowStatus::kUpToDate;
+  }
+  row.notes.insert(row.notes.end(), changes.warnings.begin(), changes.warnings.end());
+  row.warnings = changes.warnings;
+  row.flags = FlagsOf(row, changes);
+  row.changes = FormatChanges(changes);
+}
+
+}  // namespace
+
+const char* StatusText(RowStatus status) { return kStatusTexts[static_cast<std::size_t>(status)]; }
+
+const char* FlagText(Flag flag) { return kFlagTexts[static_cast<std::size_t>(flag)]; }
+
+std::vector<ReportRow> RowsOfRun(const fs::path& path, const RunResult& result, RunKind kind) {
+  std::vector<ReportRow> rows;
+  if (result.refusal) {
+    ReportRow row = FileRow(path);
+    if (!result.refusal->creature.empty()) row.creature = result.refusal->creature;
+    if (result.refusal->line != 0) row.line = result.refusal->line;
+    row.changedLine = row.line;
+    row.status = result.refusal->kind == RefusalKind::kNothingToCompute
+                     ? RowStatus::kNothingToCompute
+                     : RowStatus::kRefused;
+    row.notes.push_back(result.refusal->reason);
+    row.notes.insert(row.notes.end(), result.changes.warnings.begin(),
+                     result.changes.warnings.end());
+    row.warnings = result.changes.warnings;
+    rows.push_back(std::move(row));
+    return rows;
+  }
+  if (result.creatures.empty()) {
+    ReportRow row = FileRow(path);
+    FillValues(row, result.changes, kind);
+    rows.push_back(std::move(row));
+    return rows;
+  }
+  for (const CreatureChanges& creature : result.creatures) {
+    ReportRow row = FileRow(path);
+    row.creature = creature.name;
+    row.line = creature.firstLine;
+    FillValues(row, creature.changes, kind);
+    row.changes = creature.name + ": " + row.changes;
+    rows.push_back(std::move(row));
+  }
+  // What the saves could not keep belongs to the file: its last line tells it,
+  // as the report lines do.
+  ReportRow& last = rows.back();
+  last.notes.insert(last.notes.end(), result.changes.warnings.begin(),
+                    result.changes.warnings.end());
+  last.warnings.insert(last.warnings.end(), result.changes.warnings.begin(),
+                       result.changes.warnings.end());
+  return rows;
+}
+
+ReportRow StoppedRow(const fs::path& path, const std::exception& error, std::size_t left) {
+  ReportRow row = FileRow(path);
+  if (const auto* textError = dynamic_cast<const TextError*>(&error)) {
+    if (textError->place().line != 0) row.line = textError->place().line;
+  }
+  row.changedLine = row.line;
+  row.status = RowStatus::kNotReached;
+  // A note is one line in every format.
+  std::string message = error.what();
+  for (char& c : message) {
+    if (c == '\n') c = ' ';
+  }
+  row.notes.push_back("the batch stopped here: " + message);
+  if (left > 0) {
+    row.notes.push_back(std::to_string(left) +
+                        (left == 1 ? " file after it was" : " files after it were") + " not run");
+  }
+  return row;
+}
+
+std::optional<std::string> RatioText(const ReportRow& row) {
+  if (!row.aiValue || !row.aiValueComputed || *row.aiValueComputed == 0) return std::nullopt;
+  const std::int64_t stored = *row.aiValue;
+  const std::int64_t computed = *row.aiValueComputed;
+  const bool negative = (stored < 0) != (computed < 0) && stored != 0;
+  const std::int64_t n = std::llabs(stored) * 100;
+  const std::int64_t d = std::llabs(computed);
+  const std::int64_t hundredths = (2 * n + d) / (2 * d);
+  std::string fraction = std::to_string(hundredths % 100);
+  if (fraction.size() < 2) fraction.insert(0, "0");
+  return (negative ? "-" : "") + std::to_string(hundredths / 100) + "." + fraction;
+}
+
+std::string NotesText(const ReportRow& row) {
+  std::vector<std::string> parts = row.notes;
+  for (const Flag flag : row.flags) parts.emplace_back(FlagText(flag));
+  return Join(parts, "; ");
+}
+
+bool IsOutlier(const ReportRow& row) { return !row.flags.empty(); }
+
+bool IsPlotted(const ReportRow& row) {
+  return row.level && *row.level >= 1 && *row.level <= 7 && row.aiValueComputed.has_value();
+}
+
+std::string SummaryText(const std::vector<ReportRow>& rows) {
+  std::array<std::size_t, kRowStatusCount> statuses{};
+  std::array<std::size_t, kFlagCount> flags{};
+  std::size_t outliers = 0;
+  for (const ReportRow& row : rows) {
+    ++statuses[static_cast<std::size_t>(row.status)];
+    for (const Flag flag : row.flags) ++flags[static_cast<std::size_t>(flag)];
+    if (IsOutlier(row)) ++outliers;
+  }
+  std::vector<std::string> counts;
+  for (std::size_t i = 0; i < kRowStatusCount; ++i) {
+    if (statuses[i] > 0) counts.push_back(std::to_string(statuses[i]) + " " + kStatusTexts[i]);
+  }
+  std::string text = std::to_string(rows.size()) + (rows.size() == 1 ? " row" : " rows");
+  if (!counts.empty()) text += ": " + Join(counts, ", ");
+  text += "; " + std::to_string(outliers) + (outliers == 1 ? " outlier" : " outliers");
+  std::vector<std::string> flagCounts;
+  for (std::size_t i = 0; i < kFlagCount; ++i) {
+    if (flags[i] > 0) flagCounts.push_back(kFlagTexts[i] + (": " + std::to_string(flags[i])));
+  }
+  if (!flagCounts.empty()) text += " (" + Join(flagCounts, ", ") + ")";
+  return text;
+}
+
+}  // namespace quilvex::cli

@@ -1,0 +1,84 @@
+// The rows of a report of a mod's values, one per creature (a refused file, a
+// file with nothing to compute and the file a batch stopped on get one too),
+// shared by every format the report is written in.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/change_report.h"
+
+namespace quilvex::cli {
+
+enum class RowStatus {
+  kUpToDate,
+  kWouldChange,
+  kChanged,
+  kKept,
+  kRefused,
+  kNothingToCompute,
+  kNotReached,
+};
+inline constexpr std::size_t kRowStatusCount = 7;
+
+// "up to date", "would change", ...
+const char* StatusText(RowStatus status);
+
+// The outlier flags, in the order the notes give them.
+enum class Flag { kFarFromFigures, kAiValueZero, kNoAdvMapAmount, kLevelOutside };
+inline constexpr std::size_t kFlagCount = 4;
+
+// "aiValue far from its figures", ...
+const char* FlagText(Flag flag);
+
+struct ReportRow {
+  std::string file;           // the path as the report lines show it
+  std::string annotatedPath;  // the path for an annotation: relative to the working folder, with /
+  std::size_t line = 1;       // its "aiValue" line, else its "fightValue" line, else its first line
+  std::string creature;       // the member's key, or the file's name without ".json"
+  std::optional<std::int32_t> level;
+  std::optional<std::int32_t> fightValue;  // as the file held them
+  std::optional<std::int32_t> fightValueComputed;
+  std::optional<std::int32_t> aiValue;
+  std::optional<std::int32_t> aiValueComputed;
+  RowStatus status = RowStatus::kUpToDate;
+  std::vector<std::string> notes;     // the reason, kept values, then the warnings
+  std::vector<std::string> warnings;  // the warnings alone, for annotations
+  std::vector<Flag> flags;
+  std::string changes;          // the report line without the path ("fightValue 300 -> 522, ...")
+  std::size_t changedLine = 1;  // the line of the value that changes, "aiValue" first
+};
+
+// Whether the row is how the run saw it when run with write (a real run) or not.
+enum class RunKind { kWrite, kDryRun };
+
+// The rows of one file's run, in the file's order.
+std::vector<ReportRow> RowsOfRun(const std::filesystem::path& path, const RunResult& result,
+                                 RunKind kind);
+
+// The row of the file on which the batch stopped with error; `left` files after
+// it were not run.
+ReportRow StoppedRow(const std::filesystem::path& path, const std::exception& error,
+                     std::size_t left);
+
+// Stored aiValue / computed aiValue with two decimals, rounded half away from
+// zero, or nothing where either is missing or the computed one is 0.
+std::optional<std::string> RatioText(const ReportRow& row);
+
+// The notes and the flags, separated by "; ".
+std::string NotesText(const ReportRow& row);
+
+bool IsOutlier(const ReportRow& row);
+
+// Whether the plot shows the row: levels 1 to 7 with a computed aiValue.
+bool IsPlotted(const ReportRow& row);
+
+// "12 creatures: 3 up to date, 8 would change, 1 refused; 2 outliers (...)".
+std::string SummaryText(const std::vector<ReportRow>& rows);
+
+}  // namespace quilvex::cli

@@ -1,0 +1,185 @@
+// The HTML report in a real browser: headless Chromium renders the page from its
+// file, and the plot's marks must stand in the picture in their colours. The
+// pictures are kept in QUILVEX_SCREENSHOT_DIR for a person to look at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/browser_shot.h"
+#include "tests/support/creature_fixture.h"
+#include "tests/support/run_cli.h"
+#include "tests/support/temp_dir.h"
+
+namespace quilvex {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CreatureWith;
+using test::Join;
+using test::ReadBytes;
+using test::RunCli;
+using test::TempDir;
+
+// The plot's colours: a creature near its figures, an outlier, and the axes.
+constexpr std::uint32_t kNormal = 0x1f5fa8;
+constexpr std::uint32_t kOutlier = 0xd0342c;
+constexpr std::uint32_t kInk = 0x333333;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 900;
+
+std::size_t Count(const std::string& text, const std::string& needle) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(needle); at != std::string::npos;
+       at = text.find(needle, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+// Renders the page and keeps a copy of the picture under name.
+test::Pixels Render(const fs::path& html, const std::string& name) {
+  const fs::path png = html.parent_path() / (name + ".png");
+  test::Screenshot(html, png, kWidth, kHeight);
+  fs::create_directories(QUILVEX_SCREENSHOT_DIR);
+  fs::copy_file(png, fs::path(QUILVEX_SCREENSHOT_DIR) / (name + ".png"),
+                fs::copy_options::overwrite_existing);
+  return test::ReadPng(png);
+}
+
+// The page of a report of these files made in folder.
+fs::path Report(const fs::path& folder, const std::vector<std::string>& files) {
+  std::vector<std::string> args = {"--dry-run", "--quiet", "--report",
+                                   (folder / "values.html").string()};
+  args.insert(args.end(), files.begin(), files.end());
+  const auto run = RunCli(args);
+  EXPECT_NE(run.exitCode, 2) << run.err;
+  return folder / "values.html";
+}
+
+TEST(ReportInBrowser, ThePlotDrawsEachCreaturesMarksInItsColour) {
+  TempDir dir;
+  std::vector<std::string> files;
+  for (int level = 1; level <= 3; ++level) {
+    files.push_back(
+        dir.Write("near" + std::to_string(level) + ".json",
+                  Join(CreatureWith("\"level\"", "\t\"level\" : " + std::to_string(level) + ",")))
+            .string());
+  }
+  // Its figures give 114; it stores 5000.
+  files.push_back(
+      dir.Write("far.json", Join(CreatureWith("\"aiValue\"", "\t\"aiValue\" : 5000"))).string());
+  const fs::path refused = dir.Write("refused.json", "{ \"level\" : 1 }\n");
+  files.push_back(refused.string());
+
+  TempDir empty;
+  const test::Pixels none = Render(Report(empty.path(), {refused.string()}), "report-no-marks");
+  const test::Pixels page = Render(Report(dir.path(), files), "report-fixture");
+  ASSERT_EQ(page.width, kWidth);
+  ASSERT_EQ(page.height, kHeight);
+  // The page without marks still has its axes, ticks and legend: no blank or
+  // error page.
+  EXPECT_GT(test::CountColour(none, kInk), 1500u);
+  EXPECT_GT(test::CountColour(none, kNormal), 40u);
+  EXPECT_GT(test::CountColour(none, kOutlier), 40u);
+  // Each creature's computed circle and stored square, and the line between.
+  const std::size_t normal = test::CountColour(page, kNormal) - test::CountColour(none, kNormal);
+  const std::size_t outlier = test::CountColour(page, kOutlier) - test::CountColour(none, kOutlier);
+  EXPECT_GT(normal, 3 * 80u);
+  EXPECT_LT(normal, 3 * 400u);
+  EXPECT_GT(outlier, 80u + 100u);  // its line spans from 114 up to 5000
+  EXPECT_LT(outlier, 800u);
+}
+
+// The arguments that run a whole mod: its creature files, that is every .json
+// below it that the command line processes alone, or that holds a "hitPoints"
+// and is refused. Once the command line reads a mod's own list of creatures,
+// this becomes {"--mod", mod}.
+std::vector<std::string> ModArguments(const fs::path& mod) {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(mod)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+    const std::string path = entry.path().string();
+    const int status = RunCli({"--dry-run", "--quiet", path}).exitCode;
+    if (status == 0 ||
+        (status == 1 && ReadBytes(entry.path()).find("\"hitPoints\"") != std::string::npos)) {
+      files.push_back(path);
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(ReportInBrowser, EveryRealModGetsARowPerCreatureAndItsPlot) {
+  const fs::path mods = QUILVEX_MODS_DIR;
+  if (!fs::exists(mods / "MANIFEST.tsv")) GTEST_SKIP() << "no mods at " << mods;
+  std::vector<fs::path> folders;
+  for (const auto& entry : fs::directory_iterator(mods)) {
+    if (entry.is_directory()) folders.push_back(entry.path());
+  }
+  std::sort(folders.begin(), folders.end());
+  ASSERT_EQ(folders.size(), 8u);
+  for (const fs::path& folder : folders) {
+    const std::string name = folder.filename().string();
+    SCOPED_TRACE(name);
+    TempDir dir;
+    fs::copy(folder, dir.path() / "mod", fs::copy_options::recursive);
+    fs::permissions(dir.path() / "mod", fs::perms::owner_all, fs::perm_options::add);
+    const std::vector<std::string> args = ModArguments(dir.path() / "mod");
+
+    // What the plain report lines tell: a line per creature or file on stdout,
+    // a refusal on stderr.
+    std::vector<std::string> dryRun = {"--dry-run"};
+    dryRun.insert(dryRun.end(), args.begin(), args.end());
+    const auto told = RunCli(dryRun);
+    ASSERT_NE(told.exitCode, 2) << told.err;
+    const std::size_t creatures =
+        Lines(told.out).size() - 1 + Count(told.err, "Error working with ");
+
+    std::vector<std::string> csvArgs = {"--dry-run", "--report",
+                                        (dir.path() / "values.csv").string()};
+    csvArgs.insert(csvArgs.end(), args.begin(), args.end());
+    ASSERT_NE(RunCli(csvArgs).exitCode, 2);
+    const std::vector<std::string> csv = Lines(ReadBytes(dir.path() / "values.csv"));
+    std::size_t plotted = 0;
+    for (std::size_t i = 1; i < csv.size(); ++i) {
+      // Plotted: a level of 1 to 7 and a computed aiValue. Files and creature
+      // names of these mods hold no commas or quotes.
+      std::vector<std::string> fields;
+      std::stringstream row(csv[i]);
+      for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
+      ASSERT_GE(fields.size(), 10u) << csv[i];
+      const bool level = fields[3].size() == 1 && fields[3] >= "1" && fields[3] <= "7";
+      if (level && !fields[7].empty()) ++plotted;
+    }
+
+    const fs::path html = Report(dir.path(), args);
+    const std::string page = ReadBytes(html);
+    EXPECT_EQ(csv.size() - 1, creatures);
+    EXPECT_EQ(Count(page, "<tr"), creatures + 1);
+    EXPECT_EQ(Count(page, "<g class=\"creature"), plotted);
+    const test::Pixels pixels = Render(html, "report-" + name);
+    EXPECT_GT(test::CountColour(pixels, kInk), 1500u);
+    if (plotted > 0) {
+      const std::size_t marks =
+          test::CountColour(pixels, kNormal) + test::CountColour(pixels, kOutlier);
+      EXPECT_GT(marks, 100u + 60u * std::min<std::size_t>(plotted, 20));
+    }
+    std::cout << name << ": " << args.size() << " files, " << creatures << " rows, " << plotted
+              << " plotted\n";
+  }
+}
+
+}  // namespace
+}  // namespace quilvex

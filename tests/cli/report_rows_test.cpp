@@ -1,0 +1,232 @@
+// The rows of a report of a mod's values, built from run results made by hand,
+// and what the CSV, the Markdown and GitHub's annotations make of them.
+#include "cli/report_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/github_format.h"
+#include "cli/report_formats.h"
+#include "text/text_errors.h"
+
+namespace quilvex::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+ValueChange Value(std::optional<std::int32_t> before, std::int32_t after, std::size_t line) {
+  ValueChange value{before, after, before.has_value()};
+  value.line = before ? line : 0;
+  return value;
+}
+
+// One creature as the run reports it: level 3 with an "advMapAmount" block.
+ChangeReport Creature(std::optional<std::int32_t> fightValue, std::int32_t fightComputed,
+                      std::optional<std::int32_t> aiValue, std::int32_t aiComputed) {
+  ChangeReport report;
+  report.fightValue = Value(fightValue, fightComputed, 13);
+  report.aiValue = Value(aiValue, aiComputed, 14);
+  report.level = 3;
+  report.hasAdvMapAmount = true;
+  report.textChanged = fightValue != fightComputed || aiValue != aiComputed;
+  return report;
+}
+
+ReportRow OnlyRow(const RunResult& result, RunKind kind = RunKind::kDryRun) {
+  const std::vector<ReportRow> rows = RowsOfRun("mod/imp.json", result, kind);
+  EXPECT_EQ(rows.size(), 1u);
+  return rows.front();
+}
+
+TEST(ReportRows, APinnedValueIsKeptAndSaysSo) {
+  RunResult result;
+  result.changes = Creature(300, 300, std::nullopt, 520);
+  result.changes.aiValue = ValueChange{20000, 520, false, true};
+  result.changes.aiValue->line = 14;
+  result.changes.textChanged = false;  // the pinned line stays as it is
+  const ReportRow row = OnlyRow(result);
+  EXPECT_EQ(row.status, RowStatus::kKept);
+  EXPECT_STREQ(StatusText(row.status), "kept");
+  EXPECT_EQ(NotesText(row), "aiValue 20000 kept; aiValue far from its figures");
+  EXPECT_EQ(row.line, 14u);
+  EXPECT_EQ(CsvReport({row}).substr(CsvReport({}).size()),
+            "mod/imp.json,14,imp,3,300,300,20000,520,38.46,kept,"
+            "aiValue 20000 kept; aiValue far from its figures\n");
+}
+
+TEST(ReportRows, TheStatusTellsWhatTheRunDidToTheCreature) {
+  struct Case {
+    ChangeReport changes;
+    RunKind kind;
+    const char* status;
+  };
+  const Case cases[] = {
+      {Creature(300, 300, 320, 320), RunKind::kDryRun, "up to date"},
+      {Creature(300, 300, 320, 320), RunKind::kWrite, "up to date"},
+      {Creature(300, 522, 320, 520), RunKind::kDryRun, "would change"},
+      {Creature(300, 522, 320, 520), RunKind::kWrite, "changed"},
+  };
+  for (const Case& c : cases) {
+    RunResult result;
+    result.changes = c.changes;
+    EXPECT_STREQ(StatusText(OnlyRow(result, c.kind).status), c.status);
+  }
+  RunResult refused;
+  refused.refusal = Refusal{"no \"attack\" figure was found"};
+  EXPECT_STREQ(StatusText(OnlyRow(refused).status), "refused");
+  RunResult patches;
+  patches.refusal = Refusal{
+      "holds only changes to creatures of other mods (core:imp); nothing to "
+      "compute",
+      RefusalKind::kNothingToCompute, "core:imp"};
+  EXPECT_STREQ(StatusText(OnlyRow(patches).status), "nothing to compute");
+}
+
+TEST(ReportRows, RatioAndFlagsFollowTheStoredAndComputedValues) {
+  struct Case {
+    std::optional<std::int32_t> stored;
+    std::int32_t computed;
+    std::int32_t level;
+    bool advMapAmount;
+    const char* ratio;  // "" for none
+    const char* flags;
+  };
+  const Case cases[] = {
+      {4260, 142, 2, true, "30.00", "aiValue far from its figures"},
+      {426, 142, 2, true, "3.00", ""},  // exactly 3 is not above 3
+      {427, 142, 2, true, "3.01", "aiValue far from its figures"},
+      {47, 142, 2, true, "0.33", "aiValue far from its figures"},  // 47 * 3 < 142
+      {48, 142, 2, true, "0.34", ""},
+      {1, 200, 2, true, "0.01", "aiValue far from its figures"},  // 0.005 rounds up
+      {0, 142, 2, true, "0.00", "aiValue far from its figures; aiValue 0"},
+      {142, 0, 2, true, "", "aiValue 0"},
+      {std::nullopt, 142, 2, true, "", ""},
+      {142, 142, 0, false, "1.00", "no advMapAmount; level outside 1-7"},
+      {142, 142, 8, true, "1.00", "level outside 1-7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stored.value_or(-1)) + " / " + std::to_string(c.computed));
+    RunResult result;
+    result.changes = Creature(100, 100, c.stored, c.computed);
+    result.changes.level = c.level;
+    result.changes.hasAdvMapAmount = c.advMapAmount;
+    const ReportRow row = OnlyRow(result);
+    EXPECT_EQ(RatioText(row).value_or(""), c.ratio);
+    EXPECT_EQ(NotesText(row), c.flags);
+    EXPECT_EQ(IsOutlier(row), std::string(c.flags) != "");
+  }
+}
+
+TEST(ReportRows, CreaturesOfAFileGetARowEachAndTheFilesWarningsGoLast) {
+  RunResult result;
+  result.changes.textChanged = true;
+  result.changes.warnings = {"the file has 2 hard links"};
+  CreatureChanges a{"angel,X", Creature(300, 522, 320, 520), 2};
+  a.changes.aiValue->line = 15;
+  a.changes.fightValue->line = 14;
+  CreatureChanges b{"say \"hi\"", Creature(300, 300, 320, 320), 30};
+  b.changes.aiValue->line = 0;
+  b.changes.aiValue->before.reset();
+  b.changes.warnings = {"no \"aiValue\" line: the value was computed but not written"};
+  result.creatures = {a, b};
+  const std::vector<ReportRow> rows = RowsOfRun("mod/two.json", result, RunKind::kDryRun);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].changes, "angel,X: fightValue 300 -> 522, aiValue 320 -> 520");
+  EXPECT_EQ(rows[0].changedLine, 15u);
+  EXPECT_EQ(rows[1].line, 13u);  // its "fightValue" line, having no "aiValue" line
+  EXPECT_EQ(CsvReport(rows),
+            "file,line,creature,level,fightValue,fightValue_computed,aiValue,aiValue_computed,"
+            "ratio,status,notes\n"
+            "mod/two.json,15,\"angel,X\",3,300,522,320,520,0.62,would change,\n"
+            "mod/two.json,13,\"say \"\"hi\"\"\",3,300,300,,320,,up to date,"
+            "\"no \"\"aiValue\"\" line: the value was computed but not written; the file has 2 "
+            "hard links\"\n");
+}
+
+TEST(ReportRows, ARefusedFileNamesItsCreatureAndItsLine) {
+  RunResult result;
+  result.refusal = Refusal{"\"imp2\": no \"attack\" figure was found"};
+  result.refusal->line = 40;
+  result.refusal->creature = "imp2";
+  const ReportRow row = OnlyRow(result);
+  EXPECT_EQ(CsvReport({row}).substr(CsvReport({}).size()),
+            "mod/imp.json,40,imp2,,,,,,,refused,\"\"\"imp2\"\": no \"\"attack\"\" figure was "
+            "found\"\n");
+  EXPECT_EQ(Annotations(row, false, false),
+            std::vector<std::string>{"::error file=mod/imp.json,line=40,title=Refused::\"imp2\": "
+                                     "no \"attack\" figure was found"});
+}
+
+TEST(ReportRows, TheFileABatchStoppedOnIsTheLastRowAndSaysWhere) {
+  ConversionError error("the value of \"attack\" must be a whole number",
+                        ErrorPlace{7, "\"attack\" : x,", "\"attack\"", ""});
+  error.SetPath("mod/bad.json");
+  const ReportRow row = StoppedRow("mod/bad.json", error, 2);
+  EXPECT_EQ(row.line, 7u);
+  EXPECT_STREQ(StatusText(row.status), "not reached");
+  std::string message = error.what();
+  ASSERT_NE(message.find('\n'), std::string::npos);
+  message[message.find('\n')] = ' ';
+  EXPECT_EQ(NotesText(row),
+            "the batch stopped here: " + message + "; 2 files after it were not run");
+  EXPECT_EQ(Annotations(row, true, true).size(), 1u);
+  EXPECT_EQ(
+      Annotations(row, true, true)[0].rfind(
+          "::error file=mod/bad.json,line=7,title=Batch stopped::the batch stopped here: ", 0),
+      0u);
+}
+
+TEST(ReportRows, GithubEscapesItsMessagesAndProperties) {
+  EXPECT_EQ(EscapedData("50% of a:b,c\r\nnext"), "50%25 of a:b,c%0D%0Anext");
+  EXPECT_EQ(EscapedProperty("50% of a:b,c\r\nnext"), "50%25 of a%3Ab%2Cc%0D%0Anext");
+
+  RunResult result;
+  result.changes = Creature(300, 522, 320, 320);
+  result.changes.warnings = {"the damage minimum 5 is above the maximum 3: swapped\nby VCMI"};
+  ReportRow row = RowsOfRun("mods/a,b:c.json", result, RunKind::kDryRun).front();
+  const std::vector<std::string> expected = {
+      "::error file=mods/a%2Cb%3Ac.json,line=13,title=Out of date::fightValue 300 -> 522, "
+      "aiValue 320 -> 320; warning: the damage minimum 5 is above the maximum 3: swapped%0Aby "
+      "VCMI",
+      "::warning file=mods/a%2Cb%3Ac.json,line=14,title=Warning::the damage minimum 5 is above "
+      "the maximum 3: swapped%0Aby VCMI"};
+  EXPECT_EQ(Annotations(row, true, false), expected);
+  // Without --check a creature out of date is no error; --quiet drops the warnings.
+  EXPECT_EQ(Annotations(row, false, false), std::vector<std::string>{expected[1]});
+  EXPECT_EQ(Annotations(row, true, true), std::vector<std::string>{expected[0]});
+}
+
+TEST(ReportRows, AnAbsolutePathIsAnnotatedRelativeToTheWorkingFolder) {
+  RunResult result;
+  result.refusal = Refusal{"no \"attack\" figure was found"};
+  const fs::path path = fs::current_path() / "content" / "imp.json";
+  const ReportRow row = RowsOfRun(path, result, RunKind::kDryRun).front();
+  EXPECT_EQ(row.annotatedPath, "content/imp.json");
+  EXPECT_EQ(row.file, path.string());
+}
+
+TEST(ReportRows, MarkdownCountsThenTabulatesWithItsMarkupEscaped) {
+  RunResult result;
+  result.changes = Creature(300, 522, 4260, 142);
+  std::vector<ReportRow> rows = RowsOfRun("mod/a_b|c.json", result, RunKind::kDryRun);
+  RunResult refused;
+  refused.refusal = Refusal{"no \"attack\" figure was found"};
+  const std::vector<ReportRow> more = RowsOfRun("mod/<x>.json", refused, RunKind::kDryRun);
+  rows.insert(rows.end(), more.begin(), more.end());
+  EXPECT_EQ(MarkdownReport(rows),
+            "**Creature values:** 2 rows: 1 would change, 1 refused; 1 outlier (aiValue far "
+            "from its figures: 1)\n\n"
+            "| file | line | creature | level | fightValue | computed | aiValue | computed | "
+            "ratio | status | notes |\n"
+            "|---|--:|---|--:|--:|--:|--:|--:|--:|---|---|\n"
+            "| mod/a\\_b\\|c.json | 14 | a\\_b\\|c | 3 | 300 | 522 | 4260 | 142 | **30.00** | "
+            "would change | aiValue far from its figures |\n"
+            "| mod/\\<x\\>.json | 1 | \\<x\\> |  |  |  |  |  |  | refused | no \"attack\" figure "
+            "was found |\n");
+}
+
+}  // namespace
+}  // namespace quilvex::cli

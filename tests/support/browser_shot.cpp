@@ -1,0 +1,123 @@
+#include "tests/support/browser_shot.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+#include "tests/support/temp_dir.h"
+
+namespace quilvex::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FoundOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    const fs::path candidate = fs::path(folder) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return {};
+}
+
+// A file URL for path, with every byte outside the unreserved ones escaped.
+std::string FileUrl(const fs::path& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (const unsigned char c : fs::absolute(path).string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      url += static_cast<char>(c);
+    } else {
+      url += '%';
+      url += kHex[c >> 4];
+      url += kHex[c & 15];
+    }
+  }
+  return url;
+}
+
+}  // namespace
+
+std::string BrowserPath() {
+  const std::string shell = FoundOnPath("chromium-headless-shell");
+  return shell.empty() ? FoundOnPath("chromium") : shell;
+}
+
+void Screenshot(const fs::path& html, const fs::path& png, int width, int height) {
+  const std::string browser = BrowserPath();
+  ASSERT_FALSE(browser.empty())
+      << "no headless Chromium on PATH: scripts/install-deps.sh installs chromium-headless-shell";
+  const TempDir home;
+  const std::string log = (home.path() / "browser.log").string();
+  std::vector<std::string> args = {browser};
+  if (!browser.ends_with("chromium-headless-shell")) args.push_back("--headless");
+  for (const std::string& arg : std::vector<std::string>{
+           "--no-sandbox", "--disable-gpu", "--hide-scrollbars", "--no-first-run",
+           "--no-default-browser-check", "--disable-extensions", "--disable-background-networking",
+           "--user-data-dir=" + (home.path() / "profile").string(),
+           "--window-size=" + std::to_string(width) + "," + std::to_string(height),
+           "--screenshot=" + fs::absolute(png).string(), FileUrl(html)}) {
+    args.push_back(arg);
+  }
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const std::string homeText = home.path().string();
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) ::_exit(127);
+    // The browser writes its settings where these point, never to the user's own.
+    ::setenv("HOME", homeText.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (homeText + "/config").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (homeText + "/cache").c_str(), 1);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::exists(png))
+      << browser << " made no picture (status " << status << "):\n"
+      << ReadBytes(log);
+}
+
+Pixels ReadPng(const fs::path& png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Pixels pixels;
+  if (png_image_begin_read_from_file(&image, png.c_str()) == 0) {
+    ADD_FAILURE() << "cannot read " << png << ": " << image.message;
+    return pixels;
+  }
+  image.format = PNG_FORMAT_RGB;
+  pixels.width = static_cast<int>(image.width);
+  pixels.height = static_cast<int>(image.height);
+  pixels.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, pixels.rgb.data(), 0, nullptr) == 0) {
+    ADD_FAILURE() << "cannot decode " << png << ": " << image.message;
+    return Pixels{};
+  }
+  return pixels;
+}
+
+std::size_t CountColour(const Pixels& pixels, std::uint32_t colour, int tolerance) {
+  const int want[3] = {static_cast<int>(colour >> 16) & 255, static_cast<int>(colour >> 8) & 255,
+                       static_cast<int>(colour) & 255};
+  std::size_t count = 0;
+  for (std::size_t i = 0; i + 2 < pixels.rgb.size(); i += 3) {
+    bool near = true;
+    for (int c = 0; c < 3; ++c) near = near && std::abs(pixels.rgb[i + c] - want[c]) <= tolerance;
+    if (near) ++count;
+  }
+  return count;
+}
+
+}  // namespace quilvex::test
