@@ -22,4 +22,7 @@ if [[ ! $display =~ ^[0-9]+$ ]]; then
   exit 1
 fi
 export DISPLAY=:$display QT_QPA_PLATFORM=xcb
+# No session bus for this display: the test reaches no one's desktop services,
+# and libdbus does not try to start a bus of its own for the display.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/no-session-bus
 "$@"
