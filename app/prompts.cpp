@@ -2,70 +2,15 @@
 
 #include <QDialog>
 #include <QFileDialog>
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QScreen>
-#include <QScrollBar>
-#include <QTextEdit>
 #include <algorithm>
 
+#include "app/message_box.h"
 #include "app/typed_names.h"
 
 namespace quilvex::app {
 namespace {
-
-// The widest a message box grows before it wraps its text anyway.
-int WidestBox(const QWidget& box) {
-  const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
-  const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
-  return screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
-}
-
-// Details are one line a file (a path and what happened to it): no line breaks
-// inside a line, and a box wide enough for the longest line, up to the widest box.
-void MakeDetailsReadable(QMessageBox& box, const QString& details) {
-  auto* view = box.findChild<QTextEdit*>();
-  if (view == nullptr) return;
-  view->setLineWrapMode(QTextEdit::NoWrap);
-  const QFontMetrics metrics(view->font());
-  int longest = 0;
-  for (const QString& line : details.split(QLatin1Char('\n'))) {
-    longest = std::max(longest, metrics.horizontalAdvance(line));
-  }
-  const int chrome =
-      2 * (view->frameWidth() + static_cast<int>(view->document()->documentMargin())) +
-      view->verticalScrollBar()->sizeHint().width();
-  const QMargins margins = box.layout()->contentsMargins();
-  const int widest = WidestBox(box) - margins.left() - margins.right();
-  view->setMinimumWidth(std::min(longest + chrome + 1, widest));
-}
-
-void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QString& details) {
-  QMessageBox box(parent);
-  box.setWindowTitle(QGuiApplication::applicationDisplayName());
-  box.setIcon(icon);
-  // Paths and line texts are shown as they are, never read as markup.
-  box.setTextFormat(Qt::PlainText);
-  box.setText(text);
-  box.setStandardButtons(QMessageBox::Ok);
-  if (!details.isEmpty()) {
-    box.setDetailedText(details);
-    MakeDetailsReadable(box, details);
-  }
-  // Enter and Esc close the box whichever button has the focus: only OK takes
-  // Enter, also once "Show Details..." was pressed.
-  for (QPushButton* button : box.findChildren<QPushButton*>()) {
-    button->setAutoDefault(false);
-    button->setDefault(false);
-  }
-  box.setDefaultButton(QMessageBox::Ok);
-  box.setEscapeButton(QMessageBox::Ok);
-  box.exec();
-}
 
 QString NotFoundText(const QStringList& missing) {
   return QStringLiteral("Not found, so not processed:\n") + missing.join(QLatin1Char('\n'));
@@ -89,17 +34,17 @@ class RealPrompts final : public Prompts {
     // names it had not listed yet.
     const TypedFiles typed = FindTypedFiles(dialog.directory(), field->text());
     if (!typed.missing.isEmpty()) {
-      ShowBox(dialog.parentWidget(), QMessageBox::Warning, NotFoundText(typed.missing), {});
+      ShowMessageBox(dialog.parentWidget(), QMessageBox::Warning, NotFoundText(typed.missing), {});
     }
     return typed.found;
   }
 
   void ShowMessage(QWidget* parent, const QString& text, const QString& details) override {
-    ShowBox(parent, QMessageBox::NoIcon, text, details);
+    ShowMessageBox(parent, QMessageBox::NoIcon, text, details);
   }
 
   void ShowException(QWidget* parent, const QString& message) override {
-    ShowBox(parent, QMessageBox::Critical, message, {});
+    ShowMessageBox(parent, QMessageBox::Critical, message, {});
   }
 };
 

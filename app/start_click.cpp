@@ -37,6 +37,10 @@ class FormFrontEnd final : public StartFrontEnd {
   void SetButtonsEnabled(bool enabled) override {
     controls_.start.setEnabled(enabled);
     controls_.exit.setEnabled(enabled);
+    // A disabled button hands the focus on, to the instruction text in the end;
+    // back on Start, Return starts the next batch. While a box is up this makes
+    // Start the control the window gives the focus to once it is active again.
+    if (enabled) controls_.start.setFocus(Qt::OtherFocusReason);
   }
 
   void ShowMessage(const std::string& text, const std::string& details) override {

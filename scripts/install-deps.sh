@@ -9,6 +9,7 @@ packages=(
   libgl-dev               # Qt's CMake files look for OpenGL headers
   fonts-dejavu-core       # text in the window renders without boxes
   fonts-liberation        # Liberation Sans Narrow: each instruction line fits one row of the memo
+  xvfb                    # a real 1024x768 screen for the message boxes' test
   libgtest-dev libgmock-dev
   libbenchmark-dev
   libmpfr-dev             # the power is checked against MPFR (tests only)

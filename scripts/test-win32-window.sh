@@ -1,10 +1,12 @@
 #!/bin/bash
 # Builds the Win32 window with mingw-w64 and tests it under wine on a virtual X
-# display: form1_probe checks from inside its layout and how it reads the dialog's
-# answer, then xdotool drives it as a person would (Start, two files picked, both
-# boxes read, a cancel, an error, Exit, the close box). Screenshots land in
-# build/win32-window/screenshots/. Everything wine and the test write stays in
-# build/win32-window/.
+# display of 1024x768: form1_probe checks from inside its layout and how it reads
+# the dialog's answer, then xdotool drives it as a person would (Start, two files
+# picked, both boxes read, a cancel, an error, Exit; Esc and Tab in the
+# instruction text; a batch of 30 refused files and a good one deep in a mod's
+# folders, its boxes closed by Return and Esc with their details open and shut;
+# the close box). Screenshots land in build/win32-window/screenshots/. Everything
+# wine and the test write stays in build/win32-window/.
 #
 # Every wait polls for a state the window shows, for about a minute at most: a
 # slow machine only takes longer, it does not fail.
@@ -108,6 +110,20 @@ wait_state() {
   done
   fail "$2: expected [$1], saw [$now]"
 }
+# wait_probe MODE EXPECTED WHAT: polls until "form1_probe MODE" prints EXPECTED.
+wait_probe() {
+  local now
+  for ((i = 0; i < 600; ++i)); do
+    now=$(wine "$probe" "$1" 2>/dev/null | tr -d '\r') || now="(the probe did not run)"
+    [[ $now == "$2" ]] && return 0
+    sleep 0.1
+  done
+  fail "$3: expected [$2], saw [$now]"
+}
+# wait_focus EXPECTED WHAT: polls until the window's focus is as EXPECTED.
+wait_focus() { wait_probe focus "$1" "$2"; }
+# wait_box EXPECTED WHAT: polls until the box that takes keys lies as EXPECTED.
+wait_box() { wait_probe box "$1" "$2"; }
 # wait_open TEXT: polls until the open-file dialog takes keys with TEXT in its name field.
 wait_open() {
   local now
@@ -161,13 +177,14 @@ xdotool key Return
 finished="Calculation is finished!"
 refused_reason='no "attack" figure was found (or it is -1). It must stand on one line with its value, for example "attack" : 3'
 wait_state "form: start off, exit off
-box none \"Quilvex Balancer\": Error working with $win_run\\second.json\\n\\n$refused_reason | start off, exit off" \
+box none \"Quilvex Balancer\": Error working with $win_run\\second.json [details: $refused_reason] | start off, exit off" \
   "the refusal box"
+wait_box "box: inside the work area, focus on OK, details hidden" "the refusal box's place"
 [[ -f $run/first.json_back && -f $run/second.json_back ]] || fail "a backup is missing at the refusal"
 shot refusal
 xdotool key Return
 wait_state "form: start off, exit off
-box none \"Quilvex Balancer\": $finished\\n\\n$win_run\\first.json: fightValue 100 -> 123, aiValue 100 -> 114\\n$win_run\\second.json: refused: $refused_reason | start off, exit off" \
+box none \"Quilvex Balancer\": $finished [details: $win_run\\first.json: fightValue 100 -> 123, aiValue 100 -> 114\\n$win_run\\second.json: refused: $refused_reason] | start off, exit off" \
   "the final box"
 shot finished
 xdotool key Return
@@ -207,7 +224,22 @@ echo "== Exit"
 click 261 268
 wait_ended "Exit"
 
-echo "== the close box"
+# A mod's creature folder four levels down, whose report lines are wider than the
+# screen.
+deep_in_run='Mods of the northern kingdoms\dragons and wyverns\content of the second edition\config of every creature'
+deep="$run/Mods of the northern kingdoms/dragons and wyverns/content of the second edition/config of every creature"
+win_deep="Z:${deep//\//\\}"
+mkdir -p "$deep"
+names=()
+for ((n = 1; n <= 30; ++n)); do
+  name=$(printf 'r%02d.json' "$n")
+  printf '%s' "$lacking" >"$deep/$name"
+  names+=("\"$name\"")
+done
+printf '%s' "$good" >"$deep/dragon.json"
+names+=('"dragon.json"')
+
+echo "== Esc and Tab in the instruction text"
 (cd "$run" && exec wine "$exe" 2>>"$build/app.log") &
 app_pid=$!
 wait_state "form: start on, exit on" "the window at its second start"
@@ -216,9 +248,111 @@ for ((i = 0; i < 1200; ++i)); do
   sleep 0.05
 done
 [[ -n $window ]] || fail "the window did not appear at its second start"
-# Esc closes nothing; the close box ends the program normally, with code 0.
+wait_focus "focus ButtonStart, focus drawn | instruction in place" "the focus at the second start"
+# Esc closes nothing.
 xdotool key Escape
 wait_state "form: start on, exit on" "the window after Esc"
+click 150 100  # into the text, to scroll it
+wait_focus "focus Memo1, nothing selected, caret shown | instruction in place" "a click into the text"
+# Esc in the text leaves it in place; Tab goes on round the form from it, both
+# ways, and entering it selects nothing.
+xdotool key Escape
+xdotool key Tab
+wait_focus "focus CheckBoxBalance, focus drawn | instruction in place" "Esc, then Tab in the text"
+shot tab-from-the-text
+for expected in ButtonStart ButtonExit; do
+  xdotool key Tab
+  wait_focus "focus $expected, focus drawn | instruction in place" "Tab on to $expected"
+done
+xdotool key Tab
+wait_focus "focus Memo1, nothing selected, caret shown | instruction in place" "Tab into the text"
+for expected in ButtonExit ButtonStart CheckBoxBalance; do
+  xdotool key shift+Tab
+  wait_focus "focus $expected, focus drawn | instruction in place" "Shift+Tab back to $expected"
+done
+xdotool key shift+Tab
+wait_focus "focus Memo1, nothing selected, caret shown | instruction in place" "Shift+Tab into the text"
+xdotool key Escape Return
+wait_focus "focus Memo1, nothing selected, caret shown | instruction in place" "Esc and Return in the text"
+wait_state "form: start on, exit on" "the window after Esc and Return in the text"
+
+echo "== 30 refused files and a good one, four folders deep"
+xdotool key shift+Tab shift+Tab
+wait_focus "focus ButtonStart, focus drawn | instruction in place" "Shift+Tab back to Start"
+xdotool key Return
+wait_open ""
+# The dialog opens where the last choice was made, in the run folder: into the
+# deep folder first.
+xdotool type --delay 20 "$deep_in_run"
+wait_open "$deep_in_run"
+xdotool key Return
+wait_open ""
+xdotool type --delay 20 "${names[*]}"
+wait_open "${names[*]}"
+xdotool key Return
+refusal() {
+  echo "form: start off, exit off
+box none \"Quilvex Balancer\": Error working with $win_deep\\$1 [details: $refused_reason] | start off, exit off"
+}
+report=
+for ((n = 1; n <= 30; ++n)); do
+  name=$(printf 'r%02d.json' "$n")
+  report+="$win_deep\\$name: refused: $refused_reason\\n"
+  wait_state "$(refusal "$name")" "the refusal of $name"
+  wait_box "box: inside the work area, focus on OK, details hidden" "the refusal box of $name"
+  case $n in
+    2) xdotool key Escape ;;
+    3 | 4 | 5)
+      # Open the details first: Shift+Tab to "Show Details...", Space.
+      xdotool key shift+Tab
+      wait_box "box: inside the work area, focus on Show Details..., details hidden" \
+        "Shift+Tab in the box of $name"
+      xdotool key space
+      wait_box "box: inside the work area, focus on Hide Details..., details shown, 1 line, one row each, read-only with scroll bars" \
+        "the details of $name"
+      ((n == 3)) && shot refusal-details
+      case $n in
+        3) xdotool key Return ;;  # on "Hide Details...": closes the box all the same
+        4)
+          xdotool key Tab Tab
+          wait_box "box: inside the work area, focus on the details, details shown, 1 line, one row each, read-only with scroll bars" \
+            "Tab into the details of $name"
+          xdotool key Escape
+          ;;
+        5)
+          xdotool key Tab Tab
+          wait_box "box: inside the work area, focus on the details, details shown, 1 line, one row each, read-only with scroll bars" \
+            "Tab into the details of $name"
+          xdotool key Return
+          ;;
+      esac
+      ;;
+    *) xdotool key Return ;;
+  esac
+done
+report+="$win_deep\\dragon.json: fightValue 100 -> 123, aiValue 100 -> 114"
+wait_state "form: start off, exit off
+box none \"Quilvex Balancer\": $finished [details: $report] | start off, exit off" \
+  "the final box of 31 files"
+wait_box "box: inside the work area, focus on OK, details hidden" "the final box of 31 files"
+shot finished-31
+xdotool key shift+Tab space
+wait_box "box: inside the work area, focus on Hide Details..., details shown, 31 lines, one row each, read-only with scroll bars" \
+  "the final box of 31 files, its details shown"
+shot finished-31-details
+xdotool key space
+wait_box "box: inside the work area, focus on Show Details..., details hidden" \
+  "the final box of 31 files, its details hidden again"
+xdotool key space
+wait_box "box: inside the work area, focus on Hide Details..., details shown, 31 lines, one row each, read-only with scroll bars" \
+  "the final box of 31 files, its details shown again"
+xdotool key Return
+wait_state "form: start on, exit on" "the window after the batch of 31 files"
+wait_focus "focus ButtonStart, focus drawn | instruction in place" "the focus after the batch of 31 files"
+[[ $(<"$deep/dragon.json_back") == "${good%$'\n'}" ]] || fail "dragon.json_back is not the original"
+[[ $(<"$deep/r30.json") == "${lacking%$'\n'}" ]] || fail "r30.json was changed"
+
+echo "== the close box"
 xdotool mousemove --window "$window" $((WIDTH - border - 10)) $(((border + caption) / 2)) click 1
 wait_ended "the close box"
 

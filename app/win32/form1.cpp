@@ -8,6 +8,7 @@
 
 #include "app/instruction_text.h"
 #include "app/start_sequence.h"
+#include "app/win32/dialog_keys.h"
 #include "app/win32/form1_layout.h"
 #include "app/win32/front_end.h"
 #include "app/win32/wide_text.h"
@@ -53,6 +54,9 @@ ControlClass ClassOf(ControlKind kind) {
 WNDPROC groupBoxProcedure = nullptr;
 
 LRESULT CALLBACK GroupBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // A multi-line edit sends WM_CLOSE to its parent on Esc, and a control's default
+  // answer to it is to destroy itself, Memo1 with it: the group box stays.
+  if (message == WM_CLOSE) return 0;
   if (message == WM_CTLCOLORSTATIC && GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == kMemo1Id) {
     const auto dc = reinterpret_cast<HDC>(wParam);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -106,6 +110,14 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
         SetFocus(focus);
       }
       return 0;
+    case WM_CHANGEUISTATE:
+    case WM_UPDATEUISTATE:
+      // The focus is drawn at all times, as the Qt window draws it; Windows would
+      // hide it after a mouse click until a key is pressed.
+      if ((HIWORD(wParam) & UISF_HIDEFOCUS) != 0 && LOWORD(wParam) != UIS_CLEAR) {
+        wParam = MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS);
+      }
+      return DefWindowProcW(window, message, wParam, lParam);
     case WM_GETFONT:
       // The form's own font, which every control was given too.
       return reinterpret_cast<LRESULT>(form->font);
@@ -160,6 +172,9 @@ void CreateControls(TForm1& form, HINSTANCE instance) {
   }
   groupBoxProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
       form.GroupBox1, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GroupBoxProcedure)));
+  // Memo1 scrolls by the arrow keys but leaves Tab, Esc and Return to the form,
+  // and Tab into it selects nothing.
+  LeaveDialogKeysToTheWindow(form.Memo1);
   SetWindowTextW(form.Memo1, WithCrLf(Widen(app::kInstructionText)).c_str());
   SendMessageW(form.CheckBoxBalance, BM_SETCHECK, BST_UNCHECKED, 0);
 }
@@ -190,6 +205,7 @@ void CreateForm1(TForm1& form, HINSTANCE instance) {
                                 nullptr, nullptr, instance, &form);
   if (form.handle == nullptr) Fail("CreateWindowExW for Form1");
   CreateControls(form, instance);
+  SendMessageW(form.handle, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
   form.focus = form.ButtonStart;
 }
 

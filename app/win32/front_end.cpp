@@ -8,8 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/box_text.h"
-#include "app/win32/form1_layout.h"
+#include "app/win32/message_box.h"
 #include "app/win32/wide_text.h"
 
 namespace quilvex::win32 {
@@ -17,14 +16,6 @@ namespace {
 
 // Room for the folder and some thousand names; the dialog says when it is not enough.
 constexpr DWORD kSelectionChars = 1 << 20;
-
-void ShowBox(HWND owner, const std::string& text, UINT type) {
-  const std::wstring wide = Widen(text);
-  if (MessageBoxW(owner, wide.c_str(), kFormCaption, type) == 0) {
-    throw std::runtime_error("A message box could not be shown (error " +
-                             std::to_string(GetLastError()) + ").");
-  }
-}
 
 }  // namespace
 
@@ -89,13 +80,13 @@ void FormFrontEnd::SetButtonsEnabled(bool enabled) {
 }
 
 void FormFrontEnd::ShowMessage(const std::string& text, const std::string& details) {
-  ShowBox(form_.handle, app::BoxText(text, details), MB_OK);
+  ShowMessageBox(form_.handle, text, details, BoxIcon::None);
 }
 
 void FormFrontEnd::ShowError(const std::string& message) { ShowErrorBox(form_.handle, message); }
 
 void ShowErrorBox(HWND owner, const std::string& message) {
-  ShowBox(owner, message, MB_OK | MB_ICONERROR);
+  ShowMessageBox(owner, message, {}, BoxIcon::Error);
 }
 
 }  // namespace quilvex::win32

@@ -1,4 +1,4 @@
-// The Win32 window's side of a batch: GetOpenFileNameW and MessageBoxW.
+// The Win32 window's side of a batch: GetOpenFileNameW and the window's message box.
 #pragma once
 
 #include <filesystem>

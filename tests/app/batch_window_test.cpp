@@ -1,5 +1,6 @@
 // Batches through the window with the seam in place of the modal dialog and boxes:
 // the order of events, refusals, raised errors, and paths as users have them.
+#include <QApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -62,6 +63,8 @@ class BatchWindowTest : public QObject {
   void theCheckBoxIsReadJustBeforeEachFile();
   void eachCreatureOfAFileAndEachFileOfPatchesIsTold();
   void aModJsonThatCannotBeReadStopsTheBatchAtItsTurn();
+  void theFocusIsBackOnStartAfterTheBatch_data();
+  void theFocusIsBackOnStartAfterTheBatch();
 };
 
 void BatchWindowTest::cancelShowsTheFinalMessageAndTouchesNothing() {
@@ -371,6 +374,48 @@ void BatchWindowTest::aModJsonThatCannotBeReadStopsTheBatchAtItsTurn() {
   QVERIFY(!fs::exists(dir.path() / "c.json_back"));
   QVERIFY(ReadBytes(c) == good);
   QVERIFY(!fs::exists(mod.string() + "_back"));
+}
+
+void BatchWindowTest::theFocusIsBackOnStartAfterTheBatch_data() {
+  QTest::addColumn<QString>("selected");  // a file name, or empty for a cancel
+  QTest::addColumn<QString>("lastBox");
+  QTest::newRow("a cancel") << QString() << "message";
+  QTest::newRow("a batch with a refusal") << "lacking.json"
+                                          << "message";
+  QTest::newRow("a raised error") << "wrong.json"
+                                  << "error";
+}
+
+void BatchWindowTest::theFocusIsBackOnStartAfterTheBatch() {
+  QFETCH(QString, selected);
+  QFETCH(QString, lastBox);
+  TempDir dir;
+  dir.Write("lacking.json", Join(CreatureWith("\"attack\"", "")));
+  dir.Write("wrong.json", WrongLayoutCreature());
+  FakePrompts prompts;
+  if (selected.isEmpty()) {
+    prompts.QueueSelection(std::nullopt);
+  } else {
+    prompts.QueueSelection(QStringList{BytesToText((dir.path() / selected.toStdString()).string())});
+  }
+  TForm1 form(prompts);
+  prompts.Watch(form);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  // Start pressed by Return, as a person at the keyboard does.
+  form.ButtonStart->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(form.windowHandle(), Qt::Key_Return);
+
+  QVERIFY(!prompts.events().empty());
+  QCOMPARE(prompts.events().back().kind, lastBox);
+  // Disabled during the batch, Start handed the focus on; it has it back, so the
+  // next Return starts the next batch.
+  QCOMPARE(QApplication::focusWidget(), form.ButtonStart);
+  prompts.Clear();
+  prompts.QueueSelection(std::nullopt);
+  QTest::keyClick(form.windowHandle(), Qt::Key_Return);
+  QCOMPARE(prompts.Log(),
+           (QStringList{Line("dialog", {}, true), Line("message", kFinished, true)}));
 }
 
 QUILVEX_QTEST_MAIN(BatchWindowTest)

@@ -40,6 +40,7 @@ class RealModalTest : public QObject {
   void aMistypedNameIsNamedAndTheOthersRun();
   void aClickedNameWithAQuoteRuns();
   void aChosenModJsonRunsItsWholeMod();
+  void returnStartsTheNextBatchOnceTheBoxesAreClosed();
   void enterAndEscapeCloseEveryBox_data();
   void enterAndEscapeCloseEveryBox();
 };
@@ -267,6 +268,54 @@ void RealModalTest::aChosenModJsonRunsItsWholeMod() {
     QVERIFY(ReadBytes(file) != good);
   }
   QVERIFY(!fs::exists(mod / "mod.json_back"));
+}
+
+void RealModalTest::returnStartsTheNextBatchOnceTheBoxesAreClosed() {
+  TempDir dir;
+  dir.Write("lacking.json", Join(CreatureWith("\"attack\"", "")));
+  dir.Write("wrong.json", quilvex::test::WrongLayoutCreature());
+  const QString folder = QDir(BytesToText(dir.path().string())).canonicalPath();
+
+  TForm1 form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  // A batch with a refusal, one that a raised error ends, and a cancel, each
+  // started by Return on the window, as a person at the keyboard does.
+  ModalAnswerer answerer;
+  answerer.ThenTypeIntoFileDialog(QStringLiteral("\"%1/lacking.json\"").arg(folder))
+      .ThenReadMessageBox()
+      .ThenReadMessageBox()
+      .ThenTypeIntoFileDialog(QStringLiteral("\"%1/wrong.json\"").arg(folder))
+      .ThenReadMessageBox()
+      .ThenCancelFileDialog()
+      .ThenReadMessageBox();
+  const auto startHasTheFocus = [&form] {
+    return form.isActiveWindow() && QApplication::focusWidget() == form.ButtonStart;
+  };
+  for (int batch = 0; batch < 3; ++batch) {
+    // A closed box hands the activation back to the window on a desktop; the
+    // offscreen platform leaves that to its window manager, this test.
+    form.activateWindow();
+    QVERIFY2(QTest::qWaitFor(startHasTheFocus, 10000),
+             qPrintable(QStringLiteral("before batch %1 the focus is on %2")
+                            .arg(batch + 1)
+                            .arg(QApplication::focusWidget()
+                                     ? QApplication::focusWidget()->objectName()
+                                     : QStringLiteral("nothing"))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  }
+  form.activateWindow();
+  QVERIFY(QTest::qWaitFor(startHasTheFocus, 10000));
+  QVERIFY2(answerer.AllStepsTaken() && answerer.problems().isEmpty(),
+           qPrintable(answerer.Report()));
+  const QStringList& log = answerer.log();
+  QCOMPARE(log.size(), 7);
+  QVERIFY2(log[1].startsWith(QStringLiteral("box none: Error working with ")), qPrintable(log[1]));
+  QVERIFY2(log[2].startsWith(QStringLiteral("box none: Calculation is finished!")),
+           qPrintable(log[2]));
+  QVERIFY2(log[4].startsWith(QStringLiteral("box error: ")), qPrintable(log[4]));
+  QVERIFY2(log[5].startsWith(QStringLiteral("dialog in ")), qPrintable(log[5]));
+  QCOMPARE(log[6], QStringLiteral("box none: Calculation is finished!"));
 }
 
 void RealModalTest::enterAndEscapeCloseEveryBox_data() {

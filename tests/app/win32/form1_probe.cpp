@@ -4,14 +4,21 @@
 //   form1_probe selection  checks how the dialog's answer is read; exit 0 when it holds.
 //   form1_probe state   prints "form: start on, exit on" (the buttons of the running
 //                       window), then one line for each message box that takes keys:
-//                       box ICON "CAPTION": TEXT | BUTTONS   (ICON none or icon, a line
-//                       break as \n).
+//                       box ICON "CAPTION": TEXT [details: DETAILS] | BUTTONS
+//                       (ICON none or icon, a line break as \n, no [...] without details).
 //   form1_probe open    prints "open: TEXT" while the open-file dialog takes keys in
 //                       its file name field, which holds TEXT.
+//   form1_probe focus   prints where the running window's focus is and whether it is
+//                       drawn, and whether the instruction text is in place:
+//                       "focus Memo1, nothing selected, caret shown | instruction in place".
+//   form1_probe box     prints how the message box that takes keys lies: "box: inside
+//                       the work area, focus on OK, details hidden" (or "details shown,
+//                       N lines, one row each"), or what sticks out.
 #include <windows.h>
 // after windows.h
 #include <commdlg.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -21,6 +28,7 @@
 #include "app/instruction_text.h"
 #include "app/win32/form1.h"
 #include "app/win32/front_end.h"
+#include "app/win32/message_box.h"
 #include "app/win32/wide_text.h"
 
 namespace {
@@ -169,6 +177,12 @@ int CheckLayout() {
            "tab stop " + std::to_string(i + 2));
   }
 
+  // The focus is drawn from the start, not only once a key was pressed.
+  for (const HWND control : {form.ButtonStart, form.ButtonExit, form.CheckBoxBalance}) {
+    Expect((SendMessageW(control, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0,
+           "the focus is drawn on " + Narrow(TextOf(control)));
+  }
+
   Expect(std::wcscmp(form.OpenDialog1.filter, L"JSON files of creatures|*.json") == 0,
          "OpenDialog1's filter");
   Expect(form.OpenDialog1.flags == (OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_PATHMUSTEXIST |
@@ -178,15 +192,6 @@ int CheckLayout() {
   DestroyWindow(form.handle);
   std::fprintf(stderr, "%s\n", failures == 0 ? "layout: as stored" : "layout: FAILED");
   return failures == 0 ? 0 : 1;
-}
-
-// Returns whether window is the foreground window and the focus is on focus.
-bool IsReadyForKeys(HWND window, HWND focus) {
-  if (GetForegroundWindow() != window) return false;
-  GUITHREADINFO thread{};
-  thread.cbSize = sizeof thread;
-  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) &&
-         thread.hwndFocus == focus;
 }
 
 // The text of a box with each line break written as \n.
@@ -212,12 +217,26 @@ std::vector<HWND> VisibleDialogs() {
   return dialogs;
 }
 
-// A message box is a dialog whose static control 0xFFFF holds the text. It is
-// written down once it takes keys: the foreground window, its OK button focused.
+// The focused window of the thread that owns window, or nothing.
+HWND FocusOf(HWND window) {
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof thread;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread)) return nullptr;
+  return thread.hwndFocus;
+}
+
+// Whether box is the foreground window with the focus on one of its controls.
+bool TakesKeys(HWND box) {
+  const HWND focus = FocusOf(box);
+  return GetForegroundWindow() == box && focus != nullptr && IsChild(box, focus);
+}
+
+// A message box is a dialog whose static control 0xFFFF holds the text, its
+// details (if any) in their own area. It is written down once it takes keys.
 void PrintBox(HWND box, const std::string& buttons) {
-  const HWND text = GetDlgItem(box, 0xFFFF);
+  const HWND text = GetDlgItem(box, quilvex::win32::kBoxTextId);
   const HWND ok = GetDlgItem(box, IDOK);
-  if (text == nullptr || ok == nullptr || !IsReadyForKeys(box, ok)) return;
+  if (text == nullptr || ok == nullptr || !TakesKeys(box)) return;
   bool icon = false;
   for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
        child = GetWindow(child, GW_HWNDNEXT)) {
@@ -227,8 +246,12 @@ void PrintBox(HWND box, const std::string& buttons) {
       icon = true;
     }
   }
-  std::printf("box %s \"%s\": %s | %s\n", icon ? "icon" : "none", Narrow(TextOf(box)).c_str(),
-              OneLine(TextOf(text)).c_str(), buttons.c_str());
+  std::string details;
+  if (const HWND area = GetDlgItem(box, quilvex::win32::kBoxDetailsId)) {
+    details = " [details: " + OneLine(TextOf(area)) + "]";
+  }
+  std::printf("box %s \"%s\": %s%s | %s\n", icon ? "icon" : "none", Narrow(TextOf(box)).c_str(),
+              OneLine(TextOf(text)).c_str(), details.c_str(), buttons.c_str());
 }
 
 // "start on, exit on": the states of the form's two buttons.
@@ -267,6 +290,117 @@ int PrintOpenDialog() {
     if (focus != nullptr && (focus == edit || (combo != nullptr && IsChild(combo, focus)))) {
       std::printf("open: %s\n", Narrow(TextOf(focus)).c_str());
     }
+  }
+  return 0;
+}
+
+// The name of a control of the form, or what else it is.
+std::string NameOf(const TForm1& form, HWND control) {
+  if (control == nullptr) return "nothing";
+  if (control == form.ButtonStart) return "ButtonStart";
+  if (control == form.ButtonExit) return "ButtonExit";
+  if (control == form.GroupBox1) return "GroupBox1";
+  if (control == form.Memo1) return "Memo1";
+  if (control == form.CheckBoxBalance) return "CheckBoxBalance";
+  if (control == form.handle) return "the form itself";
+  return "a window of class " + Narrow(ClassOf(control));
+}
+
+// Where the running form's focus is, whether it is drawn (a button's focus
+// rectangle, the text's caret), and whether the instruction text is in place.
+int PrintFocus() {
+  TForm1 form;
+  form.handle = FindWindowW(L"TForm1", nullptr);
+  if (form.handle == nullptr) {
+    std::printf("no form\n");
+    return 0;
+  }
+  form.ButtonStart = GetDlgItem(form.handle, 101);
+  form.ButtonExit = GetDlgItem(form.handle, 102);
+  form.GroupBox1 = GetDlgItem(form.handle, 103);
+  form.Memo1 = form.GroupBox1 != nullptr ? GetDlgItem(form.GroupBox1, 104) : nullptr;
+  form.CheckBoxBalance = GetDlgItem(form.handle, 105);
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof thread;
+  GetGUIThreadInfo(GetWindowThreadProcessId(form.handle, nullptr), &thread);
+  std::string line = "focus " + NameOf(form, thread.hwndFocus);
+  if (thread.hwndFocus != nullptr && thread.hwndFocus == form.Memo1) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(form.Memo1, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    line += start == end ? ", nothing selected" : ", " + std::to_string(end - start) + " selected";
+    line += thread.hwndCaret == form.Memo1 ? ", caret shown" : ", no caret";
+  } else if (thread.hwndFocus != nullptr && thread.hwndFocus != form.handle) {
+    line += (SendMessageW(thread.hwndFocus, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0
+                ? ", focus drawn"
+                : ", focus hidden";
+  }
+  const bool inPlace = form.GroupBox1 != nullptr && form.Memo1 != nullptr &&
+                       IsWindowVisible(form.GroupBox1) && IsWindowVisible(form.Memo1) &&
+                       TextOf(form.Memo1) == quilvex::win32::WithCrLf(quilvex::win32::Widen(
+                                                 quilvex::app::kInstructionText));
+  line += inPlace ? " | instruction in place" : " | instruction GONE";
+  std::printf("%s\n", line.c_str());
+  return 0;
+}
+
+std::string Describe(const RECT& r, const char* what) {
+  return std::string(what) + " " + std::to_string(r.left) + "," + std::to_string(r.top) + "-" +
+         std::to_string(r.right) + "," + std::to_string(r.bottom);
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+// How the message box that takes keys lies on the screen of the form: inside the
+// work area, every shown control inside its client area; where its focus is; and
+// its details, which hold one row a line when nothing is wrapped.
+int PrintBoxPlace() {
+  const HWND form = FindWindowW(L"TForm1", nullptr);
+  for (const HWND box : VisibleDialogs()) {
+    if (GetDlgItem(box, quilvex::win32::kBoxTextId) == nullptr || !TakesKeys(box)) continue;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(form != nullptr ? form : box, MONITOR_DEFAULTTONEAREST),
+                    &monitor);
+    RECT frame{};
+    GetWindowRect(box, &frame);
+    RECT client{};
+    GetClientRect(box, &client);
+    MapWindowPoints(box, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
+    std::string place = Inside(frame, monitor.rcWork)
+                            ? "inside the work area"
+                            : "OUTSIDE the work area: " + Describe(frame, "box") + ", " +
+                                  Describe(monitor.rcWork, "work area");
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      RECT r{};
+      GetWindowRect(child, &r);
+      if (IsWindowVisible(child) && r.right > r.left && !Inside(r, client)) {
+        place += ", control " + std::to_string(GetDlgCtrlID(child)) + " sticks out: " +
+                 Describe(r, "at") + ", " + Describe(client, "client area");
+      }
+    }
+    const HWND focus = FocusOf(box);
+    const HWND details = GetDlgItem(box, quilvex::win32::kBoxDetailsId);
+    const std::string focusName = focus == details ? "the details" : Narrow(TextOf(focus));
+    std::string shown = "no details";
+    if (details != nullptr && !IsWindowVisible(details)) shown = "details hidden";
+    if (details != nullptr && IsWindowVisible(details)) {
+      const std::wstring text = TextOf(details);
+      const std::size_t lines = 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), L'\n'));
+      const auto rows = static_cast<std::size_t>(SendMessageW(details, EM_GETLINECOUNT, 0, 0));
+      const auto style = static_cast<DWORD>(GetWindowLongPtrW(details, GWL_STYLE));
+      const bool scrolls = (style & (WS_HSCROLL | WS_VSCROLL)) == (WS_HSCROLL | WS_VSCROLL) &&
+                           (style & ES_AUTOHSCROLL) != 0 && (style & ES_READONLY) != 0;
+      shown = "details shown, " + std::to_string(lines) + (lines == 1 ? " line, " : " lines, ") +
+              (rows == lines ? "one row each" : std::to_string(rows) + " rows") +
+              (scrolls ? ", read-only with scroll bars" : ", NOT a read-only area with scroll bars");
+    }
+    std::printf("box: %s, focus on %s, %s\n", place.c_str(), focusName.c_str(), shown.c_str());
   }
   return 0;
 }
@@ -313,6 +447,8 @@ int main(int argc, char** argv) {
   if (mode == "selection") return CheckSelection();
   if (mode == "state") return PrintState();
   if (mode == "open") return PrintOpenDialog();
-  std::fprintf(stderr, "usage: form1_probe layout|selection|state|open\n");
+  if (mode == "focus") return PrintFocus();
+  if (mode == "box") return PrintBoxPlace();
+  std::fprintf(stderr, "usage: form1_probe layout|selection|state|open|focus|box\n");
   return 2;
 }
