@@ -31,7 +31,8 @@ int Run(const quilvex::cli::Options& options) {
   callbacks.balance = [&options] { return options.balance; };
   callbacks.fileDone = [&](const std::filesystem::path& path, const quilvex::RunResult& result) {
     using quilvex::RefusalKind;
-    const bool onlyPatches = result.refusal && result.refusal->kind == RefusalKind::kOnlyPatches;
+    const bool onlyPatches =
+        result.refusal && result.refusal->kind == RefusalKind::kNothingToCompute;
     if (result.refusal && !onlyPatches) {
       WriteLine(err, quilvex::kRefusedPrefix + quilvex::ShownPath(path));
       WriteLine(err, result.refusal->reason);

@@ -42,7 +42,7 @@ BatchSummary RunBatch(const std::vector<std::filesystem::path>& files, const Bat
     if (!result.refusal) {
       ++summary.processed;
       if (result.changes.textChanged) ++summary.changed;
-    } else if (result.refusal->kind == RefusalKind::kOnlyPatches) {
+    } else if (result.refusal->kind == RefusalKind::kNothingToCompute) {
       ++summary.nothingToCompute;
     } else {
       ++summary.refused;

@@ -160,7 +160,7 @@ RunResult RunFileText(CreatureText& text, bool balance) {
     const std::string names = PatchNames(scan.members);
     RunResult patches = RefusedWith(
         "holds only changes to creatures of other mods (" + names + "); nothing to compute",
-        RefusalKind::kOnlyPatches);
+        RefusalKind::kNothingToCompute);
     patches.refusal->patched = names;
     return patches;
   }

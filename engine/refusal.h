@@ -10,13 +10,13 @@ namespace quilvex {
 enum class RefusalKind {
   kCannotCompute,     // a figure is missing or a value cannot be computed
   kSeveralCreatures,  // the text holds more than one creature
-  kOnlyPatches,       // every member changes another mod's creature: nothing to compute
+  kNothingToCompute,  // the text holds nothing this tool computes: it is left as it is
 };
 
 struct Refusal {
   std::string reason;  // a sentence a modder can act on
   RefusalKind kind = RefusalKind::kCannotCompute;
-  std::string patched{};  // for kOnlyPatches: the creatures it changes, "core:goldDragon, ..."
+  std::string patched{};  // for a file of patches: the creatures it changes, "core:goldDragon, ..."
 };
 
 }  // namespace quilvex

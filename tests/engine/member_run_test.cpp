@@ -117,7 +117,7 @@ struct RefusalCase {
 
 constexpr RefusalKind kCannotCompute = RefusalKind::kCannotCompute;
 constexpr RefusalKind kSeveral = RefusalKind::kSeveralCreatures;
-constexpr RefusalKind kOnlyPatches = RefusalKind::kOnlyPatches;
+constexpr RefusalKind kNothingToCompute = RefusalKind::kNothingToCompute;
 
 LineList Joined(LineList lines, std::size_t at, const std::string& next) {
   lines[at] += " " + next;
@@ -184,15 +184,15 @@ const RefusalCase kRefusalCases[] = {
     {File({Member("core:angel"), Member("core:archangel", CreatureLines(), true)}),
      "holds only changes to creatures of other mods (core:angel, core:archangel); nothing to "
      "compute",
-     kOnlyPatches},
+     kNothingToCompute},
     {{"{", "\t\"core:goldDragon\" : { \"hitPoints\" : 275, \"aiValue\" : 8700 }", "}"},
      "holds only changes to creatures of other mods (core:goldDragon); nothing to compute",
-     kOnlyPatches},
+     kNothingToCompute},
     {{"{", "\"core:a\" : { \"aiValue\" : 1 },", "\"core:b\" : {},", "\"core:c\" : 3,",
       "\"forge2k:pyro2k\" : { \"aiValue\" : 4 }", "}"},
      "holds only changes to creatures of other mods (core:a, core:b, core:c, …); nothing to "
      "compute",
-     kOnlyPatches},
+     kNothingToCompute},
     // a text that is not one object is refused as it always was
     {{"{", "\"core:a\" : { \"aiValue\" : 1 }", "}", "x"},
      "no \"damage\" block with both its \"min\" and its \"max\" was found (or one of them is -1). "
