@@ -143,7 +143,7 @@ TEST(UpdateValues, WritesTheAiValueFirst) {
   const CreatureStats stats{4, 5, 10, 3, 1, 1};
   EXPECT_THROW_MESSAGE(
       UpdateValues(text, stats, 4, AbilityFlags{}), ConversionError,
-      "line 13: the value of \"fightValue\" must be a whole number, but it reads \"\"high\"\"\n"
+      "line 13: the value of \"fightValue\" must be a whole number, but it reads \"high\"\n"
       "The line reads: \"fightValue\" : \"high\",");
   EXPECT_EQ(ReadKeyValue(text, "\"aiValue\""), 114);
 }
@@ -212,7 +212,7 @@ TEST(UpdateValues, EachRefusalFixtureIsProcessedJustInsideTheRange) {
   EXPECT_THROW_MESSAGE(
       RunCreatureText(text, false), ConversionError,
       "line 16: the value of \"val\" in the block of \"DOUBLE_DAMAGE_CHANCE\" that begins on this "
-      "line must be a whole number, but it reads \"\"often\"\"\n"
+      "line must be a whole number, but it reads \"often\"\n"
       "The line reads: \"b\" : { \"type\" : \"DOUBLE_DAMAGE_CHANCE\", \"val\" : \"often\" },");
 }
 
