@@ -31,15 +31,15 @@ int Run(const quilvex::cli::Options& options) {
   callbacks.balance = [&options] { return options.balance; };
   callbacks.fileDone = [&](const std::filesystem::path& path, const quilvex::RunResult& result) {
     using quilvex::RefusalKind;
-    const bool onlyPatches =
-        result.refusal && result.refusal->kind == RefusalKind::kNothingToCompute;
-    if (result.refusal && !onlyPatches) {
+    // A file with nothing to compute is told on stdout, as one that was not named.
+    const bool nothing = result.refusal && result.refusal->kind == RefusalKind::kNothingToCompute;
+    if (result.refusal && !nothing) {
       WriteLine(err, quilvex::kRefusedPrefix + quilvex::ShownPath(path));
       WriteLine(err, result.refusal->reason);
       return;
     }
     if (options.quiet) return;
-    if (onlyPatches) {
+    if (nothing && !result.refusal->patched.empty()) {
       WriteLine(out, quilvex::ShownPath(path) + ": nothing to compute (patches " +
                          result.refusal->patched + ")");
       return;

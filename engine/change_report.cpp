@@ -32,6 +32,9 @@ std::string ChangeLine(std::string line, const ChangeReport& report) {
 
 std::string FormatChangeLine(const std::filesystem::path& path, const RunResult& result) {
   const std::string opening = ShownPath(path) + ": ";
+  if (result.refusal && result.refusal->kind == RefusalKind::kNothingToCompute) {
+    return opening + result.refusal->reason;
+  }
   if (result.refusal) return opening + "refused: " + result.refusal->reason;
   return ChangeLine(opening, result.changes);
 }

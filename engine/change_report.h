@@ -51,7 +51,8 @@ struct RunResult {
 };
 
 // One line that tells what happened to the file at path: its value and figure
-// changes and warnings, or the reason it was refused.
+// changes and warnings, why it has nothing to compute, or the reason it was
+// refused.
 std::string FormatChangeLine(const std::filesystem::path& path, const RunResult& result);
 
 // The report lines of one run: one for each creature of a file that holds

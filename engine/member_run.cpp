@@ -5,37 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/nothing_to_compute.h"
 #include "text/member_scan.h"
 #include "text/text_errors.h"
 
 namespace quilvex {
 namespace {
 
-// How many patched creatures a reason lists before it stops with "…".
-constexpr std::size_t kNamesListed = 3;
-
-// VCMI merges a member keyed "mod:creature" into that mod's creature.
-bool IsPatch(const Member& member) { return member.key.find(':') != std::string::npos; }
-
 std::string Shown(const Member& member) { return ShownInMessage(member.key); }
-
-std::string PatchNames(const std::vector<Member>& members) {
-  std::string names;
-  for (std::size_t i = 0; i < members.size() && i < kNamesListed; ++i) {
-    if (i > 0) names += ", ";
-    names += Shown(members[i]);
-  }
-  if (members.size() > kNamesListed) names += ", …";
-  return names;
-}
-
-bool OnlyPatches(const MemberScan& scan) {
-  if (!scan.fault.empty() || scan.members.empty()) return false;
-  for (const Member& member : scan.members) {
-    if (!IsPatch(member)) return false;
-  }
-  return true;
-}
 
 // The "hitPoints" lines of each member, lines counted from 1. Both lists are in
 // the text's order, so one pass over them does; a line that members share
@@ -152,19 +129,10 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
 }  // namespace
 
 RunResult RunFileText(CreatureText& text, bool balance) {
-  RunResult result = RunCreatureText(text, balance);
-  if (!result.refusal) return result;
-  // Only a refused text is scanned: files of one creature run as they always did.
   const MemberScan scan = ScanMembers(text);
-  if (OnlyPatches(scan)) {
-    const std::string names = PatchNames(scan.members);
-    RunResult patches = RefusedWith(
-        "holds only changes to creatures of other mods (" + names + "); nothing to compute",
-        RefusalKind::kNothingToCompute);
-    patches.refusal->patched = names;
-    return patches;
-  }
-  if (result.refusal->kind != RefusalKind::kSeveralCreatures) return result;
+  if (auto nothing = NothingToCompute(text, scan)) return std::move(*nothing);
+  RunResult result = RunCreatureText(text, balance);
+  if (!result.refusal || result.refusal->kind != RefusalKind::kSeveralCreatures) return result;
   return RunCreatures(text, balance, scan);
 }
 

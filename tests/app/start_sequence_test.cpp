@@ -146,6 +146,31 @@ TEST(StartSequence, ThreeFilesWithTheSecondRefused) {
   EXPECT_EQ(ReadBytes(fs::path(files[0].string() + "_back")), good);
 }
 
+TEST(StartSequence, AFileWithNothingToComputeIsToldInTheFinalBoxOnly) {
+  TempDir dir;
+  const std::string sound = Join({"{", "\t\"fairy-town:ftFairy1\" : {",
+                                  "\t\t\"sound\" : { \"attack\" : \"FAERATTK.wav\" }", "\t}", "}"});
+  const std::string piece =
+      Join({"{", "\t\"angel\" : { \"name\" : { \"singular\" : \"Angel\" } }", "}"});
+  const Files files = {dir.Write("sound.json", sound), dir.Write("piece.json", piece)};
+  FakeFrontEnd frontEnd;
+  frontEnd.selections.push_back(files);
+  RunStartSequence(frontEnd);
+
+  EXPECT_EQ(frontEnd.log, (Log{"dialog | on", "buttons off | on", "balance? unticked | off",
+                               "balance? unticked | off", "message Calculation is finished! | off",
+                               "buttons on | off"}));
+  EXPECT_EQ(frontEnd.details,
+            (Log{files[0].string() +
+                 ": holds only changes to creatures of other mods (fairy-town:ftFairy1); "
+                 "nothing to compute\n" +
+                 files[1].string() +
+                 ": holds no creature figures (pieces of creatures defined elsewhere); nothing "
+                 "to compute"}));
+  EXPECT_EQ(ReadBytes(files[0]), sound);
+  EXPECT_EQ(ReadBytes(files[1]), piece);
+}
+
 TEST(StartSequence, ARaisedErrorEndsTheBatchThereAndTurnsTheButtonsOn) {
   TempDir dir;
   const std::string good = Join(CreatureLines());

@@ -193,6 +193,41 @@ const RefusalCase kRefusalCases[] = {
      "holds only changes to creatures of other mods (core:a, core:b, core:c, …); nothing to "
      "compute",
      kNothingToCompute},
+    // a patch is told apart before any value is read: a sound is no figure
+    {{"{", "\t\"fairy-town:ftFairy1\" : {", "\t\t\"sound\" : { \"attack\" : \"FAERATTK.wav\" }",
+      "\t}", "}"},
+     "holds only changes to creatures of other mods (fairy-town:ftFairy1); nothing to compute",
+     kNothingToCompute},
+    // patches are patches even where the first could be run alone
+    {File({Member("core:angel"), {"\t\"core:archangel\" : { \"aiValue\" : 5 }"}}),
+     "holds only changes to creatures of other mods (core:angel, core:archangel); nothing to "
+     "compute",
+     kNothingToCompute},
+    // a single patch with every figure is refused as the same creature of its own
+    {File({Member("core:angel", CreatureWith("\"hitPoints\"", "\t\"hitPoints\" : -5,"), true)}),
+     "\"hitPoints\" is -5; the fight and AI values need hit points of 0 or more", kCannotCompute},
+    {File({Member("angel", CreatureWith("\"hitPoints\"", "\t\"hitPoints\" : -5,"), true)}),
+     "\"hitPoints\" is -5; the fight and AI values need hit points of 0 or more", kCannotCompute},
+    // pieces of creatures defined elsewhere: no figure, found as the readers find them
+    {File({{"\t\"angel\" : { \"name\" : { \"singular\" : \"Angel\" } },"},
+           {"\t\"archangel\" : {", "\t\t// \"attack\" : 3,", "\t\t\"speed\" : 18,",
+            "\t\t\"stackExperience\" : [ { \"bonus\" : { \"type\" : \"FLYING\" } } ]", "\t}"}}),
+     "holds no creature figures (pieces of creatures defined elsewhere); nothing to compute",
+     kNothingToCompute},
+    // some figures but not all: a creature that lacks one
+    {File({{"\t\"angel\" : { \"name\" : \"Angel\", \"level\" : 7 }"}}),
+     "no \"damage\" block with both its \"min\" and its \"max\" was found (or one of them is -1). "
+     "Each must stand on one line with its value, for example \"max\" : 3",
+     kCannotCompute},
+    // an empty object, or a text that is no object, is no piece
+    {{"{", "}"},
+     "no \"damage\" block with both its \"min\" and its \"max\" was found (or one of them is -1). "
+     "Each must stand on one line with its value, for example \"max\" : 3",
+     kCannotCompute},
+    {{"{", "\"angel\" : { \"name\" : \"Angel\" }", "}", "x"},
+     "no \"damage\" block with both its \"min\" and its \"max\" was found (or one of them is -1). "
+     "Each must stand on one line with its value, for example \"max\" : 3",
+     kCannotCompute},
     // a text that is not one object is refused as it always was
     {{"{", "\"core:a\" : { \"aiValue\" : 1 }", "}", "x"},
      "no \"damage\" block with both its \"min\" and its \"max\" was found (or one of them is -1). "
