@@ -12,7 +12,14 @@ std::string Number(const std::optional<std::int32_t>& value) {
 void AppendValue(std::string& line, const char* name, const std::optional<ValueChange>& change) {
   if (!change) return;
   if (line.back() != ' ') line += ", ";
-  line += std::string(name) + " " + Number(change->before) + " -> " + std::to_string(change->after);
+  line += std::string(name) + " ";
+  if (!change->kept) {
+    line += Number(change->before) + " -> " + std::to_string(change->after);
+  } else if (change->before) {
+    line += std::to_string(*change->before) + " kept";
+  } else {
+    line += "kept";
+  }
 }
 
 // The report after the line's opening, which ends in ": ".

@@ -13,11 +13,13 @@
 
 namespace quilvex {
 
-// One of the two values: what the file held and what the run computed.
+// One of the two values: what the file held and what the run computed. A kept
+// one holds, before and after, the number its line holds (0 after when none).
 struct ValueChange {
   std::optional<std::int32_t> before;  // nothing when no line of the file holds the value
   std::int32_t after = 0;
   bool written = false;                // false when there was no line to write it into
+  bool kept = false;  // a pinned line: neither read nor written
 };
 
 // A figure that balancing changed, e.g. "attack" 8 -> 7.
@@ -51,8 +53,8 @@ struct RunResult {
 };
 
 // One line that tells what happened to the file at path: its value and figure
-// changes and warnings, why it has nothing to compute, or the reason it was
-// refused.
+// changes and warnings ("aiValue 20000 kept" for a kept one), why it has nothing
+// to compute, or the reason it was refused.
 std::string FormatChangeLine(const std::filesystem::path& path, const RunResult& result);
 
 // The report lines of one run: one for each creature of a file that holds

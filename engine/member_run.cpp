@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/nothing_to_compute.h"
+#include "engine/value_update.h"
 #include "text/member_scan.h"
 #include "text/text_errors.h"
 
@@ -77,6 +78,17 @@ bool Differs(const CreatureText& text, std::size_t first, const CreatureText& pa
   return false;
 }
 
+// A creature that keeps both its values is left alone, not even read, and told
+// with the values it keeps.
+std::optional<ChangeReport> KeptBoth(const CreatureText& part) {
+  const KeptValues kept = FindKeptValues(part);
+  if (!kept.fightValue || !kept.aiValue) return std::nullopt;
+  ChangeReport report;
+  report.fightValue = KeptChange(*kept.fightValue);
+  report.aiValue = KeptChange(*kept.aiValue);
+  return report;
+}
+
 RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan) {
   const std::vector<std::size_t> lines = HitPointsLines(text);
   const std::vector<std::vector<std::size_t>> hitPoints = HitPointsOfMembers(scan.members, lines);
@@ -94,6 +106,10 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
     const Member& member = scan.members[m];
     if (IsPatch(member) || hitPoints[m].empty()) continue;
     CreatureText part = LinesOf(text, member);
+    if (auto kept = KeptBoth(part)) {
+      result.creatures.push_back({Shown(member), std::move(*kept)});
+      continue;
+    }
     RunResult one;
     try {
       one = RunCreatureText(part, balance);
@@ -109,7 +125,7 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
     result.creatures.push_back({Shown(member), std::move(one.changes)});
     done.emplace_back(&member, std::move(part));
   }
-  if (done.empty()) {
+  if (result.creatures.empty()) {
     return RefusedWith(
         "the file holds no creature of its own: every \"hitPoints\" stands in a change to a "
         "creature of another mod",

@@ -12,7 +12,8 @@ namespace quilvex {
 // run instead creature by creature, each top-level member whose key holds no
 // colon and that holds a "hitPoints" line as a file of its own, when its members
 // stand on lines of their own; it is refused when any creature is, with the
-// reason naming that creature. Raises where RunCreatureText raises, naming the
+// reason naming that creature, and a creature that keeps both its values is
+// told with them and left alone. Raises where RunCreatureText raises, naming the
 // line of text.
 RunResult RunFileText(CreatureText& text, bool balance);
 

@@ -23,7 +23,19 @@ Refusal TooLargeAfterBonuses(const char* value, const char* key) {
                  " this tool writes. Lower the damage or the hit points"};
 }
 
+ValueChange Written(std::optional<std::int32_t> before, std::int32_t after) {
+  return ValueChange{before, after, before.has_value()};
+}
+
 }  // namespace
+
+KeptValues FindKeptValues(const CreatureText& text) {
+  return KeptValues{FindPin(text, "\"fightValue\""), FindPin(text, "\"aiValue\"")};
+}
+
+ValueChange KeptChange(const Pin& pin) {
+  return ValueChange{pin.number, pin.number.value_or(0), false, true};
+}
 
 ValuePair ApplySpeedBonus(ValuePair values, std::int32_t speed) {
   if (speed <= 5) return values;
@@ -33,7 +45,8 @@ ValuePair ApplySpeedBonus(ValuePair values, std::int32_t speed) {
 }
 
 std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, const CreatureStats& stats,
-                                                  std::int32_t speed, const AbilityFlags& flags) {
+                                                  std::int32_t speed, const AbilityFlags& flags,
+                                                  const KeptValues& kept) {
   // Every extended step of the values runs inside this scope.
   [[maybe_unused]] const X87Precision precision;  // an empty guard where there is no x87
   // Every step refuses at its first number out of range, before anything later
@@ -54,17 +67,20 @@ std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, const Crea
   values = ApplyAbilityBonuses(text, values);
   values = ApplySpeedBonus(values, speed);
 
+  // A kept value is never written, so only a value to be written must fit.
   const std::optional<std::int32_t> aiValue = TruncateToInt32(values.aiValue);
-  if (!aiValue) return TooLargeAfterBonuses("AI value", "\"aiValue\"");
+  if (!aiValue && !kept.aiValue) return TooLargeAfterBonuses("AI value", "\"aiValue\"");
   const std::optional<std::int32_t> fightValue = TruncateToInt32(values.fightValue);
-  if (!fightValue) return TooLargeAfterBonuses("fight value", "\"fightValue\"");
+  if (!fightValue && !kept.fightValue) {
+    return TooLargeAfterBonuses("fight value", "\"fightValue\"");
+  }
 
-  const std::optional<std::int32_t> oldAiValue = WriteKeyValue(text, "\"aiValue\"", *aiValue);
-  const std::optional<std::int32_t> oldFightValue =
-      WriteKeyValue(text, "\"fightValue\"", *fightValue);
   WrittenValues written;
-  written.aiValue = ValueChange{oldAiValue, *aiValue, oldAiValue.has_value()};
-  written.fightValue = ValueChange{oldFightValue, *fightValue, oldFightValue.has_value()};
+  written.aiValue = kept.aiValue ? KeptChange(*kept.aiValue)
+                                 : Written(WriteKeyValue(text, "\"aiValue\"", *aiValue), *aiValue);
+  written.fightValue =
+      kept.fightValue ? KeptChange(*kept.fightValue)
+                      : Written(WriteKeyValue(text, "\"fightValue\"", *fightValue), *fightValue);
   return written;
 }
 

@@ -152,23 +152,28 @@ TEST(StartSequence, AFileWithNothingToComputeIsToldInTheFinalBoxOnly) {
                                   "\t\t\"sound\" : { \"attack\" : \"FAERATTK.wav\" }", "\t}", "}"});
   const std::string piece =
       Join({"{", "\t\"angel\" : { \"name\" : { \"singular\" : \"Angel\" } }", "}"});
-  const Files files = {dir.Write("sound.json", sound), dir.Write("piece.json", piece)};
+  std::vector<std::string> keeps = CreatureLines();
+  keeps[12] = "\t\"fightValue\" : 300, // keep";
+  keeps[13] = "\t\"aiValue\" : 20000 // keep";
+  const Files files = {dir.Write("sound.json", sound), dir.Write("piece.json", piece),
+                       dir.Write("keeps.json", Join(keeps))};
   FakeFrontEnd frontEnd;
   frontEnd.selections.push_back(files);
   RunStartSequence(frontEnd);
 
   EXPECT_EQ(frontEnd.log, (Log{"dialog | on", "buttons off | on", "balance? unticked | off",
-                               "balance? unticked | off", "message Calculation is finished! | off",
-                               "buttons on | off"}));
+                               "balance? unticked | off", "balance? unticked | off",
+                               "message Calculation is finished! | off", "buttons on | off"}));
   EXPECT_EQ(frontEnd.details,
             (Log{files[0].string() +
                  ": holds only changes to creatures of other mods (fairy-town:ftFairy1); "
                  "nothing to compute\n" +
                  files[1].string() +
                  ": holds no creature figures (pieces of creatures defined elsewhere); nothing "
-                 "to compute"}));
+                 "to compute\n" +
+                 files[2].string() + ": both values are kept; nothing to compute"}));
   EXPECT_EQ(ReadBytes(files[0]), sound);
-  EXPECT_EQ(ReadBytes(files[1]), piece);
+  EXPECT_EQ(ReadBytes(files[2]), Join(keeps));
 }
 
 TEST(StartSequence, ARaisedErrorEndsTheBatchThereAndTurnsTheButtonsOn) {

@@ -1,5 +1,6 @@
 // The command line on files as mods keep them: several creatures in one file,
-// files that only patch other mods' creatures and pieces of creatures.
+// files that only patch other mods' creatures, pieces of creatures and values
+// kept by hand.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -117,14 +118,18 @@ TEST(CliMods, FilesWithNothingToComputeNeverStopTheBatch) {
                                   "\t\t\"sound\" : { \"attack\" : \"FAERATTK.wav\" }", "\t}", "}"});
   const std::string piece =
       Join({"{", "\t\"angel\" : { \"name\" : { \"singular\" : \"Angel\" } }", "}"});
+  LineList keeps = CreatureLines();
+  keeps[12] = "\t\"fightValue\" : 300, // keep";
+  keeps[13] = "\t\"aiValue\" : 20000 // keep";
   const std::vector<fs::path> files = {
       dir.Write("sound.json", sound), dir.Write("piece.json", piece),
-      dir.Write("creature.json", Join(CreatureLines()))};
+      dir.Write("keeps.json", Join(keeps)), dir.Write("creature.json", Join(CreatureLines()))};
   const std::string told =
       files[0].string() + ": nothing to compute (patches fairy-town:ftFairy1)\n" +
       files[1].string() +
       ": holds no creature figures (pieces of creatures defined elsewhere); nothing to "
-      "compute\n";
+      "compute\n" +
+      files[2].string() + ": both values are kept; nothing to compute\n";
   std::vector<std::string> names;
   for (const fs::path& file : files) names.push_back(file.string());
 
@@ -132,16 +137,17 @@ TEST(CliMods, FilesWithNothingToComputeNeverStopTheBatch) {
   check.insert(check.end(), names.begin(), names.end());
   const auto before = RunCli(check);
   EXPECT_EQ(before.exitCode, 1);
-  EXPECT_EQ(before.out, told + files[2].string() + ": " + ToldAlone(CreatureLines()));
+  EXPECT_EQ(before.out, told + files[3].string() + ": " + ToldAlone(CreatureLines()));
   EXPECT_EQ(before.err, "");
 
   const auto real = RunCli(names);
   EXPECT_EQ(real.exitCode, 0);
-  EXPECT_EQ(real.out, told + files[2].string() + ": " + ToldAlone(CreatureLines()) + kFinished);
+  EXPECT_EQ(real.out, told + files[3].string() + ": " + ToldAlone(CreatureLines()) + kFinished);
   EXPECT_EQ(real.err, "");
   EXPECT_EQ(ReadBytes(files[0]), sound);
   EXPECT_EQ(ReadBytes(files[1]), piece);
-  EXPECT_EQ(ReadBytes(files[1].string() + "_back"), piece);
+  EXPECT_EQ(ReadBytes(files[2]), Join(keeps));
+  EXPECT_EQ(ReadBytes(files[2].string() + "_back"), Join(keeps));
 
   const auto after = RunCli(check);
   EXPECT_EQ(after.exitCode, 0);

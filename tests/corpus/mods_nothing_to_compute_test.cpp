@@ -1,6 +1,6 @@
 // Real files of whole mods that hold nothing to compute, through copies: a patch
 // of sounds whose "attack" is a sound file, pieces of creatures defined in other
-// files. None stops a batch.
+// files, and a real creature whose values are kept by hand. None stops a batch.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,6 +55,14 @@ fs::path Copy(const char* path, const fs::path& target) {
   return target;
 }
 
+// bytes with the first occurrence of `from` replaced by `to`.
+std::string Replaced(std::string bytes, const std::string& from, const std::string& to) {
+  const std::size_t at = bytes.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) bytes.replace(at, from.size(), to);
+  return bytes;
+}
+
 TEST(ModsNothingToCompute, PatchesAndPiecesAreToldAndTheCreatureAfterThemIsReached) {
   if (!fs::exists(ModsDir() / "MANIFEST.tsv")) GTEST_SKIP() << "no mods at " << ModsDir();
   TempDir dir;
@@ -84,6 +92,33 @@ TEST(ModsNothingToCompute, PatchesAndPiecesAreToldAndTheCreatureAfterThemIsReach
     EXPECT_EQ(ReadBytes(args[i]), originals[i]) << kNothingToCompute[i].path;
     EXPECT_EQ(ReadBytes(args[i] + "_back"), originals[i]) << kNothingToCompute[i].path;
   }
+}
+
+TEST(ModsNothingToCompute, AnEmissaryKeepsTheAiValueItsModSetByHand) {
+  if (!fs::exists(ModsDir() / "MANIFEST.tsv")) GTEST_SKIP() << "no mods at " << ModsDir();
+  TempDir dir;
+  const fs::path emissary = Copy(kEmissary, dir.path() / "emissaryOfWar.json");
+  const std::string aiKept =
+      Replaced(ReadBytes(emissary), "\"aiValue\" : 20000,", "\"aiValue\" : 20000, // keep");
+  const std::string bothKept =
+      Replaced(aiKept, "\"fightValue\" : 10,", "\"fightValue\" : 10, // Keep: set by hand");
+
+  test::WriteBytes(emissary, bothKept);
+  const auto both = RunCli({"--check", emissary.string()});
+  EXPECT_EQ(both.exitCode, 0);
+  EXPECT_EQ(both.out, emissary.string() + ": both values are kept; nothing to compute\n");
+
+  test::WriteBytes(emissary, aiKept);
+  const auto real = RunCli({emissary.string()});
+  EXPECT_EQ(real.exitCode, 0);
+  EXPECT_EQ(real.out,
+            emissary.string() +
+                ": fightValue 10 -> 2092, aiValue 20000 kept\nCalculation is finished!\n");
+  EXPECT_EQ(ReadBytes(emissary),
+            Replaced(aiKept, "\"fightValue\" : 10,", "\"fightValue\" : 2092,"));
+  const auto again = RunCli({"--check", emissary.string()});
+  EXPECT_EQ(again.exitCode, 0);
+  EXPECT_EQ(again.out, "");
 }
 
 }  // namespace

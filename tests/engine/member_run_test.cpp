@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/change_report.h"
 #include "engine/file_run.h"
 #include "engine/text_run.h"
 #include "tests/support/creature_fixture.h"
@@ -255,6 +256,119 @@ TEST(MemberRun, AFileOfOneCreatureRunsAsItAlwaysDid) {
   ASSERT_FALSE(result.refusal) << result.refusal->reason;
   EXPECT_TRUE(result.creatures.empty());
   EXPECT_EQ(TextLines(text), RunAlone(lines, 1, lines.size(), false));
+}
+
+// The creature with its value lines replaced: pinned lines hold no comma, so a
+// reader could not read them.
+LineList WithValues(LineList creature, const std::string& fightValue, const std::string& aiValue) {
+  creature[12] = "\t\"fightValue\" : " + fightValue;
+  creature[13] = "\t\"aiValue\" : " + aiValue;
+  return creature;
+}
+
+const std::string kFightKept = "300 // keep";
+const std::string kAiKept = "20000 // Keep: the AI must not buy it";
+
+// A creature whose values are both kept, with a figure that cannot be read.
+const LineList kBothKept =
+    WithValues(CreatureWith("\"attack\"", "\t\"attack\" : \"strong\","), kFightKept, kAiKept);
+
+TEST(MemberRun, AKeptValueIsNeitherReadNorWritten) {
+  struct Case {
+    LineList creature;
+    std::size_t keptLine;  // from 0
+    const char* told;      // in place of what the line tells of the value unkept
+  };
+  const Case kCases[] = {
+      {WithValues(Strong(), "100,", kAiKept), 13, "aiValue 20000 kept"},
+      {WithValues(Strong(), kFightKept, "100"), 12, "fightValue 300 kept"},
+      {WithValues(Strong(), "// keep", "100"), 12, "fightValue kept"},
+  };
+  for (const Case& c : kCases) {
+    for (const bool balance : {false, true}) {
+      SCOPED_TRACE(Join(c.creature) + (balance ? " balanced" : ""));
+      // What the run writes and tells without the pin, but for the kept line.
+      CreatureText free = Lines(WithValues(c.creature, "100,", "100"));
+      const RunResult unpinned = RunFileText(free, balance);
+      ASSERT_FALSE(unpinned.refusal);
+      LineList expected = TextLines(free);
+      expected[c.keptLine] = c.creature[c.keptLine];
+      const bool ai = c.keptLine == 13;
+      const std::string unkept =
+          std::string(ai ? "aiValue" : "fightValue") + " 100 -> " +
+          std::to_string((ai ? unpinned.changes.aiValue : unpinned.changes.fightValue)->after);
+      std::string told = FormatChangeLine("x.json", unpinned);
+      ASSERT_NE(told.find(unkept), std::string::npos) << told;
+      told.replace(told.find(unkept), unkept.size(), c.told);
+
+      CreatureText text = Lines(c.creature);
+      const RunResult result = RunFileText(text, balance);
+      ASSERT_FALSE(result.refusal) << result.refusal->reason;
+      EXPECT_EQ(TextLines(text), expected);
+      EXPECT_EQ(FormatRunLines("x.json", result), LineList{told});
+    }
+  }
+}
+
+TEST(MemberRun, AValueOutOfDateButKeptDoesNotCountAsAChange) {
+  CreatureText once = Lines(CreatureLines());
+  ASSERT_FALSE(RunFileText(once, false).refusal);
+  LineList upToDate = TextLines(once);
+  upToDate[13] = "\t\"aiValue\" : 1 //keep";
+  CreatureText text = Lines(upToDate);
+  const RunResult result = RunFileText(text, false);
+  ASSERT_FALSE(result.refusal) << result.refusal->reason;
+  EXPECT_FALSE(result.changes.textChanged);
+  EXPECT_EQ(FormatRunLines("x.json", result, true), LineList{});
+  EXPECT_EQ(TextLines(text), upToDate);
+}
+
+TEST(MemberRun, ACreatureThatKeepsBothValuesIsLeftAlone) {
+  for (const bool balance : {false, true}) {
+    CreatureText text = Lines(kBothKept);
+    const RunResult result = RunFileText(text, balance);
+    ASSERT_TRUE(result.refusal);
+    EXPECT_EQ(result.refusal->kind, RefusalKind::kNothingToCompute);
+    EXPECT_EQ(FormatRunLines("x.json", result),
+              LineList{"x.json: both values are kept; nothing to compute"});
+    EXPECT_EQ(TextLines(text), kBothKept);
+  }
+}
+
+TEST(MemberRun, EachCreatureOfAFileKeepsItsOwnValues) {
+  // angelX keeps both values and has a figure that cannot be read; angelY keeps
+  // its "aiValue"; angelZ keeps nothing. Lines 2-16, 17-31 and 32-46.
+  const LineList angelY = WithValues(Strong(), "100,", kAiKept);
+  const LineList lines = File({Member("angelX", kBothKept), Member("angelY", angelY),
+                               Member("angelZ", CreatureLines(), true)});
+  for (const bool balance : {false, true}) {
+    SCOPED_TRACE(balance ? "balanced" : "not balanced");
+    CreatureText text = Lines(lines);
+    const RunResult result = RunFileText(text, balance);
+    ASSERT_FALSE(result.refusal) << result.refusal->reason;
+
+    LineList expected = lines;
+    const LineList second = RunAlone(lines, 17, 31, balance);
+    const LineList third = RunAlone(lines, 32, 46, balance);
+    std::copy(second.begin(), second.end(), expected.begin() + 16);
+    std::copy(third.begin(), third.end(), expected.begin() + 31);
+    EXPECT_EQ(TextLines(text), expected);
+    EXPECT_EQ(expected[29], lines[29]);  // angelY's kept "aiValue"
+
+    // Each creature is told as a file of its own would be.
+    const auto alone = [balance](const LineList& creature) {
+      const std::string file = "own.json";
+      CreatureText own = Lines(creature);
+      return FormatChangeLine(file, RunFileText(own, balance)).substr(file.size() + 2);
+    };
+    const LineList told = FormatRunLines("x.json", result);
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[0], "x.json: angelX: fightValue 300 kept, aiValue 20000 kept");
+    EXPECT_EQ(told[1], "x.json: angelY: " + alone(angelY));
+    EXPECT_EQ(told[2], "x.json: angelZ: " + alone(CreatureLines()));
+    // --check tells only what would change.
+    EXPECT_EQ(FormatRunLines("x.json", result, true), (LineList{told[1], told[2]}));
+  }
 }
 
 TEST(MemberRun, AnErrorNamesTheLineOfTheFile) {
