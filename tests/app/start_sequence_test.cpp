@@ -148,15 +148,11 @@ TEST(StartSequence, ThreeFilesWithTheSecondRefused) {
 
 TEST(StartSequence, AFileWithNothingToComputeIsToldInTheFinalBoxOnly) {
   TempDir dir;
-  const std::string sound = Join({"{", "\t\"fairy-town:ftFairy1\" : {",
-                                  "\t\t\"sound\" : { \"attack\" : \"FAERATTK.wav\" }", "\t}", "}"});
-  const std::string piece =
-      Join({"{", "\t\"angel\" : { \"name\" : { \"singular\" : \"Angel\" } }", "}"});
-  std::vector<std::string> keeps = CreatureLines();
-  keeps[12] = "\t\"fightValue\" : 300, // keep";
-  keeps[13] = "\t\"aiValue\" : 20000 // keep";
+  const std::string sound = test::SoundPatch();
+  const std::string piece = test::CreaturePiece();
+  const std::string keeps = test::BothValuesKept();
   const Files files = {dir.Write("sound.json", sound), dir.Write("piece.json", piece),
-                       dir.Write("keeps.json", Join(keeps))};
+                       dir.Write("keeps.json", keeps)};
   FakeFrontEnd frontEnd;
   frontEnd.selections.push_back(files);
   RunStartSequence(frontEnd);
@@ -173,7 +169,7 @@ TEST(StartSequence, AFileWithNothingToComputeIsToldInTheFinalBoxOnly) {
                  "to compute\n" +
                  files[2].string() + ": both values are kept; nothing to compute"}));
   EXPECT_EQ(ReadBytes(files[0]), sound);
-  EXPECT_EQ(ReadBytes(files[2]), Join(keeps));
+  EXPECT_EQ(ReadBytes(files[2]), keeps);
 }
 
 TEST(StartSequence, ARaisedErrorEndsTheBatchThereAndTurnsTheButtonsOn) {

@@ -113,17 +113,12 @@ TEST(CliMods, CheckOnAFolderWithPatchesFailsOnlyForWhatWouldChange) {
 
 TEST(CliMods, FilesWithNothingToComputeNeverStopTheBatch) {
   TempDir dir;
-  // A patch of sounds, whose "attack" is a sound file, and a piece of a creature.
-  const std::string sound = Join({"{", "\t\"fairy-town:ftFairy1\" : {",
-                                  "\t\t\"sound\" : { \"attack\" : \"FAERATTK.wav\" }", "\t}", "}"});
-  const std::string piece =
-      Join({"{", "\t\"angel\" : { \"name\" : { \"singular\" : \"Angel\" } }", "}"});
-  LineList keeps = CreatureLines();
-  keeps[12] = "\t\"fightValue\" : 300, // keep";
-  keeps[13] = "\t\"aiValue\" : 20000 // keep";
+  const std::string sound = test::SoundPatch();
+  const std::string piece = test::CreaturePiece();
+  const std::string keeps = test::BothValuesKept();
   const std::vector<fs::path> files = {
       dir.Write("sound.json", sound), dir.Write("piece.json", piece),
-      dir.Write("keeps.json", Join(keeps)), dir.Write("creature.json", Join(CreatureLines()))};
+      dir.Write("keeps.json", keeps), dir.Write("creature.json", Join(CreatureLines()))};
   const std::string told =
       files[0].string() + ": nothing to compute (patches fairy-town:ftFairy1)\n" +
       files[1].string() +
@@ -146,8 +141,8 @@ TEST(CliMods, FilesWithNothingToComputeNeverStopTheBatch) {
   EXPECT_EQ(real.err, "");
   EXPECT_EQ(ReadBytes(files[0]), sound);
   EXPECT_EQ(ReadBytes(files[1]), piece);
-  EXPECT_EQ(ReadBytes(files[2]), Join(keeps));
-  EXPECT_EQ(ReadBytes(files[2].string() + "_back"), Join(keeps));
+  EXPECT_EQ(ReadBytes(files[2]), keeps);
+  EXPECT_EQ(ReadBytes(files[2].string() + "_back"), keeps);
 
   const auto after = RunCli(check);
   EXPECT_EQ(after.exitCode, 0);

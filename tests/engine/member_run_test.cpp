@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/change_report.h"
@@ -63,6 +65,19 @@ LineList RunAlone(const LineList& lines, std::size_t first, std::size_t last, bo
   return LineList(result.begin() + 1, result.end() - 1);
 }
 
+// lines with each of the creatures, lines first to last (from 1), as RunAlone
+// makes it.
+LineList EachAlone(const LineList& lines,
+                   const std::vector<std::pair<std::size_t, std::size_t>>& creatures,
+                   bool balance) {
+  LineList result = lines;
+  for (const auto& [first, last] : creatures) {
+    const LineList alone = RunAlone(lines, first, last, balance);
+    std::copy(alone.begin(), alone.end(), result.begin() + static_cast<std::ptrdiff_t>(first - 1));
+  }
+  return result;
+}
+
 TEST(MemberRun, EachCreatureGetsTheLinesItGetsAloneAndOtherMembersStay) {
   // Lines 2-16 the first creature, 17-22 a patch with its own "hitPoints", 23-25
   // a stray key, a blank line and a comment, 26-40 the second creature.
@@ -79,12 +94,7 @@ TEST(MemberRun, EachCreatureGetsTheLinesItGetsAloneAndOtherMembersStay) {
     const RunResult result = RunFileText(text, balance);
     ASSERT_FALSE(result.refusal) << result.refusal->reason;
 
-    LineList expected = lines;
-    const LineList first = RunAlone(lines, 2, 16, balance);
-    const LineList second = RunAlone(lines, 26, 40, balance);
-    std::copy(first.begin(), first.end(), expected.begin() + 1);
-    std::copy(second.begin(), second.end(), expected.begin() + 25);
-    EXPECT_EQ(TextLines(text), expected);
+    EXPECT_EQ(TextLines(text), EachAlone(lines, {{2, 16}, {26, 40}}, balance));
 
     ASSERT_EQ(result.creatures.size(), 2u);
     EXPECT_EQ(result.creatures[0].name, "angelX");
@@ -347,11 +357,7 @@ TEST(MemberRun, EachCreatureOfAFileKeepsItsOwnValues) {
     const RunResult result = RunFileText(text, balance);
     ASSERT_FALSE(result.refusal) << result.refusal->reason;
 
-    LineList expected = lines;
-    const LineList second = RunAlone(lines, 17, 31, balance);
-    const LineList third = RunAlone(lines, 32, 46, balance);
-    std::copy(second.begin(), second.end(), expected.begin() + 16);
-    std::copy(third.begin(), third.end(), expected.begin() + 31);
+    const LineList expected = EachAlone(lines, {{17, 31}, {32, 46}}, balance);
     EXPECT_EQ(TextLines(text), expected);
     EXPECT_EQ(expected[29], lines[29]);  // angelY's kept "aiValue"
 
