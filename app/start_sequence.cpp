@@ -41,7 +41,10 @@ void RunSelection(StartFrontEnd& frontEnd) {
     callbacks.fileDone = [&](const std::filesystem::path& path, const RunResult& result) {
       // One line a file, or a creature of a file of several, in batch order.
       for (const std::string& line : FormatRunLines(path, result)) append(line);
-      if (result.refusal) frontEnd.ShowMessage(RefusedMessage(path), result.refusal->reason);
+      // A file with nothing to compute is no error: its line above tells it.
+      if (result.refusal && result.refusal->kind != RefusalKind::kNothingToCompute) {
+        frontEnd.ShowMessage(RefusedMessage(path), result.refusal->reason);
+      }
     };
     callbacks.passedOver = [&](const std::filesystem::path& path,
                                const std::filesystem::path& first) {

@@ -43,7 +43,8 @@ inline constexpr const char* kUnknownBatchError = "An unknown error ended the ba
 // if selected in that order), a refused file reported as
 // "Error working with " + its path (the reason in the box's details); then
 // "Calculation is finished!" (also after a cancel; its details tell, one line a
-// file, what the batch did) and both buttons enabled. An error raised by a run or
+// file, what the batch did, files with nothing to compute among them) and both
+// buttons enabled. An error raised by a run or
 // a front end ends the batch there: both buttons are enabled again and its
 // message is shown in an error box. Raises nothing.
 void RunStartSequence(StartFrontEnd& frontEnd) noexcept;

@@ -55,6 +55,7 @@ void Tell(quilvex::cli::ReportOutput& out, quilvex::cli::ReportOutput& err,
           const quilvex::cli::Options& options, const std::filesystem::path& path,
           const quilvex::RunResult& result) {
   using quilvex::RefusalKind;
+  // A file with nothing to compute is told on stdout, as one that was not named.
   const bool nothingToCompute =
       result.refusal && result.refusal->kind == RefusalKind::kNothingToCompute;
   if (result.refusal && !nothingToCompute) {
@@ -63,7 +64,7 @@ void Tell(quilvex::cli::ReportOutput& out, quilvex::cli::ReportOutput& err,
     return;
   }
   if (options.quiet) return;
-  if (nothingToCompute) {
+  if (nothingToCompute && !result.refusal->patched.empty()) {
     WriteLine(out, quilvex::ShownPath(path) + ": nothing to compute (patches " +
                        result.refusal->patched + ")");
     return;

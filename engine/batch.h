@@ -49,8 +49,8 @@ struct BatchEntry {
 
 struct BatchSummary {
   int processed = 0;
-  int refused = 0;           // not counting the files that hold only patches
-  int nothingToCompute = 0;  // files that hold only patches of other mods' creatures
+  int refused = 0;           // not counting the files with nothing to compute
+  int nothingToCompute = 0;  // patches of other mods' creatures, pieces, both values kept
   int changed = 0;  // processed files whose bytes changed (or would change in a dry run)
 };
 

@@ -12,7 +12,14 @@ std::string Number(const std::optional<std::int32_t>& value) {
 void AppendValue(std::string& line, const char* name, const std::optional<ValueChange>& change) {
   if (!change) return;
   if (!line.empty()) line += ", ";
-  line += std::string(name) + " " + Number(change->before) + " -> " + std::to_string(change->after);
+  line += std::string(name) + " ";
+  if (!change->kept) {
+    line += Number(change->before) + " -> " + std::to_string(change->after);
+  } else if (change->before) {
+    line += std::to_string(*change->before) + " kept";
+  } else {
+    line += "kept";
+  }
 }
 
 // The report after the line's opening, which ends in ": ".
@@ -37,6 +44,9 @@ std::string FormatChanges(const ChangeReport& report) {
 
 std::string FormatChangeLine(const std::filesystem::path& path, const RunResult& result) {
   const std::string opening = ShownPath(path) + ": ";
+  if (result.refusal && result.refusal->kind == RefusalKind::kNothingToCompute) {
+    return opening + result.refusal->reason;
+  }
   if (result.refusal) return opening + "refused: " + result.refusal->reason;
   return ChangeLine(opening, result.changes);
 }

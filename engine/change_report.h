@@ -14,7 +14,8 @@
 
 namespace quilvex {
 
-// One of the two values: what the file held and what the run computed.
+// One of the two values: what the file held and what the run computed. A kept
+// one holds, before and after, the number its line holds (0 after when none).
 struct ValueChange {
   std::optional<std::int32_t> before;  // nothing when no line of the file holds the value
   std::int32_t after = 0;
@@ -62,7 +63,8 @@ struct RunResult {
 std::string FormatChanges(const ChangeReport& report);
 
 // One line that tells what happened to the file at path: its value and figure
-// changes and warnings, or the reason it was refused.
+// changes and warnings ("aiValue 20000 kept" for a kept one), why it has nothing
+// to compute, or the reason it was refused.
 std::string FormatChangeLine(const std::filesystem::path& path, const RunResult& result);
 
 // The report lines of one run: one for each creature of a file that holds

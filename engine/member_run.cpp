@@ -6,37 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/nothing_to_compute.h"
+#include "engine/value_update.h"
 #include "text/member_scan.h"
 #include "text/text_errors.h"
 
 namespace quilvex {
 namespace {
 
-// How many patched creatures a reason lists before it stops with "…".
-constexpr std::size_t kNamesListed = 3;
-
-// VCMI merges a member keyed "mod:creature" into that mod's creature.
-bool IsPatch(const Member& member) { return member.key.find(':') != std::string::npos; }
-
 std::string Shown(const Member& member) { return ShownInMessage(member.key); }
-
-std::string PatchNames(const MemberList& members) {
-  std::string names;
-  for (std::size_t i = 0; i < members.size() && i < kNamesListed; ++i) {
-    if (i > 0) names += ", ";
-    names += Shown(members[i]);
-  }
-  if (members.size() > kNamesListed) names += ", …";
-  return names;
-}
-
-bool OnlyPatches(const MemberScan& scan) {
-  if (!scan.fault.empty() || scan.members.empty()) return false;
-  for (const Member& member : scan.members) {
-    if (!IsPatch(member)) return false;
-  }
-  return true;
-}
 
 // The "hitPoints" lines of the members that hold any, by the member's index;
 // only those are kept, as a text may hold millions of other members.
@@ -105,6 +83,17 @@ bool Differs(const CreatureText& text, std::size_t first, const CreatureText& pa
   return false;
 }
 
+// A creature that keeps both its values is left alone, not even read, and told
+// with the values it keeps.
+std::optional<ChangeReport> KeptBoth(const CreatureText& part) {
+  const KeptValues kept = FindKeptValues(part);
+  if (!kept.fightValue || !kept.aiValue) return std::nullopt;
+  ChangeReport report;
+  report.fightValue = KeptChange(*kept.fightValue);
+  report.aiValue = KeptChange(*kept.aiValue);
+  return report;
+}
+
 RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan) {
   const std::vector<std::size_t> lines = HitPointsLines(text);
   const MemberHitPoints hitPoints = HitPointsOfMembers(scan.members, lines);
@@ -125,6 +114,10 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
     const Member member = scan.members[m];
     if (IsPatch(member) || !hitPoints.contains(m)) continue;
     CreatureText part = LinesOf(text, member);
+    if (auto kept = KeptBoth(part)) {
+      result.creatures.push_back({Shown(member), std::move(*kept)});
+      continue;
+    }
     RunResult one;
     try {
       one = RunCreatureText(part, balance);
@@ -149,7 +142,7 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
     result.creatures.push_back({Shown(member), std::move(one.changes), member.firstLine + 1});
     done.emplace_back(member.firstLine, std::move(part));
   }
-  if (done.empty()) {
+  if (result.creatures.empty()) {
     return RefusedWith(
         "the file holds no creature of its own: every \"hitPoints\" stands in a change to a "
         "creature of another mod",
@@ -169,19 +162,10 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
 }  // namespace
 
 RunResult RunFileText(CreatureText& text, bool balance) {
-  RunResult result = RunCreatureText(text, balance);
-  if (!result.refusal) return result;
-  // Only a refused text is scanned: files of one creature run as they always did.
   const MemberScan scan = ScanMembers(text);
-  if (OnlyPatches(scan)) {
-    const std::string names = PatchNames(scan.members);
-    RunResult patches = RefusedWith(
-        "holds only changes to creatures of other mods (" + names + "); nothing to compute",
-        RefusalKind::kNothingToCompute);
-    patches.refusal->patched = names;
-    return patches;
-  }
-  if (result.refusal->kind != RefusalKind::kSeveralCreatures) return result;
+  if (auto nothing = NothingToCompute(text, scan)) return std::move(*nothing);
+  RunResult result = RunCreatureText(text, balance);
+  if (!result.refusal || result.refusal->kind != RefusalKind::kSeveralCreatures) return result;
   return RunCreatures(text, balance, scan);
 }
 

@@ -7,13 +7,14 @@
 
 namespace quilvex {
 
-// Runs text as RunCreatureText does. A text refused for holding several
-// creatures is run instead creature by creature, each top-level member whose key
-// holds no colon and that holds a "hitPoints" line as a file of its own, when
-// its members stand on lines of their own; it is refused when any creature is,
-// with the reason naming that creature. A refused text that holds only patches
-// is refused as one with nothing to compute. Raises where RunCreatureText
-// raises, naming the line of text.
+// Runs text as RunCreatureText does, once NothingToCompute has found that it
+// holds something to compute. A text refused for holding several creatures is
+// run instead creature by creature, each top-level member whose key holds no
+// colon and that holds a "hitPoints" line as a file of its own, when its members
+// stand on lines of their own; it is refused when any creature is, with the
+// reason naming that creature, and a creature that keeps both its values is
+// told with them and left alone. Raises where RunCreatureText raises, naming the
+// line of text.
 RunResult RunFileText(CreatureText& text, bool balance);
 
 }  // namespace quilvex

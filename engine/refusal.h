@@ -11,14 +11,13 @@ namespace quilvex {
 enum class RefusalKind {
   kCannotCompute,     // a figure is missing or a value cannot be computed
   kSeveralCreatures,  // the text holds more than one creature
-  kNothingToCompute,  // no value of the text is this tool's to compute (every member a patch)
+  kNothingToCompute,  // the text holds nothing this tool computes: it is left as it is
 };
 
 struct Refusal {
   std::string reason;  // a sentence a modder can act on
   RefusalKind kind = RefusalKind::kCannotCompute;
-  // For kNothingToCompute: the creatures of other mods it changes, "core:goldDragon, ...".
-  std::string patched{};
+  std::string patched{};  // for a file of patches: the creatures it changes, "core:goldDragon, ..."
   std::size_t line = 0;  // the file's line (from 1) the reason names first, 0 when none
   std::string creature{};  // the key of the creature refused in a file of several
 };

@@ -91,16 +91,28 @@ void ReportBalancing(ChangeReport& report, const CreatureStats& before, const Cr
 void ReportValues(ChangeReport& report, const WrittenValues& written) {
   report.fightValue = written.fightValue;
   report.aiValue = written.aiValue;
-  if (written.aiValue.after == 0) {
+  // A kept line is the modder's own number, whatever it holds.
+  if (written.aiValue.after == 0 && !written.aiValue.kept) {
     report.warnings.push_back(
         "the new \"aiValue\" is 0, and VCMI's random map generator divides by it");
   }
-  if (!written.aiValue.written) {
+  if (!written.aiValue.written && !written.aiValue.kept) {
     report.warnings.push_back("no \"aiValue\" line: the value was computed but not written");
   }
-  if (!written.fightValue.written) {
+  if (!written.fightValue.written && !written.fightValue.kept) {
     report.warnings.push_back("no \"fightValue\" line: the value was computed but not written");
   }
+}
+
+// A creature that keeps both its values by hand is left alone before anything
+// is read. In a text of several creatures the lines found are only the first
+// one's, so such a text is refused for holding several, to be run creature by
+// creature.
+std::optional<RunResult> LeaveAloneWhenKept(const CreatureText& text, const KeptValues& kept) {
+  if (!kept.fightValue || !kept.aiValue) return std::nullopt;
+  if (auto several = RefuseSeveralCreatures(text)) return Refused(std::move(*several));
+  return Refused(
+      Refusal{"both values are kept; nothing to compute", RefusalKind::kNothingToCompute});
 }
 
 }  // namespace
@@ -116,6 +128,9 @@ std::vector<std::size_t> HitPointsLines(const CreatureText& text) {
 }
 
 RunResult RunCreatureText(CreatureText& text, bool balance) {
+  const KeptValues kept = FindKeptValues(text);
+  if (auto alone = LeaveAloneWhenKept(text, kept)) return std::move(*alone);
+
   CreatureStats stats;
   stats.level = ReadKeyValue(text, "\"level\"");
   stats.hitPoints = ReadKeyValue(text, "\"hitPoints\"");
@@ -161,7 +176,7 @@ RunResult RunCreatureText(CreatureText& text, bool balance) {
     ReportBalancing(report, read, stats, oldAmounts, newAmounts);
   }
 
-  auto written = UpdateValues(text, stats, speed, flags);
+  auto written = UpdateValues(text, stats, speed, flags, kept);
   if (auto* refusal = std::get_if<Refusal>(&written)) return Refused(std::move(*refusal));
   ReportValues(report, std::get<WrittenValues>(written));
   return result;

@@ -33,6 +33,16 @@ ValueChange Written(const std::optional<ValueLine>& old, std::int32_t value) {
 
 }  // namespace
 
+KeptValues FindKeptValues(const CreatureText& text) {
+  return KeptValues{FindPin(text, "\"fightValue\""), FindPin(text, "\"aiValue\"")};
+}
+
+ValueChange KeptChange(const Pin& pin) {
+  ValueChange change{pin.number, pin.number.value_or(0), false, true};
+  change.line = pin.index + 1;
+  return change;
+}
+
 ValuePair ApplySpeedBonus(ValuePair values, std::int32_t speed) {
   if (speed <= 5) return values;
   const double factor = speed > 10 ? kFastFactor : kQuickFactor;
@@ -41,7 +51,8 @@ ValuePair ApplySpeedBonus(ValuePair values, std::int32_t speed) {
 }
 
 std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, const CreatureStats& stats,
-                                                  std::int32_t speed, const AbilityFlags& flags) {
+                                                  std::int32_t speed, const AbilityFlags& flags,
+                                                  const KeptValues& kept) {
   // Every extended step of the values runs inside this scope.
   [[maybe_unused]] const X87Precision precision;  // an empty guard where there is no x87
   // Every step refuses at its first number out of range, before anything later
@@ -62,14 +73,21 @@ std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, const Crea
   values = ApplyAbilityBonuses(text, values);
   values = ApplySpeedBonus(values, speed);
 
+  // A kept value is never written, so only a value to be written must fit.
   const std::optional<std::int32_t> aiValue = TruncateToInt32(values.aiValue);
-  if (!aiValue) return TooLargeAfterBonuses("AI value", "\"aiValue\"");
+  if (!aiValue && !kept.aiValue) return TooLargeAfterBonuses("AI value", "\"aiValue\"");
   const std::optional<std::int32_t> fightValue = TruncateToInt32(values.fightValue);
-  if (!fightValue) return TooLargeAfterBonuses("fight value", "\"fightValue\"");
+  if (!fightValue && !kept.fightValue) {
+    return TooLargeAfterBonuses("fight value", "\"fightValue\"");
+  }
 
   WrittenValues written;
-  written.aiValue = Written(WriteKeyValueLine(text, "\"aiValue\"", *aiValue), *aiValue);
-  written.fightValue = Written(WriteKeyValueLine(text, "\"fightValue\"", *fightValue), *fightValue);
+  written.aiValue = kept.aiValue
+                        ? KeptChange(*kept.aiValue)
+                        : Written(WriteKeyValueLine(text, "\"aiValue\"", *aiValue), *aiValue);
+  written.fightValue =
+      kept.fightValue ? KeptChange(*kept.fightValue)
+                      : Written(WriteKeyValueLine(text, "\"fightValue\"", *fightValue), *fightValue);
   return written;
 }
 

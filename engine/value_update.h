@@ -2,13 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <variant>
 
 #include "engine/ability_bonuses.h"
 #include "engine/change_report.h"
 #include "engine/creature_stats.h"
-#include "text/creature_text.h"
 #include "engine/refusal.h"
+#include "text/creature_text.h"
+#include "text/value_pins.h"
 
 namespace quilvex {
 
@@ -18,6 +20,18 @@ struct WrittenValues {
   ValueChange aiValue;
 };
 
+// The value lines that the file keeps by hand (`"aiValue" : 20000, // keep`).
+struct KeptValues {
+  std::optional<Pin> fightValue;
+  std::optional<Pin> aiValue;
+};
+
+// Returns the pinned value lines of text; reads no value and raises nothing.
+KeptValues FindKeptValues(const CreatureText& text);
+
+// Returns how a kept line is told: the number it holds, neither read nor written.
+ValueChange KeptChange(const Pin& pin);
+
 // Returns both values multiplied by 1.1 for a speed above 10, by 1.05 for a speed
 // above 5, and unchanged otherwise (-1, no speed, included); each product is formed
 // in extended precision and stored as a double.
@@ -25,10 +39,12 @@ ValuePair ApplySpeedBonus(ValuePair values, std::int32_t speed);
 
 // Rewrites "aiValue" and then "fightValue" in text with the values of the figures,
 // the speed (-1 when absent) and the abilities, and returns the values computed
-// with what the file held before. Returns why instead, and leaves text unchanged,
-// when a step of the computation has no value or leaves the 32-bit range; raises
-// where the readers and writers raise.
+// with what the file held before; a kept line is passed over and told as kept.
+// Returns why instead, and leaves text unchanged, when a step of the computation
+// has no value or a value to be written leaves the 32-bit range; raises where
+// the readers and writers raise.
 std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, const CreatureStats& stats,
-                                                  std::int32_t speed, const AbilityFlags& flags);
+                                                  std::int32_t speed, const AbilityFlags& flags,
+                                                  const KeptValues& kept = {});
 
 }  // namespace quilvex

@@ -31,17 +31,22 @@ RangeError NoValueAfterColon(const ErrorPlace& place) {
                     place);
 }
 
+// The value text in quotes; a JSON string ("FAERATTK.wav") brings its own.
+std::string Quoted(std::string_view value) {
+  const bool isString = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+  return isString ? ShownInMessage(value) : "\"" + ShownInMessage(value) + "\"";
+}
+
 ConversionError OutsideRange(const ErrorPlace& place, std::string_view value) {
-  return ConversionError("the value of " + Subject(place) + " reads \"" + ShownInMessage(value) +
-                             "\", which is outside the whole numbers this tool reads "
+  return ConversionError("the value of " + Subject(place) + " reads " + Quoted(value) +
+                             ", which is outside the whole numbers this tool reads "
                              "(-2147483648 to 2147483647)",
                          place);
 }
 
 ConversionError NotAWholeNumber(const ErrorPlace& place, std::string_view value) {
-  return ConversionError("the value of " + Subject(place) +
-                             " must be a whole number, but it reads \"" + ShownInMessage(value) +
-                             "\"",
+  return ConversionError("the value of " + Subject(place) + " must be a whole number, but it reads " +
+                             Quoted(value),
                          place);
 }
 

@@ -330,7 +330,7 @@ void BatchWindowTest::eachCreatureOfAFileAndEachFileOfPatchesIsTold() {
       BytesToText(files[0].string()) + QStringLiteral(": angelX: ") + told(plain),
       BytesToText(files[0].string()) + QStringLiteral(": angelY: ") + told(strong),
       BytesToText(files[1].string()) +
-          QStringLiteral(": refused: holds only changes to creatures of other mods "
+          QStringLiteral(": holds only changes to creatures of other mods "
                          "(core:goldDragon); nothing to compute")};
 
   FakePrompts prompts;
@@ -340,13 +340,10 @@ void BatchWindowTest::eachCreatureOfAFileAndEachFileOfPatchesIsTold() {
   prompts.Watch(form);
   Click(form);
 
+  // A file with nothing to compute is no error: only the final box tells it.
   QCOMPARE(prompts.Log(),
-           (QStringList{Line("dialog", {}, true), Line("message", Refused(files[1]), false),
-                        Line("message", kFinished, false)}));
-  QCOMPARE(prompts.events()[1].details,
-           QStringLiteral("holds only changes to creatures of other mods (core:goldDragon); "
-                          "nothing to compute"));
-  QCOMPARE(prompts.events()[2].details.split(QLatin1Char('\n')), expectedReport);
+           (QStringList{Line("dialog", {}, true), Line("message", kFinished, false)}));
+  QCOMPARE(prompts.events()[1].details.split(QLatin1Char('\n')), expectedReport);
   QVERIFY(ReadBytes(files[1]) == patches);
   QVERIFY(ReadBytes(fs::path(files[1].string() + "_back")) == patches);
 }

@@ -146,6 +146,32 @@ TEST(StartSequence, ThreeFilesWithTheSecondRefused) {
   EXPECT_EQ(ReadBytes(fs::path(files[0].string() + "_back")), good);
 }
 
+TEST(StartSequence, AFileWithNothingToComputeIsToldInTheFinalBoxOnly) {
+  TempDir dir;
+  const std::string sound = test::SoundPatch();
+  const std::string piece = test::CreaturePiece();
+  const std::string keeps = test::BothValuesKept();
+  const Files files = {dir.Write("sound.json", sound), dir.Write("piece.json", piece),
+                       dir.Write("keeps.json", keeps)};
+  FakeFrontEnd frontEnd;
+  frontEnd.selections.push_back(files);
+  RunStartSequence(frontEnd);
+
+  EXPECT_EQ(frontEnd.log, (Log{"dialog | on", "buttons off | on", "balance? unticked | off",
+                               "balance? unticked | off", "balance? unticked | off",
+                               "message Calculation is finished! | off", "buttons on | off"}));
+  EXPECT_EQ(frontEnd.details,
+            (Log{files[0].string() +
+                 ": holds only changes to creatures of other mods (fairy-town:ftFairy1); "
+                 "nothing to compute\n" +
+                 files[1].string() +
+                 ": holds no creature figures (pieces of creatures defined elsewhere); nothing "
+                 "to compute\n" +
+                 files[2].string() + ": both values are kept; nothing to compute"}));
+  EXPECT_EQ(ReadBytes(files[0]), sound);
+  EXPECT_EQ(ReadBytes(files[2]), keeps);
+}
+
 TEST(StartSequence, ARaisedErrorEndsTheBatchThereAndTurnsTheButtonsOn) {
   TempDir dir;
   const std::string good = Join(CreatureLines());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,23 +103,17 @@ TEST(ReportInBrowser, ThePlotDrawsEachCreaturesMarksInItsColour) {
   EXPECT_LT(outlier, 800u);
 }
 
-// The arguments that run a whole mod: its creature files, that is every .json
-// below it that the command line processes alone, or that holds a "hitPoints"
-// and is refused. Once the command line reads a mod's own list of creatures,
-// this becomes {"--mod", mod}.
-std::vector<std::string> ModArguments(const fs::path& mod) {
-  std::vector<std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(mod)) {
-    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-    const std::string path = entry.path().string();
-    const int status = RunCli({"--dry-run", "--quiet", path}).exitCode;
-    if (status == 0 ||
-        (status == 1 && ReadBytes(entry.path()).find("\"hitPoints\"") != std::string::npos)) {
-      files.push_back(path);
-    }
+// The arguments that run the whole mod copied to copy from the mods' folder
+// name: its top mod.json, as TOP-MODS.txt names it, submods and all.
+std::vector<std::string> ModArguments(const fs::path& mods, const fs::path& copy,
+                                      const std::string& name) {
+  std::ifstream list(mods / "TOP-MODS.txt");
+  for (std::string line; std::getline(list, line);) {
+    if (line.rfind(name + "/", 0) == 0)
+      return {"--mod", (copy / line.substr(name.size() + 1)).string()};
   }
-  std::sort(files.begin(), files.end());
-  return files;
+  ADD_FAILURE() << name << " is not in TOP-MODS.txt";
+  return {};
 }
 
 TEST(ReportInBrowser, EveryRealModGetsARowPerCreatureAndItsPlot) {
@@ -136,7 +131,7 @@ TEST(ReportInBrowser, EveryRealModGetsARowPerCreatureAndItsPlot) {
     TempDir dir;
     fs::copy(folder, dir.path() / "mod", fs::copy_options::recursive);
     fs::permissions(dir.path() / "mod", fs::perms::owner_all, fs::perm_options::add);
-    const std::vector<std::string> args = ModArguments(dir.path() / "mod");
+    const std::vector<std::string> args = ModArguments(mods, dir.path() / "mod", name);
 
     // What the plain report lines tell: a line per creature or file on stdout,
     // a refusal on stderr.
@@ -176,8 +171,7 @@ TEST(ReportInBrowser, EveryRealModGetsARowPerCreatureAndItsPlot) {
           test::CountColour(pixels, kNormal) + test::CountColour(pixels, kOutlier);
       EXPECT_GT(marks, 100u + 60u * std::min<std::size_t>(plotted, 20));
     }
-    std::cout << name << ": " << args.size() << " files, " << creatures << " rows, " << plotted
-              << " plotted\n";
+    std::cout << name << ": " << creatures << " rows, " << plotted << " plotted\n";
   }
 }
 

@@ -1,5 +1,6 @@
 // The command line on files as mods keep them: several creatures in one file,
-// and files that only patch other mods' creatures.
+// files that only patch other mods' creatures, pieces of creatures and values
+// kept by hand.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -108,6 +109,46 @@ TEST(CliMods, CheckOnAFolderWithPatchesFailsOnlyForWhatWouldChange) {
   EXPECT_EQ(refused.err, "Error working with " + lacking.string() +
                              "\nno \"attack\" figure was found (or it is -1). It must stand on "
                              "one line with its value, for example \"attack\" : 3\n");
+}
+
+TEST(CliMods, FilesWithNothingToComputeNeverStopTheBatch) {
+  TempDir dir;
+  const std::string sound = test::SoundPatch();
+  const std::string piece = test::CreaturePiece();
+  const std::string keeps = test::BothValuesKept();
+  const std::vector<fs::path> files = {
+      dir.Write("sound.json", sound), dir.Write("piece.json", piece),
+      dir.Write("keeps.json", keeps), dir.Write("creature.json", Join(CreatureLines()))};
+  const std::string told =
+      files[0].string() + ": nothing to compute (patches fairy-town:ftFairy1)\n" +
+      files[1].string() +
+      ": holds no creature figures (pieces of creatures defined elsewhere); nothing to "
+      "compute\n" +
+      files[2].string() + ": both values are kept; nothing to compute\n";
+  std::vector<std::string> names;
+  for (const fs::path& file : files) names.push_back(file.string());
+
+  std::vector<std::string> check = {"--check"};
+  check.insert(check.end(), names.begin(), names.end());
+  const auto before = RunCli(check);
+  EXPECT_EQ(before.exitCode, 1);
+  EXPECT_EQ(before.out, told + files[3].string() + ": " + ToldAlone(CreatureLines()));
+  EXPECT_EQ(before.err, "");
+
+  const auto real = RunCli(names);
+  EXPECT_EQ(real.exitCode, 0);
+  EXPECT_EQ(real.out, told + files[3].string() + ": " + ToldAlone(CreatureLines()) + kFinished);
+  EXPECT_EQ(real.err, "");
+  EXPECT_EQ(ReadBytes(files[0]), sound);
+  EXPECT_EQ(ReadBytes(files[1]), piece);
+  EXPECT_EQ(ReadBytes(files[2]), keeps);
+  EXPECT_EQ(ReadBytes(files[2].string() + "_back"), keeps);
+
+  const auto after = RunCli(check);
+  EXPECT_EQ(after.exitCode, 0);
+  EXPECT_EQ(after.out, told);
+  check.insert(check.begin(), "--quiet");
+  EXPECT_EQ(RunCli(check).out, "");
 }
 
 TEST(CliMods, EachCreatureOfAFileGetsALineInEveryMode) {

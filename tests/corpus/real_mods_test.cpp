@@ -40,22 +40,6 @@ const std::map<std::string, std::size_t> kFileCounts = {
     {"wake-of-gods", 56},
 };
 
-// The batches that stop today, with the file they stop at and the message's
-// tail. A patch that changes only a creature's sounds ("attack" : "FAERATTK.wav")
-// is read as a creature whose attack is no number. Once a file whose members all
-// change other mods' creatures has nothing to compute before any value is read,
-// this batch no longer stops, and its row must go: the test then fails until it does.
-struct Stop {
-  const char* file;  // below the mod's folder
-  const char* message;
-};
-const std::map<std::string, Stop> kStopsUntilPatchesAreDecidedFirst = {
-    {"graphics-balance-music/graphics-balance-music",
-     {"Mods/graphics-fairy-alt-1lvl/content/config/creatures/rename-fairy.json",
-      ", line 14: the value of \"attack\" must be a whole number, but it reads "
-      "\"\"FAERATTK.wav\"\"\nThe line reads: \"attack\": \"FAERATTK.wav\",\n"}},
-};
-
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -207,18 +191,7 @@ TEST_F(RealMods, ADryRunOfEachModNamesItsFilesOnceAndStopsNoBatch) {
     GameFiles(folder, expected, seen);
     const auto run = RunCli({"--dry-run", "--mod", folder.string()});
 
-    const auto stop = kStopsUntilPatchesAreDecidedFirst.find(mod);
-    if (stop == kStopsUntilPatchesAreDecidedFirst.end()) {
-      EXPECT_NE(run.exitCode, 2) << run.err;
-    } else {
-      const fs::path at = folder / stop->second.file;
-      EXPECT_EQ(run.exitCode, 2);
-      const std::string tail = at.string() + stop->second.message;
-      EXPECT_TRUE(run.err.size() >= tail.size() &&
-                  run.err.compare(run.err.size() - tail.size(), tail.size(), tail) == 0)
-          << run.err;
-      expected.resize(std::find(expected.begin(), expected.end(), at) - expected.begin());
-    }
+    EXPECT_NE(run.exitCode, 2) << run.err;
 
     // stdout and stderr each keep the batch's order; together they name each file once.
     const std::vector<fs::path> out = Named(expected, Lines(run.out), "");

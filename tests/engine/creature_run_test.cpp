@@ -168,7 +168,7 @@ TEST(CreatureRun, ReadsLevelFirstAndSpeedRaisesToo) {
   EXPECT_THROW_MESSAGE(
       ProcessCreatureFile(a, false), ConversionError,
       a.string() +
-          ", line 2: the value of \"level\" must be a whole number, but it reads \"\"one\"\"\n"
+          ", line 2: the value of \"level\" must be a whole number, but it reads \"one\"\n"
           "The line reads: \"level\" : \"one\",");
   const fs::path b = dir.Write("b.json", Join(CreatureWith("\"speed\"", "\"speed\" : fast,")));
   EXPECT_THROW_MESSAGE(

@@ -194,7 +194,7 @@ TEST(WorkingDamage, ReadsNoValAfterARefusalAndNoneOfAnUnsetFlag) {
   EXPECT_THROW_MESSAGE(WorkingDamage(Lines(unreadable), Damage(1, 3), Flags({"ACID_BREATH"})),
                        ConversionError,
                        "line 1: the value of \"val\" in the block of \"ACID_BREATH\" that begins "
-                       "on this line must be a whole number, but it reads \"\"x\"\"\n"
+                       "on this line must be a whole number, but it reads \"x\"\n"
                        "The line reads: \"x\" : { \"type\" : \"ACID_BREATH\", \"val\" : \"x\" },");
   EXPECT_THROW_MESSAGE(
       WorkingDamage(Lines(unreadable), Damage(1, 3), Flags({"DOUBLE_DAMAGE_CHANCE"})),
@@ -253,7 +253,7 @@ TEST(ReadReductions, ReadsTheDefenceReductionFirst) {
       ReadReductions(text, Flags({"ENEMY_DEFENCE_REDUCTION", "GENERAL_ATTACK_REDUCTION"})),
       ConversionError,
       "line 2: the value of \"val\" in the block of \"ENEMY_DEFENCE_REDUCTION\" that begins on "
-      "this line must be a whole number, but it reads \"\"b\"\"\n"
+      "this line must be a whole number, but it reads \"b\"\n"
       "The line reads: \"x\" : { \"type\" : \"ENEMY_DEFENCE_REDUCTION\", \"val\" : \"b\" },");
 }
 

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/change_report.h"
 #include "engine/file_run.h"
 #include "engine/text_run.h"
 #include "tests/support/creature_fixture.h"
@@ -62,6 +65,19 @@ LineList RunAlone(const LineList& lines, std::size_t first, std::size_t last, bo
   return LineList(result.begin() + 1, result.end() - 1);
 }
 
+// lines with each of the creatures, lines first to last (from 1), as RunAlone
+// makes it.
+LineList EachAlone(const LineList& lines,
+                   const std::vector<std::pair<std::size_t, std::size_t>>& creatures,
+                   bool balance) {
+  LineList result = lines;
+  for (const auto& [first, last] : creatures) {
+    const LineList alone = RunAlone(lines, first, last, balance);
+    std::copy(alone.begin(), alone.end(), result.begin() + static_cast<std::ptrdiff_t>(first - 1));
+  }
+  return result;
+}
+
 TEST(MemberRun, EachCreatureGetsTheLinesItGetsAloneAndOtherMembersStay) {
   // Lines 2-16 the first creature, 17-22 a patch with its own "hitPoints", 23-25
   // a stray key, a blank line and a comment, 26-40 the second creature.
@@ -78,12 +94,7 @@ TEST(MemberRun, EachCreatureGetsTheLinesItGetsAloneAndOtherMembersStay) {
     const RunResult result = RunFileText(text, balance);
     ASSERT_FALSE(result.refusal) << result.refusal->reason;
 
-    LineList expected = lines;
-    const LineList first = RunAlone(lines, 2, 16, balance);
-    const LineList second = RunAlone(lines, 26, 40, balance);
-    std::copy(first.begin(), first.end(), expected.begin() + 1);
-    std::copy(second.begin(), second.end(), expected.begin() + 25);
-    EXPECT_EQ(TextLines(text), expected);
+    EXPECT_EQ(TextLines(text), EachAlone(lines, {{2, 16}, {26, 40}}, balance));
 
     ASSERT_EQ(result.creatures.size(), 2u);
     EXPECT_EQ(result.creatures[0].name, "angelX");
@@ -193,6 +204,41 @@ const RefusalCase kRefusalCases[] = {
      "holds only changes to creatures of other mods (core:a, core:b, core:c, …); nothing to "
      "compute",
      kNothingToCompute},
+    // a patch is told apart before any value is read: a sound is no figure
+    {{"{", "\t\"fairy-town:ftFairy1\" : {", "\t\t\"sound\" : { \"attack\" : \"FAERATTK.wav\" }",
+      "\t}", "}"},
+     "holds only changes to creatures of other mods (fairy-town:ftFairy1); nothing to compute",
+     kNothingToCompute},
+    // patches are patches even where the first could be run alone
+    {File({Member("core:angel"), {"\t\"core:archangel\" : { \"aiValue\" : 5 }"}}),
+     "holds only changes to creatures of other mods (core:angel, core:archangel); nothing to "
+     "compute",
+     kNothingToCompute},
+    // a single patch with every figure is refused as the same creature of its own
+    {File({Member("core:angel", CreatureWith("\"hitPoints\"", "\t\"hitPoints\" : -5,"), true)}),
+     "\"hitPoints\" is -5; the fight and AI values need hit points of 0 or more", kCannotCompute},
+    {File({Member("angel", CreatureWith("\"hitPoints\"", "\t\"hitPoints\" : -5,"), true)}),
+     "\"hitPoints\" is -5; the fight and AI values need hit points of 0 or more", kCannotCompute},
+    // pieces of creatures defined elsewhere: no figure, found as the readers find them
+    {File({{"\t\"angel\" : { \"name\" : { \"singular\" : \"Angel\" } },"},
+           {"\t\"archangel\" : {", "\t\t// \"attack\" : 3,", "\t\t\"speed\" : 18,",
+            "\t\t\"stackExperience\" : [ { \"bonus\" : { \"type\" : \"FLYING\" } } ]", "\t}"}}),
+     "holds no creature figures (pieces of creatures defined elsewhere); nothing to compute",
+     kNothingToCompute},
+    // some figures but not all: a creature that lacks one
+    {File({{"\t\"angel\" : { \"name\" : \"Angel\", \"level\" : 7 }"}}),
+     "no \"damage\" block with both its \"min\" and its \"max\" was found (or one of them is -1). "
+     "Each must stand on one line with its value, for example \"max\" : 3",
+     kCannotCompute},
+    // an empty object, or a text that is no object, is no piece
+    {{"{", "}"},
+     "no \"damage\" block with both its \"min\" and its \"max\" was found (or one of them is -1). "
+     "Each must stand on one line with its value, for example \"max\" : 3",
+     kCannotCompute},
+    {{"{", "\"angel\" : { \"name\" : \"Angel\" }", "}", "x"},
+     "no \"damage\" block with both its \"min\" and its \"max\" was found (or one of them is -1). "
+     "Each must stand on one line with its value, for example \"max\" : 3",
+     kCannotCompute},
     // a text that is not one object is refused as it always was
     {{"{", "\"core:a\" : { \"aiValue\" : 1 }", "}", "x"},
      "no \"damage\" block with both its \"min\" and its \"max\" was found (or one of them is -1). "
@@ -220,6 +266,115 @@ TEST(MemberRun, AFileOfOneCreatureRunsAsItAlwaysDid) {
   ASSERT_FALSE(result.refusal) << result.refusal->reason;
   EXPECT_TRUE(result.creatures.empty());
   EXPECT_EQ(TextLines(text), RunAlone(lines, 1, lines.size(), false));
+}
+
+// The creature with its value lines replaced: pinned lines hold no comma, so a
+// reader could not read them.
+LineList WithValues(LineList creature, const std::string& fightValue, const std::string& aiValue) {
+  creature[12] = "\t\"fightValue\" : " + fightValue;
+  creature[13] = "\t\"aiValue\" : " + aiValue;
+  return creature;
+}
+
+const std::string kFightKept = "300 // keep";
+const std::string kAiKept = "20000 // Keep: the AI must not buy it";
+
+// A creature whose values are both kept, with a figure that cannot be read.
+const LineList kBothKept =
+    WithValues(CreatureWith("\"attack\"", "\t\"attack\" : \"strong\","), kFightKept, kAiKept);
+
+TEST(MemberRun, AKeptValueIsNeitherReadNorWritten) {
+  struct Case {
+    LineList creature;
+    std::size_t keptLine;  // from 0
+    const char* told;      // in place of what the line tells of the value unkept
+  };
+  const Case kCases[] = {
+      {WithValues(Strong(), "100,", kAiKept), 13, "aiValue 20000 kept"},
+      {WithValues(Strong(), kFightKept, "100"), 12, "fightValue 300 kept"},
+      {WithValues(Strong(), "// keep", "100"), 12, "fightValue kept"},
+  };
+  for (const Case& c : kCases) {
+    for (const bool balance : {false, true}) {
+      SCOPED_TRACE(Join(c.creature) + (balance ? " balanced" : ""));
+      // What the run writes and tells without the pin, but for the kept line.
+      CreatureText free = Lines(WithValues(c.creature, "100,", "100"));
+      const RunResult unpinned = RunFileText(free, balance);
+      ASSERT_FALSE(unpinned.refusal);
+      LineList expected = TextLines(free);
+      expected[c.keptLine] = c.creature[c.keptLine];
+      const bool ai = c.keptLine == 13;
+      const std::string unkept =
+          std::string(ai ? "aiValue" : "fightValue") + " 100 -> " +
+          std::to_string((ai ? unpinned.changes.aiValue : unpinned.changes.fightValue)->after);
+      std::string told = FormatChangeLine("x.json", unpinned);
+      ASSERT_NE(told.find(unkept), std::string::npos) << told;
+      told.replace(told.find(unkept), unkept.size(), c.told);
+
+      CreatureText text = Lines(c.creature);
+      const RunResult result = RunFileText(text, balance);
+      ASSERT_FALSE(result.refusal) << result.refusal->reason;
+      EXPECT_EQ(TextLines(text), expected);
+      EXPECT_EQ(FormatRunLines("x.json", result), LineList{told});
+    }
+  }
+}
+
+TEST(MemberRun, AValueOutOfDateButKeptDoesNotCountAsAChange) {
+  CreatureText once = Lines(CreatureLines());
+  ASSERT_FALSE(RunFileText(once, false).refusal);
+  LineList upToDate = TextLines(once);
+  upToDate[13] = "\t\"aiValue\" : 1 //keep";
+  CreatureText text = Lines(upToDate);
+  const RunResult result = RunFileText(text, false);
+  ASSERT_FALSE(result.refusal) << result.refusal->reason;
+  EXPECT_FALSE(result.changes.textChanged);
+  EXPECT_EQ(FormatRunLines("x.json", result, true), LineList{});
+  EXPECT_EQ(TextLines(text), upToDate);
+}
+
+TEST(MemberRun, ACreatureThatKeepsBothValuesIsLeftAlone) {
+  for (const bool balance : {false, true}) {
+    CreatureText text = Lines(kBothKept);
+    const RunResult result = RunFileText(text, balance);
+    ASSERT_TRUE(result.refusal);
+    EXPECT_EQ(result.refusal->kind, RefusalKind::kNothingToCompute);
+    EXPECT_EQ(FormatRunLines("x.json", result),
+              LineList{"x.json: both values are kept; nothing to compute"});
+    EXPECT_EQ(TextLines(text), kBothKept);
+  }
+}
+
+TEST(MemberRun, EachCreatureOfAFileKeepsItsOwnValues) {
+  // angelX keeps both values and has a figure that cannot be read; angelY keeps
+  // its "aiValue"; angelZ keeps nothing. Lines 2-16, 17-31 and 32-46.
+  const LineList angelY = WithValues(Strong(), "100,", kAiKept);
+  const LineList lines = File({Member("angelX", kBothKept), Member("angelY", angelY),
+                               Member("angelZ", CreatureLines(), true)});
+  for (const bool balance : {false, true}) {
+    SCOPED_TRACE(balance ? "balanced" : "not balanced");
+    CreatureText text = Lines(lines);
+    const RunResult result = RunFileText(text, balance);
+    ASSERT_FALSE(result.refusal) << result.refusal->reason;
+
+    const LineList expected = EachAlone(lines, {{17, 31}, {32, 46}}, balance);
+    EXPECT_EQ(TextLines(text), expected);
+    EXPECT_EQ(expected[29], lines[29]);  // angelY's kept "aiValue"
+
+    // Each creature is told as a file of its own would be.
+    const auto alone = [balance](const LineList& creature) {
+      const std::string file = "own.json";
+      CreatureText own = Lines(creature);
+      return FormatChangeLine(file, RunFileText(own, balance)).substr(file.size() + 2);
+    };
+    const LineList told = FormatRunLines("x.json", result);
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[0], "x.json: angelX: fightValue 300 kept, aiValue 20000 kept");
+    EXPECT_EQ(told[1], "x.json: angelY: " + alone(angelY));
+    EXPECT_EQ(told[2], "x.json: angelZ: " + alone(CreatureLines()));
+    // --check tells only what would change.
+    EXPECT_EQ(FormatRunLines("x.json", result, true), (LineList{told[1], told[2]}));
+  }
 }
 
 TEST(MemberRun, AnErrorNamesTheLineOfTheFile) {

@@ -14,6 +14,7 @@
 #include "text/readers.h"
 #include "tests/support/messages.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_lines.h"
 #include "text/text_errors.h"
 
 namespace quilvex {
@@ -143,7 +144,7 @@ TEST(UpdateValues, WritesTheAiValueFirst) {
   const CreatureStats stats{4, 5, 10, 3, 1, 1};
   EXPECT_THROW_MESSAGE(
       UpdateValues(text, stats, 4, AbilityFlags{}), ConversionError,
-      "line 13: the value of \"fightValue\" must be a whole number, but it reads \"\"high\"\"\n"
+      "line 13: the value of \"fightValue\" must be a whole number, but it reads \"high\"\n"
       "The line reads: \"fightValue\" : \"high\",");
   EXPECT_EQ(ReadKeyValue(text, "\"aiValue\""), 114);
 }
@@ -212,8 +213,34 @@ TEST(UpdateValues, EachRefusalFixtureIsProcessedJustInsideTheRange) {
   EXPECT_THROW_MESSAGE(
       RunCreatureText(text, false), ConversionError,
       "line 16: the value of \"val\" in the block of \"DOUBLE_DAMAGE_CHANCE\" that begins on this "
-      "line must be a whole number, but it reads \"\"often\"\"\n"
+      "line must be a whole number, but it reads \"often\"\n"
       "The line reads: \"b\" : { \"type\" : \"DOUBLE_DAMAGE_CHANCE\", \"val\" : \"often\" },");
+}
+
+TEST(UpdateValues, AKeptValueIsNeitherWrittenNorBoundToTheRange) {
+  // The creature whose AI value leaves the 32-bit range, refused above, with its
+  // "aiValue" kept: the fight value is written, the AI value never computed into
+  // the file; its line holds no comma, so a reader would fail on the comment.
+  const std::vector<std::string> lines =
+      Creature({{"\"attack\"", "\t\"attack\" : 200,"},
+                {"\"defense\"", "\t\"defense\" : 0,"},
+                {"\"hitPoints\"", "\t\"hitPoints\" : 2600000,"},
+                {"\"min\"", "\t\t\"min\" : 0,"},
+                {"\"max\"", "\t\t\"max\" : 20000000"},
+                {"", "\t\"a\" : { \"type\" : \"FLYING\" },"},
+                {"\"aiValue\"", "\t\"aiValue\" : 20000 // keep: the AI must not buy it"}});
+  CreatureText text = Text(lines);
+  const RunResult result = RunCreatureText(text, false);
+  ASSERT_FALSE(result.refusal) << result.refusal->reason;
+  std::vector<std::string> expected = lines;
+  expected[12] = "\t\"fightValue\" : " + std::to_string(result.changes.fightValue->after) + ",";
+  EXPECT_EQ(test::TextLines(text), expected);
+  EXPECT_EQ(FormatChangeLine("x.json", result),
+            "x.json: fightValue 100 -> " + std::to_string(result.changes.fightValue->after) +
+                ", aiValue 20000 kept");
+  EXPECT_TRUE(result.changes.aiValue->kept);
+  EXPECT_FALSE(result.changes.aiValue->written);
+  EXPECT_TRUE(result.changes.fightValue->written);
 }
 
 }  // namespace

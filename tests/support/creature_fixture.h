@@ -50,6 +50,23 @@ inline std::vector<std::string> CreatureWith(const std::string& key,
   return lines;
 }
 
+// Files with nothing to compute: a patch of another mod's creature that changes
+// only its sounds (its "attack" is a sound file), a piece of a creature defined
+// in another file, and the typical creature keeping both its values by hand.
+inline std::string SoundPatch() {
+  return Join({"{", "\t\"fairy-town:ftFairy1\" : {",
+               "\t\t\"sound\" : { \"attack\" : \"FAERATTK.wav\" }", "\t}", "}"});
+}
+inline std::string CreaturePiece() {
+  return Join({"{", "\t\"angel\" : { \"name\" : { \"singular\" : \"Angel\" } }", "}"});
+}
+inline std::string BothValuesKept() {
+  std::vector<std::string> lines = CreatureLines();
+  lines[12] = "\t\"fightValue\" : 300, // keep";
+  lines[13] = "\t\"aiValue\" : 20000 // keep";
+  return Join(lines);
+}
+
 // The creature with its "attack" value on the line after the key (line 4 holds
 // `"attack":`, line 5 `3,`): the layout that makes a run raise.
 inline std::string WrongLayoutCreature() {

@@ -113,8 +113,19 @@ const RaiseCase kReadKeyRaises[] = {
     {{R"("level" : "one",)"},
      R"("level")",
      Raises::kConversion,
-     "line 1: the value of \"level\" must be a whole number, but it reads \"\"one\"\"\n"
+     "line 1: the value of \"level\" must be a whole number, but it reads \"one\"\n"
      "The line reads: \"level\" : \"one\","},
+    // a string brings its own quotes; a text that only begins with one does not
+    {{R"("attack": "FAERATTK.wav",)"},
+     R"("attack")",
+     Raises::kConversion,
+     "line 1: the value of \"attack\" must be a whole number, but it reads \"FAERATTK.wav\"\n"
+     "The line reads: \"attack\": \"FAERATTK.wav\","},
+    {{R"("attack": "3)"},
+     R"("attack")",
+     Raises::kConversion,
+     "line 1: the value of \"attack\" must be a whole number, but it reads \"\"3\"\n"
+     "The line reads: \"attack\": \"3"},
     {{R"("speed" : 5.5,)"},
      R"("speed")",
      Raises::kConversion,
@@ -172,7 +183,7 @@ TEST(ReadKeyValue, ConversionErrorQuotesTheValue) {
   } catch (const ConversionError& error) {
     EXPECT_STREQ(error.what(),
                  "line 1: the value of \"level\" must be a whole number, but it reads "
-                 "\"\"one\"\"\nThe line reads: \"level\" : \"one\",");
+                 "\"one\"\nThe line reads: \"level\" : \"one\",");
   }
 }
 
@@ -278,7 +289,7 @@ const RaiseCase kBlockValRaises[] = {
      R"("POISON")",
      Raises::kConversion,
      "line 1: the value of \"val\" in the block of \"POISON\" that begins on this line must be a "
-     "whole number, but it reads \"\"x\"\"\n"
+     "whole number, but it reads \"x\"\n"
      "The line reads: \"type\" : \"POISON\", \"val\" : \"x\" }"},
     {{"{", R"("type" : "POISON",)", R"("val" : 1.5)", "}"},
      R"("POISON")",
@@ -357,7 +368,7 @@ const RaiseCase kMinMaxRaises[] = {
      R"("damage")",
      Raises::kConversion,
      "line 2: the value of \"max\" in the block of \"damage\" that begins on this line must be a "
-     "whole number, but it reads \"\"x\"\"\n"
+     "whole number, but it reads \"x\"\n"
      "The line reads: \"damage\" : {"},
     {{R"("damage" : { "min" : 99999999999, "max" : 3 })"},
      R"("damage")",

@@ -85,7 +85,7 @@ TEST(WriteKeyValue, RaisesBeforeChangingAnyLine) {
        "The line reads: \"attack\" : 4.5,"},
       {{R"("attack" : "x",)"},
        false,
-       "line 1: the value of \"attack\" must be a whole number, but it reads \"\"x\"\"\n"
+       "line 1: the value of \"attack\" must be a whole number, but it reads \"x\"\n"
        "The line reads: \"attack\" : \"x\","},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,87 @@
+#include "engine/nothing_to_compute.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "text/readers.h"
+#include "text/text_errors.h"
+
+namespace quilvex {
+namespace {
+
+// How many patched creatures a reason lists before it stops with "…".
+constexpr std::size_t kNamesListed = 3;
+
+// The figures read with a colon after their key, as ReadKeyValue finds them.
+constexpr std::array<std::string_view, 4> kFigureKeys = {"\"level\"", "\"hitPoints\"", "\"attack\"",
+                                                         "\"defense\""};
+// The block read as ReadMinMax finds it: a line on which its key counts.
+constexpr std::string_view kDamageKey = "\"damage\"";
+
+std::string PatchNames(const MemberList& members) {
+  std::string names;
+  for (std::size_t i = 0; i < members.size() && i < kNamesListed; ++i) {
+    if (i > 0) names += ", ";
+    names += ShownInMessage(members[i].key);
+  }
+  if (members.size() > kNamesListed) names += ", …";
+  return names;
+}
+
+bool OnlyPatches(const MemberScan& scan) {
+  if (!scan.fault.empty() || scan.members.empty()) return false;
+  for (const Member& member : scan.members) {
+    if (!IsPatch(member)) return false;
+  }
+  return true;
+}
+
+bool HasValueLine(const CreatureText& text, std::string_view key) {
+  for (std::size_t i = NextLineWith(text, 0, key); i < LineCount(text);
+       i = NextLineWith(text, i + 1, key)) {
+    if (KeyHasColon(LineAt(text, i), key)) return true;
+  }
+  return false;
+}
+
+// How many of the five figures have a line in text.
+std::size_t FiguresWithALine(const CreatureText& text) {
+  std::size_t found = HasKeyLine(text, kDamageKey) ? 1 : 0;
+  for (const std::string_view key : kFigureKeys) {
+    if (HasValueLine(text, key)) ++found;
+  }
+  return found;
+}
+
+RunResult Nothing(std::string reason, std::string patched = {}) {
+  RunResult result;
+  result.refusal = Refusal{std::move(reason), RefusalKind::kNothingToCompute, std::move(patched)};
+  return result;
+}
+
+}  // namespace
+
+bool IsPatch(const Member& member) { return member.key.find(':') != std::string::npos; }
+
+std::optional<RunResult> NothingToCompute(const CreatureText& text, const MemberScan& scan) {
+  constexpr std::size_t kEveryFigure = kFigureKeys.size() + 1;
+  const std::size_t figures = FiguresWithALine(text);
+  // One patch with every figure is a creature like any other, refusals and all.
+  if (OnlyPatches(scan) && !(scan.members.size() == 1 && figures == kEveryFigure)) {
+    const std::string names = PatchNames(scan.members);
+    return Nothing(
+        "holds only changes to creatures of other mods (" + names + "); nothing to compute", names);
+  }
+  // An empty text, or one that is not an object of members, is no piece of a
+  // creature: it is refused, so that a file emptied by mistake does not pass.
+  if (figures == 0 && scan.fault.empty() && !scan.members.empty()) {
+    return Nothing(
+        "holds no creature figures (pieces of creatures defined elsewhere); nothing to compute");
+  }
+  return std::nullopt;
+}
+
+}  // namespace quilvex

@@ -1,0 +1,61 @@
+#include "text/value_pins.h"
+
+#include <string_view>
+
+#include "text/key_match.h"
+#include "text/text_ops.h"
+#include "text/value_extraction.h"
+
+namespace quilvex {
+namespace {
+
+constexpr std::string_view kKeep = "keep";
+
+bool IsWordByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether the comment (the text after its "//") begins with the word "keep".
+bool SaysKeep(std::string_view comment) {
+  const std::string_view words = TrimStart(comment);
+  if (words.size() < kKeep.size()) return false;
+  for (std::size_t i = 0; i < kKeep.size(); ++i) {
+    if (Lower(words[i]) != kKeep[i]) return false;
+  }
+  return words.size() == kKeep.size() || !IsWordByte(words[kKeep.size()]);
+}
+
+// The number between the colon and the comment, read by the readers' own rule;
+// a text that is no number only goes unshown.
+std::optional<std::int32_t> NumberBefore(std::string_view valueText) {
+  try {
+    return ExtractValue(valueText, TrailingBrace::kKeep, ErrorPlace{});
+  } catch (const TextError&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<Pin> FindPin(const CreatureText& text, std::string_view key) {
+  // The line is chosen as WriteKeyValue chooses it, without reading its value.
+  for (std::size_t i = NextLineWith(text, 0, key); i < LineCount(text);
+       i = NextLineWith(text, i + 1, key)) {
+    const std::string_view line = LineAt(text, i);
+    if (KeyPosition(line, key) == 0) continue;
+    const std::string_view rest = TrimStart(Remainder(line, key));
+    // Nothing after the key: the writer stops on this line with its error.
+    if (rest.empty()) return std::nullopt;
+    if (rest.front() != ':') continue;
+    const std::size_t comment = rest.find("//");
+    if (comment == std::string_view::npos || !SaysKeep(rest.substr(comment + 2))) {
+      return std::nullopt;
+    }
+    return Pin{i, NumberBefore(rest.substr(0, comment))};
+  }
+  return std::nullopt;
+}
+
+}  // namespace quilvex
