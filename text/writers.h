@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "text/creature_text.h"
+#include "text/key_walk.h"
 
 namespace quilvex {
 
@@ -22,6 +23,11 @@ std::optional<std::string> SpliceValue(std::string_view line, std::size_t keyPos
 // value that stood there, or nothing when no line holds the key with a colon.
 // Raises where ReadKeyValue raises, before any line changes.
 std::optional<std::int32_t> WriteKeyValue(CreatureText& text, std::string_view key,
+                                          std::int32_t value);
+
+// WriteKeyValue for key k of walk, found from what the walk learned; the walk
+// is brought up to date with the rewritten line, so that the next question sees it.
+std::optional<std::int32_t> WriteKeyValue(CreatureText& text, KeyWalk& walk, std::size_t k,
                                           std::int32_t value);
 
 // After every line on which key counts, rewrites the next "max" line with max and
