@@ -7,6 +7,7 @@
 #include "engine/damage_effects.h"
 #include "engine/number_formats.h"
 #include "engine/reduction_fractions.h"
+#include "engine/run_keys.h"
 #include "engine/x87_precision.h"
 #include "text/writers.h"
 
@@ -34,15 +35,23 @@ ValuePair ApplySpeedBonus(ValuePair values, std::int32_t speed) {
 
 std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, const CreatureStats& stats,
                                                   std::int32_t speed, const AbilityFlags& flags) {
+  KeyWalk walk = WalkRunKeys(text);
+  return UpdateValues(text, walk, stats, speed, flags);
+}
+
+std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, KeyWalk& walk,
+                                                  const CreatureStats& stats, std::int32_t speed,
+                                                  const AbilityFlags& flags) {
+  Refresh(walk, text);
   // Every extended step of the values runs inside this scope.
   [[maybe_unused]] const X87Precision precision;  // an empty guard where there is no x87
   // Every step refuses at its first number out of range, before anything later
   // is read, so a later "val" that cannot be read is never reached.
-  const auto damage = WorkingDamage(text, stats, flags);
+  const auto damage = WorkingDamage(text, walk, stats, flags);
   if (const auto* refusal = std::get_if<Refusal>(&damage)) return *refusal;
   const DamageRange& range = std::get<DamageRange>(damage);
 
-  const Reductions reductions = ReadReductions(text, flags);
+  const Reductions reductions = ReadReductions(text, walk, flags);
 
   const auto combat = CombatValues(stats.attack, stats.defense, stats.hitPoints, range.min,
                                    range.max, reductions.attackReduction,
@@ -51,7 +60,7 @@ std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, const Crea
   const CombatResult& result = std::get<CombatResult>(combat);
 
   ValuePair values{static_cast<double>(result.fightValue), static_cast<double>(result.aiValue)};
-  values = ApplyAbilityBonuses(text, values);
+  values = ApplyAbilityBonuses(text, walk, values);
   values = ApplySpeedBonus(values, speed);
 
   const std::optional<std::int32_t> aiValue = TruncateToInt32(values.aiValue);
@@ -59,9 +68,9 @@ std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, const Crea
   const std::optional<std::int32_t> fightValue = TruncateToInt32(values.fightValue);
   if (!fightValue) return TooLargeAfterBonuses("fight value", "\"fightValue\"");
 
-  const std::optional<std::int32_t> oldAiValue = WriteKeyValue(text, "\"aiValue\"", *aiValue);
+  const std::optional<std::int32_t> oldAiValue = WriteKeyValue(text, walk, kAiValueKey, *aiValue);
   const std::optional<std::int32_t> oldFightValue =
-      WriteKeyValue(text, "\"fightValue\"", *fightValue);
+      WriteKeyValue(text, walk, kFightValueKey, *fightValue);
   WrittenValues written;
   written.aiValue = ValueChange{oldAiValue, *aiValue, oldAiValue.has_value()};
   written.fightValue = ValueChange{oldFightValue, *fightValue, oldFightValue.has_value()};

@@ -8,6 +8,7 @@
 #include "engine/change_report.h"
 #include "engine/creature_stats.h"
 #include "text/creature_text.h"
+#include "text/key_walk.h"
 #include "engine/refusal.h"
 
 namespace quilvex {
@@ -30,5 +31,11 @@ ValuePair ApplySpeedBonus(ValuePair values, std::int32_t speed);
 // where the readers and writers raise.
 std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, const CreatureStats& stats,
                                                   std::int32_t speed, const AbilityFlags& flags);
+
+// The same, asking a walk of text over RunKeys() (walked again first when text
+// was rewritten since); the walk follows the two rewrites.
+std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, KeyWalk& walk,
+                                                  const CreatureStats& stats, std::int32_t speed,
+                                                  const AbilityFlags& flags);
 
 }  // namespace quilvex

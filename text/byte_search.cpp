@@ -3,7 +3,6 @@
 #include <string.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 
 namespace quilvex {
@@ -18,11 +17,6 @@ const char* FindBytes(const char* haystack, std::size_t n, std::string_view need
 #else
   return static_cast<const char*>(::memmem(haystack, n, needle.data(), needle.size()));
 #endif
-}
-
-const char* FindByte(const char* from, const char* to, char c) {
-  if (from >= to) return nullptr;
-  return static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(to - from)));
 }
 
 }  // namespace quilvex

@@ -1,6 +1,8 @@
 #include "text/creature_text.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -48,6 +50,30 @@ CreatureText ParseCreatureText(std::string bytes) {
   text.bytes = std::move(bytes);
   const std::string& b = text.bytes;
   text.hasCr = std::memchr(b.data(), '\r', b.size()) != nullptr;
+  text.marks.reserve(b.size() / 512 + 1);  // lines of 32 bytes, one mark each 16
+  if (!text.hasCr && std::endian::native == std::endian::little) {
+    // Only LF ends a line, so the lines are counted eight bytes a step: line k
+    // starts after the k-th LF, and only every kMarkEvery-th start is kept.
+    const char* const data = b.data();
+    const std::size_t size = b.size();
+    std::size_t breaks = 0;
+    if (size > 0) text.marks.push_back(0);
+    for (std::size_t pos = 0; pos < size; pos += 8) {
+      std::uint64_t lfs = BytesEqual(LoadWord(data + pos, size - pos), '\n');
+      const auto n = static_cast<std::size_t>(std::popcount(lfs));
+      if (breaks % kMarkEvery + n < kMarkEvery) {
+        breaks += n;
+        continue;
+      }
+      for (; lfs != 0; lfs &= lfs - 1) {
+        if (++breaks % kMarkEvery != 0) continue;
+        const std::size_t start = pos + static_cast<std::size_t>(std::countr_zero(lfs)) / 8 + 1;
+        if (start < size) text.marks.push_back(start);
+      }
+    }
+    text.lineCount = breaks + (size > 0 && data[size - 1] != '\n' ? 1 : 0);
+    return text;
+  }
   std::size_t start = 0;
   while (start < b.size()) {
     if (text.lineCount % kMarkEvery == 0) text.marks.push_back(start);

@@ -1,6 +1,7 @@
 #include "text/key_walk.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -40,72 +41,61 @@ std::uint64_t LengthBit(std::size_t length) { return 1ull << (length < 63 ? leng
 struct Hit {
   std::size_t entry;
   std::size_t pos;  // from 1
+  std::string_view line;
   bool present;
   bool value;
   bool colon;
 };
 
-// The first place at or after a line's start where a mark (a backslash or "//")
-// stands. Lines come in rising order, so each stretch of the buffer is searched
-// once.
-class MarkCursor {
- public:
-  MarkCursor(const char* data, std::size_t size, std::string_view mark)
-      : data_(data), size_(size), mark_(mark) {}
-  std::size_t FirstFrom(std::size_t start) {
-    if (!known_ || (at_ < start && at_ != size_)) {
-      const char* found = mark_.size() == 1 ? FindByte(data_ + start, data_ + size_, mark_[0])
-                                            : FindBytes(data_ + start, size_ - start, mark_);
-      at_ = found ? static_cast<std::size_t>(found - data_) : size_;
-      known_ = true;
-    }
-    return at_;
-  }
-
- private:
-  const char* data_;
-  std::size_t size_;
-  std::string_view mark_;
-  bool known_ = false;
-  std::size_t at_ = 0;
-};
-
-// Scans the quotes of one line and collects what they show of the keys.
+// Collects what the quotes of one line show of the keys: Begin, then Pair for
+// each two quotes that follow each other on it, then End.
 class LineScanner {
  public:
-  LineScanner(const KeySet& keys, KeyWalk& walk) : keys_(keys), walk_(walk) {}
+  LineScanner(const KeySet& keys, KeyWalk& walk, std::size_t reserve = 16)
+      : keys_(keys), walk_(walk) {
+    hits_.reserve(reserve);
+  }
 
-  // Scans the line [begin, end) whose first quote is at `quote`, looking for the
-  // closing quotes up to searchEnd; backslash and comment are the first marks
-  // at or after begin (or anything at or after end when there are none).
-  // Returns the first quote at or after end, or nullptr.
-  const char* Scan(const char* begin, const char* end, const char* quote, const char* searchEnd,
-                   const char* backslash, const char* comment) {
+  void Begin(const char* begin) {
     hits_.clear();
     typeSeen_ = false;
-    const std::size_t scan = walk_.scans++;
-    const char* open = quote;
-    for (;;) {
+    begin_ = begin;
+    checkedTo_ = begin;
+    marked_ = false;
+    scan_ = walk_.scans++;
+  }
+
+  // The quotes at open and close; the line ends at limit or at a LF before it.
+  void Pair(const char* open, const char* close, const char* limit) {
+    const char* name = open + 1;
+    const auto length = static_cast<std::size_t>(close - name);
+    const std::size_t entry = keys_.Find(name, length);
+    if (entry != kNoLine && walk_.lines[entry].seenIn != scan_) Record(entry, open, close, limit);
+    if (length == kTypeName.size() && std::memcmp(name, kTypeName.data(), 4) == 0) typeSeen_ = true;
+  }
+
+  // The line ends at end.
+  void End(const char* end) {
+    const std::string_view line(begin_, static_cast<std::size_t>(end - begin_));
+    for (Hit& hit : hits_) {
+      // HasKey wants the key after the line's first "type", or a line without one.
+      hit.present = hit.present || !typeSeen_;
+      hit.line = line;
+    }
+  }
+
+  // Scans the line [begin, end) whose first quote is at `quote`, looking for the
+  // closing quotes up to searchEnd. Returns the first quote at or after end, or
+  // nullptr.
+  const char* Scan(const char* begin, const char* end, const char* quote, const char* searchEnd) {
+    Begin(begin);
+    for (const char* open = quote;;) {
       const char* close = FindByte(open + 1, searchEnd, '"');
       if (close == nullptr || close >= end) {
-        Resolve();
+        End(end);
         return close;
       }
-      const char* name = open + 1;
-      const auto length = static_cast<std::size_t>(close - name);
-      const bool isType = length == kTypeName.size() && std::memcmp(name, kTypeName.data(), 4) == 0;
-      const std::size_t entry = keys_.Find(name, length);
-      if (entry != kNoLine && walk_.lines[entry].seenIn != scan) {
-        walk_.lines[entry].seenIn = scan;
-        // Only a mark before the key's first occurrence hides it.
-        if (backslash > open && comment > open) {
-          const char* after = close + 1;
-          while (after < end && static_cast<unsigned char>(*after) <= 32) ++after;
-          hits_.push_back(Hit{entry, static_cast<std::size_t>(open - begin) + 1, typeSeen_,
-                              after == end || *after == ':', after < end && *after == ':'});
-        }
-      }
-      if (isType) typeSeen_ = true;
+      Pair(open, close, end);
       open = close;
     }
   }
@@ -114,15 +104,41 @@ class LineScanner {
   void Clear() { hits_.clear(); }
 
  private:
-  // HasKey wants the key after the line's first "type", or a line without one.
-  void Resolve() {
-    for (Hit& hit : hits_) hit.present = hit.present || !typeSeen_;
+  // The first occurrence on this line of the key of entry stands at open.
+  [[gnu::noinline]] void Record(std::size_t entry, const char* open, const char* close,
+                                const char* limit) {
+    walk_.lines[entry].seenIn = scan_;
+    if (Hidden(open)) return;
+    const char* after = close + 1;
+    while (after < limit && *after != '\n' && static_cast<unsigned char>(*after) <= 32) ++after;
+    const bool blank = after == limit || *after == '\n';
+    hits_.push_back(Hit{entry, static_cast<std::size_t>(open - begin_) + 1, {}, typeSeen_,
+                        blank || *after == ':', !blank && *after == ':'});
+  }
+
+  // Whether a backslash or "//" stands on the line before at. Asked with rising
+  // positions, each stretch is searched once; at is a quote, so no "//" runs
+  // from before one asked position into the next.
+  bool Hidden(const char* at) {
+    if (!marked_ && checkedTo_ < at) {
+      marked_ = FindByte(checkedTo_, at, '\\') != nullptr;
+      for (const char* slash = FindByte(checkedTo_, at, '/'); !marked_ && slash != nullptr;
+           slash = FindByte(slash + 1, at, '/')) {
+        marked_ = slash + 1 < at && slash[1] == '/';
+      }
+      checkedTo_ = at;
+    }
+    return marked_;
   }
 
   const KeySet& keys_;
   KeyWalk& walk_;
   std::vector<Hit> hits_;
   bool typeSeen_ = false;
+  const char* begin_ = nullptr;
+  const char* checkedTo_ = nullptr;  // the line before it has been searched for marks
+  bool marked_ = false;              // and holds one
+  std::size_t scan_ = 0;
 };
 
 void Lower(std::size_t& line, std::size_t i) {
@@ -146,9 +162,10 @@ void Apply(KeyWalk& walk, const std::vector<Hit>& hits, std::size_t i) {
     KeyLines& lines = walk.lines[hit.entry];
     Lower(lines.counts, i);
     if (hit.present) Lower(lines.present, i);
-    if (hit.value && i < lines.value) {
+    if (hit.value && i <= lines.value) {
       lines.value = i;
       lines.valuePos = hit.pos;
+      lines.valueText = hit.line;
     }
     if (hit.colon) AddColon(lines.colon, i);
   }
@@ -163,9 +180,55 @@ void ScanApart(LineScanner& scanner, std::string_view line) {
     scanner.Clear();
     return;
   }
-  const char* backslash = FindByte(begin, end, '\\');
-  const char* comment = line.size() >= 2 ? FindBytes(begin, line.size(), "//") : nullptr;
-  scanner.Scan(begin, end, quote, end, backslash ? backslash : end, comment ? comment : end);
+  scanner.Scan(begin, end, quote, end);
+}
+
+// Walks a text whose lines all stand in its buffer and end at LF, eight bytes
+// a step: every quote and every LF is met in order, with no call per line or
+// per quote. Only a line with a quote is looked at more closely.
+void WalkWords(const CreatureText& text, KeyWalk& walk, LineScanner& scanner) {
+  const char* const data = text.bytes.data();
+  const std::size_t size = text.bytes.size();
+  const char* const end = data + size;
+  std::size_t index = 0;
+  std::size_t lineStart = 0;
+  const char* open = nullptr;  // the last quote on the line, nullptr before its first
+  for (std::size_t pos = 0; pos < size; pos += 8) {
+    const std::uint64_t word = LoadWord(data + pos, size - pos);  // zeros past the end
+    const std::uint64_t quotes = BytesEqual(word, '"');
+    const std::uint64_t breaks = BytesEqual(word, '\n');
+    if (open == nullptr && quotes == 0) {
+      // Lines without a quote hold no key: only count them.
+      if (breaks != 0) {
+        index += static_cast<std::size_t>(std::popcount(breaks));
+        lineStart = pos + (63 - static_cast<std::size_t>(std::countl_zero(breaks))) / 8 + 1;
+      }
+      continue;
+    }
+    for (std::uint64_t marks = quotes | breaks; marks != 0; marks &= marks - 1) {
+      const std::size_t at = pos + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+      if (data[at] == '\n') {
+        if (open != nullptr) {
+          scanner.End(data + at);
+          Apply(walk, scanner.hits(), index);
+          open = nullptr;
+        }
+        ++index;
+        lineStart = at + 1;
+        continue;
+      }
+      if (open == nullptr) {
+        scanner.Begin(data + lineStart);
+      } else {
+        scanner.Pair(open, data + at, end);
+      }
+      open = data + at;
+    }
+  }
+  if (open != nullptr) {
+    scanner.End(end);
+    Apply(walk, scanner.hits(), index);
+  }
 }
 
 }  // namespace
@@ -186,6 +249,11 @@ KeySet::KeySet(std::span<const std::string_view> keys) : keys_(keys.begin(), key
       entry = names_.size();
       names_.push_back(name);
       lengths_ |= LengthBit(name.size());
+      if (!name.empty()) {
+        const std::size_t row = name.size() < 31 ? name.size() : 31;
+        firsts_[row] |= Bit(name.front());
+        lasts_[row] |= Bit(name.back());
+      }
       std::size_t slot = Hash(name.data(), name.size()) & (slots_.size() - 1);
       while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
       slots_[slot] = static_cast<std::uint32_t>(entry + 1);
@@ -194,7 +262,7 @@ KeySet::KeySet(std::span<const std::string_view> keys) : keys_(keys.begin(), key
   }
 }
 
-std::size_t KeySet::Find(const char* name, std::size_t length) const {
+std::size_t KeySet::FindInSlots(const char* name, std::size_t length) const {
   if ((lengths_ & LengthBit(length)) == 0) return kNoLine;
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t slot = Hash(name, length) & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
@@ -213,12 +281,14 @@ KeyWalk WalkKeys(const CreatureText& text, const KeySet& keys) {
   walk.revision = text.revision;
   walk.lines.resize(keys.entries());
   LineScanner scanner(keys, walk);
+  if (!text.hasCr && text.replaced.empty() && std::endian::native == std::endian::little) {
+    WalkWords(text, walk, scanner);
+    return walk;
+  }
 
   // The lines as loaded, found from quote to quote: a line without one holds no key.
   const char* const data = text.bytes.data();
   const std::size_t size = text.bytes.size();
-  MarkCursor backslashes(data, size, "\\");
-  MarkCursor comments(data, size, "//");
   std::size_t index = 0;  // the line [start, end), followed by its break up to next
   std::size_t start = 0;
   std::size_t end = 0;
@@ -254,8 +324,7 @@ KeyWalk WalkKeys(const CreatureText& text, const KeySet& keys) {
       quote = FindByte(data + end, data + size, '"');  // its new text is scanned below
       continue;
     }
-    quote = scanner.Scan(data + start, data + end, quote, data + size,
-                         data + backslashes.FirstFrom(start), data + comments.FirstFrom(start));
+    quote = scanner.Scan(data + start, data + end, quote, data + size);
     Apply(walk, scanner.hits(), index);
   }
   for (const auto& [i, line] : text.replaced) {
@@ -269,39 +338,43 @@ bool IsCurrent(const KeyWalk& walk, const CreatureText& text) {
   return walk.text == &text && walk.revision == text.revision;
 }
 
-void Refresh(KeyWalk& walk, const CreatureText& text) {
-  if (!IsCurrent(walk, text)) walk = WalkKeys(text, *walk.keys);
+void NoteRewrite(KeyWalk& walk, const CreatureText& text, std::size_t i) {
+  const bool oneLine = walk.text == &text && walk.revision + 1 == text.revision &&
+                       walk.rewritten == kNoLine;
+  walk.rewritten = oneLine ? i : kNoLine;
+  if (!oneLine) walk.revision = static_cast<std::size_t>(-1);  // walk it all again
 }
 
-void UpdateWalk(KeyWalk& walk, const CreatureText& text, std::size_t i) {
-  if (walk.text != &text || walk.revision + 1 != text.revision) {
+void Refresh(KeyWalk& walk, const CreatureText& text) {
+  if (IsCurrent(walk, text)) return;
+  const std::size_t i = walk.rewritten;
+  if (i == kNoLine || walk.text != &text || walk.revision + 1 != text.revision) {
     walk = WalkKeys(text, *walk.keys);
     return;
   }
   LineScanner scanner(*walk.keys, walk);
   ScanApart(scanner, LineAt(text, i));
+  const std::vector<Hit>& hits = scanner.hits();
   // A key whose line was i and no longer is stops on some later line: only a
   // new walk can tell which.
-  for (std::size_t e = 0; e < walk.lines.size(); ++e) {
-    const KeyLines& lines = walk.lines[e];
-    const Hit* found = nullptr;
-    for (const Hit& h : scanner.hits()) {
-      if (h.entry == e) found = &h;
-    }
-    const bool lost = (lines.counts == i && !found) ||
-                      (lines.present == i && !(found && found->present)) ||
-                      (lines.value == i && !(found && found->value)) ||
-                      ((lines.colon[0] == i || lines.colon[1] == i) && !(found && found->colon));
-    if (lost) {
+  for (const KeyLines& lines : walk.lines) {
+    const bool onLine = lines.counts == i || lines.present == i || lines.value == i ||
+                        lines.colon[0] == i || lines.colon[1] == i;
+    if (!onLine) continue;
+    const std::size_t entry = static_cast<std::size_t>(&lines - walk.lines.data());
+    const auto found = std::find_if(hits.begin(), hits.end(),
+                                    [entry](const Hit& hit) { return hit.entry == entry; });
+    const bool kept = found != hits.end() && (lines.present != i || found->present) &&
+                      (lines.value != i || found->value) &&
+                      ((lines.colon[0] != i && lines.colon[1] != i) || found->colon);
+    if (!kept) {
       walk = WalkKeys(text, *walk.keys);
       return;
     }
   }
-  Apply(walk, scanner.hits(), i);
-  for (const Hit& h : scanner.hits()) {
-    if (h.value && walk.lines[h.entry].value == i) walk.lines[h.entry].valuePos = h.pos;
-  }
+  Apply(walk, hits, i);
   walk.revision = text.revision;
+  walk.rewritten = kNoLine;
 }
 
 }  // namespace quilvex

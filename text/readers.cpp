@@ -15,13 +15,13 @@ constexpr std::string_view kVal = "\"val\"";
 constexpr std::string_view kMax = "\"max\"";
 constexpr std::string_view kMin = "\"min\"";
 
-ErrorPlace LinePlace(const CreatureText& text, std::size_t index, std::string_view key) {
-  return ErrorPlace{index + 1, std::string(LineAt(text, index)), std::string(key), {}};
+ValuePlace LinePlace(const CreatureText& text, std::size_t index, std::string_view key) {
+  return ValuePlace{&text, index, key, {}};
 }
 
-ErrorPlace BlockPlace(const CreatureText& text, std::size_t index, std::string_view key,
+ValuePlace BlockPlace(const CreatureText& text, std::size_t index, std::string_view key,
                       std::string_view inner) {
-  return ErrorPlace{index + 1, std::string(LineAt(text, index)), std::string(inner), std::string(key)};
+  return ValuePlace{&text, index, inner, key};
 }
 
 constexpr std::size_t npos = std::string_view::npos;
@@ -182,8 +182,9 @@ std::optional<ValueLine> FindValueLine(const CreatureText& text, const KeyWalk& 
   if (lines.value == kNoLine) return std::nullopt;
   // The walk stopped where the text after the key begins with a colon or is
   // blank, so the extraction gives a value or raises.
-  const auto value = ExtractValue(Remainder(LineAt(text, lines.value), key), TrailingBrace::kKeep,
-                                  LinePlace(text, lines.value, key));
+  // The remainder after the key's first occurrence, which the walk found.
+  const auto value = ExtractValue(lines.valueText.substr(lines.valuePos - 1 + key.size()),
+                                  TrailingBrace::kKeep, LinePlace(text, lines.value, key));
   if (!value) return FindValueLine(text, key);
   return ValueLine{lines.value, lines.valuePos, *value};
 }

@@ -91,7 +91,7 @@ std::optional<std::int32_t> WriteKeyValue(CreatureText& text, KeyWalk& walk, std
   if (!found) return std::nullopt;
   if (auto spliced = SpliceValue(LineAt(text, found->index), found->keyPos, value)) {
     ReplaceLine(text, found->index, std::move(*spliced));
-    UpdateWalk(walk, text, found->index);
+    NoteRewrite(walk, text, found->index);
   }
   return found->value;
 }

@@ -25,8 +25,8 @@ std::optional<std::string> SpliceValue(std::string_view line, std::size_t keyPos
 std::optional<std::int32_t> WriteKeyValue(CreatureText& text, std::string_view key,
                                           std::int32_t value);
 
-// WriteKeyValue for key k of walk, found from what the walk learned; the walk
-// is brought up to date with the rewritten line, so that the next question sees it.
+// WriteKeyValue for key k of walk, found from what the walk learned (brought up
+// to date first); the walk is told which line it rewrote.
 std::optional<std::int32_t> WriteKeyValue(CreatureText& text, KeyWalk& walk, std::size_t k,
                                           std::int32_t value);
 
