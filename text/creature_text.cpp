@@ -60,7 +60,7 @@ CreatureText ParseCreatureText(std::string bytes) {
     if (size > 0) text.marks.push_back(0);
     for (std::size_t pos = 0; pos < size; pos += 8) {
       std::uint64_t lfs = BytesEqual(LoadWord(data + pos, size - pos), '\n');
-      const auto n = static_cast<std::size_t>(std::popcount(lfs));
+      const std::size_t n = CountMarked(lfs);
       if (breaks % kMarkEvery + n < kMarkEvery) {
         breaks += n;
         continue;

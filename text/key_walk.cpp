@@ -200,7 +200,7 @@ void WalkWords(const CreatureText& text, KeyWalk& walk, LineScanner& scanner) {
     if (open == nullptr && quotes == 0) {
       // Lines without a quote hold no key: only count them.
       if (breaks != 0) {
-        index += static_cast<std::size_t>(std::popcount(breaks));
+        index += CountMarked(breaks);
         lineStart = pos + (63 - static_cast<std::size_t>(std::countl_zero(breaks))) / 8 + 1;
       }
       continue;
