@@ -12,23 +12,11 @@ namespace {
 
 constexpr std::string_view kTypeName = "type";
 
-std::uint64_t Load(const char* bytes, std::size_t n) {
-  std::uint64_t value = 0;
-  std::memcpy(&value, bytes, n);
-  return value;
-}
-
 // A hash of a name from its length and at most sixteen of its bytes, its first
 // and last eight: names that differ elsewhere only share a slot.
 std::uint64_t Hash(const char* name, std::size_t length) {
-  std::uint64_t a = 0;
-  std::uint64_t b = 0;
-  if (length >= 8) {
-    a = Load(name, 8);
-    b = Load(name + length - 8, 8);
-  } else if (length > 0) {
-    a = Load(name, length);
-  }
+  const std::uint64_t a = length > 0 ? LoadWord(name, length) : 0;
+  const std::uint64_t b = length >= 8 ? LoadWord(name + length - 8, 8) : 0;
   std::uint64_t h = (length + 1) * 0x9E3779B97F4A7C15ull;
   h ^= a * 0xC2B2AE3D27D4EB4Full;
   h = (h ^ (h >> 31)) + b * 0x165667B19E3779F9ull;
@@ -51,10 +39,7 @@ struct Hit {
 // each two quotes that follow each other on it, then End.
 class LineScanner {
  public:
-  LineScanner(const KeySet& keys, KeyWalk& walk, std::size_t reserve = 16)
-      : keys_(keys), walk_(walk) {
-    hits_.reserve(reserve);
-  }
+  LineScanner(const KeySet& keys, KeyWalk& walk) : keys_(keys), walk_(walk) { hits_.reserve(16); }
 
   void Begin(const char* begin) {
     hits_.clear();
