@@ -1,6 +1,7 @@
 #include "tests/reference/walk_check.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "tests/reference/observe.h"
@@ -109,7 +110,9 @@ std::string WalkDiffers(const CreatureText& text, std::string_view key) {
   CreatureText real = text;
   CreatureText plain = text;
   KeyWalk writing = WalkKeys(real, set);
-  for (const auto& [k, value] : {std::pair<std::size_t, std::int32_t>{first, 12}, {4, -7}}) {
+  for (const auto& write : {std::pair<std::size_t, std::int32_t>{first, 12}, {4, -7}}) {
+    const std::size_t k = write.first;  // plain names: a lambda may not capture bindings
+    const std::int32_t value = write.second;
     const Outcome a = Observe([&](Outcome&) { quilvex::WriteKeyValue(real, writing, k, value); });
     const Outcome b = reference::WriteKeyValue(plain, set.key(k), value);
     if (a != b) differences += "WriteKeyValue [" + std::string(set.key(k)) + "]: walk " +
