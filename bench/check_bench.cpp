@@ -4,7 +4,9 @@
 // pays for its start-up; they take turns, each round starting with the other.
 // Prints both times and their ratio per round, then the ratio's median.
 //
-//   check_bench [CORPUS_DIR [ROUNDS]]   (default ../shared/corpus beside the sources, 7 rounds)
+//   check_bench [CORPUS_DIR [ROUNDS [CLI]]]
+//     (default ../shared/corpus beside the sources, 7 rounds, the CLI built beside it;
+//     another build's CLI may be named to compare)
 //
 // The files are the corpus' .json files, copied to a scratch folder under short
 // names; a file whose error would stop the batch is left out (a stopped batch
@@ -102,12 +104,13 @@ std::vector<std::string> CopyCorpus(const fs::path& corpus, const fs::path& fold
 }
 
 // Leaves out the files whose error stops the batch, one by one as they come.
-std::size_t DropStoppingFiles(const fs::path& folder, std::vector<std::string>& names) {
+std::size_t DropStoppingFiles(const fs::path& folder, const std::string& cli,
+                              std::vector<std::string>& names) {
   // The error that stopped it names the file first: "NNNN.json: ..." or "NNNN.json, line ...".
   const std::regex stoppedAt(R"(^([0-9]{4}\.json)[,:])");
   std::size_t dropped = 0;
   for (;;) {
-    std::vector<std::string> args = {QUILVEX_CLI_PATH, "--check", "--quiet"};
+    std::vector<std::string> args = {cli, "--check", "--quiet"};
     args.insert(args.end(), names.begin(), names.end());
     const Run run = RunIn(folder, args);
     if (run.status != 2) {
@@ -139,8 +142,9 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "--read-loop") return ReadLoop(argc - 2, argv + 2);
   const fs::path corpus = argc >= 2 ? fs::path(argv[1]) : fs::path(QUILVEX_CORPUS_DIR);
   const int rounds = argc >= 3 ? std::atoi(argv[2]) : 7;
-  if (rounds <= 0 || argc > 3) {
-    std::fprintf(stderr, "usage: check_bench [CORPUS_DIR [ROUNDS]]\n");
+  const std::string cli = argc >= 4 ? argv[3] : QUILVEX_CLI_PATH;
+  if (rounds <= 0 || argc > 4) {
+    std::fprintf(stderr, "usage: check_bench [CORPUS_DIR [ROUNDS [CLI]]]\n");
     return 64;
   }
   std::string pattern = (fs::temp_directory_path() / "quilvex-check-bench-XXXXXX").string();
@@ -154,13 +158,13 @@ int main(int argc, char** argv) {
     std::vector<std::string> names = CopyCorpus(corpus, folder);
     if (names.empty()) throw std::runtime_error("no .json file in " + corpus.string());
     const std::size_t all = names.size();
-    const std::size_t dropped = DropStoppingFiles(folder, names);
+    const std::size_t dropped = DropStoppingFiles(folder, cli, names);
     std::uintmax_t bytes = 0;
     for (const std::string& name : names) bytes += fs::file_size(folder / name);
     std::printf("%zu of the corpus' %zu files (%zu left out: their error stops the batch), %ju bytes\n",
                 names.size(), all, dropped, bytes);
 
-    std::vector<std::string> check = {QUILVEX_CLI_PATH, "--check"};
+    std::vector<std::string> check = {cli, "--check"};
     check.insert(check.end(), names.begin(), names.end());
     std::vector<std::string> read = {fs::read_symlink("/proc/self/exe").string(), "--read-loop"};
     read.insert(read.end(), names.begin(), names.end());
