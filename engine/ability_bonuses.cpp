@@ -1,11 +1,7 @@
 #include "engine/ability_bonuses.h"
 
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "text/has_keys.h"
 #include "engine/number_formats.h"
+#include "engine/run_keys.h"
 
 namespace quilvex {
 
@@ -103,24 +99,15 @@ double ApplyPercent(double value, std::int32_t percent) {
   return ExtendedProduct(factor, value);
 }
 
-namespace {
-
-// Each row's key as it is searched, the name between double quotes; made during
-// program start-up, before any creature is read, and only read afterwards.
-const std::vector<std::string> kBonusKeys = [] {
-  std::vector<std::string> quoted;
-  for (const AbilityBonus& row : AbilityBonuses) quoted.push_back("\"" + std::string(row.name) + "\"");
-  return quoted;
-}();
-const std::vector<std::string_view> kBonusKeyViews(kBonusKeys.begin(), kBonusKeys.end());
-
-}  // namespace
-
 ValuePair ApplyAbilityBonuses(const CreatureText& text, ValuePair values) {
-  // One pass over the text answers every row; the rows still apply in table order.
-  const std::vector<bool> present = HasKeys(text, kBonusKeyViews);
+  return ApplyAbilityBonuses(text, WalkRunKeys(text), values);
+}
+
+ValuePair ApplyAbilityBonuses(const CreatureText& text, const KeyWalk& walk, ValuePair values) {
+  if (!IsCurrent(walk, text)) return ApplyAbilityBonuses(text, values);
+  // One walk over the text answers every row; the rows still apply in table order.
   for (std::size_t row = 0; row < AbilityBonuses.size(); ++row) {
-    if (!present[row]) continue;
+    if (walk.Of(kFirstBonusKey + row).present == kNoLine) continue;
     values.fightValue = ApplyPercent(values.fightValue, AbilityBonuses[row].fightPercent);
     values.aiValue = ApplyPercent(values.aiValue, AbilityBonuses[row].aiPercent);
   }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "text/creature_text.h"
+#include "text/key_walk.h"
 
 namespace quilvex {
 
@@ -35,5 +36,8 @@ double ApplyPercent(double value, std::int32_t percent);
 // Returns both values multiplied, row after row of AbilityBonuses, by the bonus of
 // every ability that HasKey finds in text (each row once, however often it occurs).
 ValuePair ApplyAbilityBonuses(const CreatureText& text, ValuePair values);
+
+// The same, with the abilities present as a walk of text over RunKeys() found them.
+ValuePair ApplyAbilityBonuses(const CreatureText& text, const KeyWalk& walk, ValuePair values);
 
 }  // namespace quilvex

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/run_keys.h"
 #include "text/readers.h"
 
 namespace quilvex {
@@ -73,6 +74,12 @@ Refusal OutOfRange(const DamageEffect& row, std::int64_t before, std::int64_t ad
 std::variant<DamageRange, Refusal> WorkingDamage(const CreatureText& text,
                                                  const CreatureStats& stats,
                                                  const AbilityFlags& flags) {
+  return WorkingDamage(text, WalkRunKeys(text), stats, flags);
+}
+
+std::variant<DamageRange, Refusal> WorkingDamage(const CreatureText& text, const KeyWalk& walk,
+                                                 const CreatureStats& stats,
+                                                 const AbilityFlags& flags) {
   DamageRange range{stats.damageMin, stats.damageMax};
   for (const DamageEffect& row : kDamageEffects) {
     if (!(flags.*row.flag)) continue;
@@ -92,11 +99,11 @@ std::variant<DamageRange, Refusal> WorkingDamage(const CreatureText& text,
         after = before * row.factor;
         break;
       case Effect::kMaxPlusVal:
-        added = ReadBlockVal(text, AbilityKey(row.flag));
+        added = ReadBlockVal(text, walk, FlagKeyIndex(row.flag));
         after = before + added;
         break;
       case Effect::kMaxPlusMaxIfVal:
-        if (ReadBlockVal(text, AbilityKey(row.flag)) > 0) added = stats.damageMax;
+        if (ReadBlockVal(text, walk, FlagKeyIndex(row.flag)) > 0) added = stats.damageMax;
         after = before + added;
         break;
     }

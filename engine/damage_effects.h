@@ -7,6 +7,7 @@
 
 #include "engine/creature_stats.h"
 #include "text/creature_text.h"
+#include "text/key_walk.h"
 #include "engine/refusal.h"
 
 namespace quilvex {
@@ -21,6 +22,11 @@ struct DamageRange {
 // The "val" of an ability is read only when its flag is set and no earlier effect
 // was refused; a "val" that cannot be read raises as ReadBlockVal does.
 std::variant<DamageRange, Refusal> WorkingDamage(const CreatureText& text,
+                                                 const CreatureStats& stats,
+                                                 const AbilityFlags& flags);
+
+// The same, reading each "val" from where a walk of text over RunKeys() found its key.
+std::variant<DamageRange, Refusal> WorkingDamage(const CreatureText& text, const KeyWalk& walk,
                                                  const CreatureStats& stats,
                                                  const AbilityFlags& flags);
 

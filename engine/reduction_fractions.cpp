@@ -1,6 +1,7 @@
 #include "engine/reduction_fractions.h"
 
 #include "engine/number_formats.h"
+#include "engine/run_keys.h"
 #include "text/readers.h"
 
 namespace quilvex {
@@ -11,14 +12,18 @@ double ReductionFromVal(std::int32_t val) {
 }
 
 Reductions ReadReductions(const CreatureText& text, const AbilityFlags& flags) {
+  return ReadReductions(text, WalkRunKeys(text), flags);
+}
+
+Reductions ReadReductions(const CreatureText& text, const KeyWalk& walk, const AbilityFlags& flags) {
   Reductions reductions;
   if (flags.enemyDefenceReduction) {
     reductions.defenceReduction =
-        ReductionFromVal(ReadBlockVal(text, AbilityKey(&AbilityFlags::enemyDefenceReduction)));
+        ReductionFromVal(ReadBlockVal(text, walk, FlagKeyIndex(&AbilityFlags::enemyDefenceReduction)));
   }
   if (flags.generalAttackReduction) {
     reductions.attackReduction =
-        ReductionFromVal(ReadBlockVal(text, AbilityKey(&AbilityFlags::generalAttackReduction)));
+        ReductionFromVal(ReadBlockVal(text, walk, FlagKeyIndex(&AbilityFlags::generalAttackReduction)));
   }
   return reductions;
 }

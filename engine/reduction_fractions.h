@@ -7,6 +7,7 @@
 
 #include "engine/creature_stats.h"
 #include "text/creature_text.h"
+#include "text/key_walk.h"
 
 namespace quilvex {
 
@@ -23,5 +24,8 @@ double ReductionFromVal(std::int32_t val);
 // reading the defence reduction's "val" first; a block without "val" gives -0.01.
 // A "val" that cannot be read raises as ReadBlockVal does.
 Reductions ReadReductions(const CreatureText& text, const AbilityFlags& flags);
+
+// The same, reading each "val" from where a walk of text over RunKeys() found its key.
+Reductions ReadReductions(const CreatureText& text, const KeyWalk& walk, const AbilityFlags& flags);
 
 }  // namespace quilvex

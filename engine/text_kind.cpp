@@ -1,6 +1,7 @@
 #include "engine/text_kind.h"
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 namespace quilvex {
@@ -22,11 +23,15 @@ std::optional<Refusal> RefuseUnreadableText(std::string_view bytes) {
   }
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return SaveAsUtf8("UTF-16");
   const std::string_view start = bytes.substr(0, kSniffBytes);
+  // Text has no NUL at all, and the library finds that out fastest.
+  const void* firstNul =
+      start.empty() ? nullptr : std::memchr(start.data(), '\0', start.size());
+  if (firstNul == nullptr) return std::nullopt;
   std::size_t nuls[2] = {0, 0};  // at even and at odd offsets
-  for (std::size_t i = 0; i < start.size(); ++i) {
+  for (std::size_t i = static_cast<std::size_t>(static_cast<const char*>(firstNul) - start.data());
+       i < start.size(); ++i) {
     if (start[i] == '\0') ++nuls[i % 2];
   }
-  if (nuls[0] + nuls[1] == 0) return std::nullopt;
   // JSON is mostly ASCII, so UTF-16 without a mark has a NUL in most of the
   // high (or low) bytes of its pairs and none in the others.
   const std::size_t pairs = start.size() / 2;

@@ -1,6 +1,5 @@
 #include "engine/text_run.h"
 
-#include <array>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -9,8 +8,8 @@
 
 #include "engine/balancing.h"
 #include "engine/creature_stats.h"
+#include "engine/run_keys.h"
 #include "engine/value_update.h"
-#include "text/has_keys.h"
 #include "text/readers.h"
 #include "text/text_errors.h"
 
@@ -37,10 +36,20 @@ std::optional<Refusal> Validate(const CreatureStats& stats) {
   return std::nullopt;
 }
 
+// The first two lines on which "hitPoints" counts with a colon, as the walk found them.
+std::vector<std::size_t> FirstHitPointsLines(const CreatureText& text, const KeyWalk& walk) {
+  if (!IsCurrent(walk, text)) return HitPointsLines(text);
+  std::vector<std::size_t> lines;
+  for (const std::size_t line : walk.Of(kHitPointsKey).colon) {
+    if (line != kNoLine) lines.push_back(line);
+  }
+  return lines;
+}
+
 // A second creature in the file would get the first one's numbers written into
 // its block, so such a file is refused.
-std::optional<Refusal> RefuseSeveralCreatures(const CreatureText& text) {
-  const std::vector<std::size_t> lines = HitPointsLines(text);
+std::optional<Refusal> RefuseSeveralCreatures(const CreatureText& text, const KeyWalk& walk) {
+  const std::vector<std::size_t> lines = FirstHitPointsLines(text, walk);
   if (lines.size() < 2) return std::nullopt;
   Refusal refusal{"the file holds more than one creature (\"hitPoints\" stands on lines " +
                       std::to_string(lines[0] + 1) + " and " + std::to_string(lines[1] + 1) +
@@ -108,9 +117,10 @@ void ReportValues(ChangeReport& report, const WrittenValues& written) {
 // is read. In a text of several creatures the lines found are only the first
 // one's, so such a text is refused for holding several, to be run creature by
 // creature.
-std::optional<RunResult> LeaveAloneWhenKept(const CreatureText& text, const KeptValues& kept) {
+std::optional<RunResult> LeaveAloneWhenKept(const CreatureText& text, const KeyWalk& walk,
+                                            const KeptValues& kept) {
   if (!kept.fightValue || !kept.aiValue) return std::nullopt;
-  if (auto several = RefuseSeveralCreatures(text)) return Refused(std::move(*several));
+  if (auto several = RefuseSeveralCreatures(text, walk)) return Refused(std::move(*several));
   return Refused(
       Refusal{"both values are kept; nothing to compute", RefusalKind::kNothingToCompute});
 }
@@ -128,33 +138,32 @@ std::vector<std::size_t> HitPointsLines(const CreatureText& text) {
 }
 
 RunResult RunCreatureText(CreatureText& text, bool balance) {
-  const KeptValues kept = FindKeptValues(text);
-  if (auto alone = LeaveAloneWhenKept(text, kept)) return std::move(*alone);
-
+  // One walk answers every question below; the readers still ask in the
+  // order that decides which error a text with several bad lines raises.
+  KeyWalk walk = WalkRunKeys(text);
+  const KeptValues kept = FindKeptValues(text, walk);
+  if (auto alone = LeaveAloneWhenKept(text, walk, kept)) return std::move(*alone);
   CreatureStats stats;
-  stats.level = ReadKeyValue(text, "\"level\"");
-  stats.hitPoints = ReadKeyValue(text, "\"hitPoints\"");
-  stats.attack = ReadKeyValue(text, "\"attack\"");
-  stats.defense = ReadKeyValue(text, "\"defense\"");
-  const std::int32_t speed = ReadKeyValue(text, "\"speed\"");
+  stats.level = ReadKeyValue(text, walk, kLevelKey);
+  stats.hitPoints = ReadKeyValue(text, walk, kHitPointsKey);
+  stats.attack = ReadKeyValue(text, walk, kAttackKey);
+  stats.defense = ReadKeyValue(text, walk, kDefenseKey);
+  const std::int32_t speed = ReadKeyValue(text, walk, kSpeedKey);
 
   AbilityFlags flags;
-  std::array<std::string_view, AbilityFlagKeys.size()> flagKeys;
-  for (std::size_t k = 0; k < AbilityFlagKeys.size(); ++k) flagKeys[k] = AbilityFlagKeys[k].key;
-  const std::vector<bool> present = HasKeys(text, flagKeys);
   for (std::size_t k = 0; k < AbilityFlagKeys.size(); ++k) {
-    flags.*AbilityFlagKeys[k].flag = present[k];
+    flags.*AbilityFlagKeys[k].flag = HasKey(text, walk, kFirstFlagKey + k);
   }
 
   std::int32_t max = -1;
   std::int32_t min = -1;
-  if (ReadMinMax(text, "\"damage\"", max, min) == 0) {
+  if (ReadMinMax(text, walk, kDamageKey, max, min) == 0) {
     stats.damageMax = max;
     stats.damageMin = min;
   }
 
   if (const auto refusal = Validate(stats)) return Refused(*refusal);
-  if (const auto refusal = RefuseSeveralCreatures(text)) return Refused(*refusal);
+  if (const auto refusal = RefuseSeveralCreatures(text, walk)) return Refused(*refusal);
 
   RunResult result;
   ChangeReport& report = result.changes;
@@ -176,7 +185,7 @@ RunResult RunCreatureText(CreatureText& text, bool balance) {
     ReportBalancing(report, read, stats, oldAmounts, newAmounts);
   }
 
-  auto written = UpdateValues(text, stats, speed, flags, kept);
+  auto written = UpdateValues(text, walk, stats, speed, flags, kept);
   if (auto* refusal = std::get_if<Refusal>(&written)) return Refused(std::move(*refusal));
   ReportValues(report, std::get<WrittenValues>(written));
   return result;

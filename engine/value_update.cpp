@@ -7,6 +7,7 @@
 #include "engine/damage_effects.h"
 #include "engine/number_formats.h"
 #include "engine/reduction_fractions.h"
+#include "engine/run_keys.h"
 #include "engine/x87_precision.h"
 #include "text/readers.h"
 #include "text/writers.h"
@@ -37,6 +38,10 @@ KeptValues FindKeptValues(const CreatureText& text) {
   return KeptValues{FindPin(text, "\"fightValue\""), FindPin(text, "\"aiValue\"")};
 }
 
+KeptValues FindKeptValues(const CreatureText& text, const KeyWalk& walk) {
+  return KeptValues{FindPin(text, walk, kFightValueKey), FindPin(text, walk, kAiValueKey)};
+}
+
 ValueChange KeptChange(const Pin& pin) {
   ValueChange change{pin.number, pin.number.value_or(0), false, true};
   change.line = pin.index + 1;
@@ -53,15 +58,24 @@ ValuePair ApplySpeedBonus(ValuePair values, std::int32_t speed) {
 std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, const CreatureStats& stats,
                                                   std::int32_t speed, const AbilityFlags& flags,
                                                   const KeptValues& kept) {
+  KeyWalk walk = WalkRunKeys(text);
+  return UpdateValues(text, walk, stats, speed, flags, kept);
+}
+
+std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, KeyWalk& walk,
+                                                  const CreatureStats& stats, std::int32_t speed,
+                                                  const AbilityFlags& flags,
+                                                  const KeptValues& kept) {
+  Refresh(walk, text);
   // Every extended step of the values runs inside this scope.
   [[maybe_unused]] const X87Precision precision;  // an empty guard where there is no x87
   // Every step refuses at its first number out of range, before anything later
   // is read, so a later "val" that cannot be read is never reached.
-  const auto damage = WorkingDamage(text, stats, flags);
+  const auto damage = WorkingDamage(text, walk, stats, flags);
   if (const auto* refusal = std::get_if<Refusal>(&damage)) return *refusal;
   const DamageRange& range = std::get<DamageRange>(damage);
 
-  const Reductions reductions = ReadReductions(text, flags);
+  const Reductions reductions = ReadReductions(text, walk, flags);
 
   const auto combat = CombatValues(stats.attack, stats.defense, stats.hitPoints, range.min,
                                    range.max, reductions.attackReduction,
@@ -70,7 +84,7 @@ std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, const Crea
   const CombatResult& result = std::get<CombatResult>(combat);
 
   ValuePair values{static_cast<double>(result.fightValue), static_cast<double>(result.aiValue)};
-  values = ApplyAbilityBonuses(text, values);
+  values = ApplyAbilityBonuses(text, walk, values);
   values = ApplySpeedBonus(values, speed);
 
   // A kept value is never written, so only a value to be written must fit.
@@ -84,10 +98,11 @@ std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, const Crea
   WrittenValues written;
   written.aiValue = kept.aiValue
                         ? KeptChange(*kept.aiValue)
-                        : Written(WriteKeyValueLine(text, "\"aiValue\"", *aiValue), *aiValue);
+                        : Written(WriteKeyValueLine(text, walk, kAiValueKey, *aiValue), *aiValue);
   written.fightValue =
       kept.fightValue ? KeptChange(*kept.fightValue)
-                      : Written(WriteKeyValueLine(text, "\"fightValue\"", *fightValue), *fightValue);
+                      : Written(WriteKeyValueLine(text, walk, kFightValueKey, *fightValue),
+                                *fightValue);
   return written;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/creature_stats.h"
 #include "engine/refusal.h"
 #include "text/creature_text.h"
+#include "text/key_walk.h"
 #include "text/value_pins.h"
 
 namespace quilvex {
@@ -28,6 +29,8 @@ struct KeptValues {
 
 // Returns the pinned value lines of text; reads no value and raises nothing.
 KeptValues FindKeptValues(const CreatureText& text);
+// The same, from a walk of text over RunKeys().
+KeptValues FindKeptValues(const CreatureText& text, const KeyWalk& walk);
 
 // Returns how a kept line is told: the number it holds, neither read nor written.
 ValueChange KeptChange(const Pin& pin);
@@ -45,6 +48,13 @@ ValuePair ApplySpeedBonus(ValuePair values, std::int32_t speed);
 // the readers and writers raise.
 std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, const CreatureStats& stats,
                                                   std::int32_t speed, const AbilityFlags& flags,
+                                                  const KeptValues& kept = {});
+
+// The same, asking a walk of text over RunKeys() (walked again first when text
+// was rewritten since); the walk follows the two rewrites.
+std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, KeyWalk& walk,
+                                                  const CreatureStats& stats, std::int32_t speed,
+                                                  const AbilityFlags& flags,
                                                   const KeptValues& kept = {});
 
 }  // namespace quilvex

@@ -1,39 +1,29 @@
 #include "text/creature_text.h"
 
-#include <string.h>
-
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string_view>
+
+#include "text/byte_search.h"
 
 namespace quilvex {
 namespace {
 
-// The first place of needle in the n bytes at haystack, or nullptr. Windows' C
-// library has no memmem; a Horspool searcher skips ahead the same way there.
-const void* FindBytes(const char* haystack, std::size_t n, std::string_view needle) {
-#ifdef _WIN32
-  const char* end = haystack + n;
-  const char* at =
-      std::search(haystack, end, std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
-  return at == end && !needle.empty() ? nullptr : at;
-#else
-  return ::memmem(haystack, n, needle.data(), needle.size());
-#endif
-}
-
 // The position after the break that ends the line starting at `at`.
-std::size_t NextLine(const std::string& bytes, std::size_t at) {
+std::size_t NextLine(const CreatureText& text, std::size_t at) {
+  const std::string& bytes = text.bytes;
   const std::size_t size = bytes.size();
-  at = FindBreak(bytes.data(), at, size);
+  at = FindBreak(text, at, size);
   if (at == size) return at;
   return (bytes[at] == '\r' && at + 1 < size && bytes[at + 1] == '\n') ? at + 2 : at + 1;
 }
 
 // The line that starts at `start`.
-LineSpan SpanFrom(const std::string& bytes, std::size_t start) {
-  const std::size_t next = NextLine(bytes, start);
+LineSpan SpanFrom(const CreatureText& text, std::size_t start) {
+  const std::string& bytes = text.bytes;
+  const std::size_t next = NextLine(text, start);
   std::size_t end = next;
   if (end > start && bytes[end - 1] == '\n') --end;
   if (end > start && bytes[end - 1] == '\r') --end;
@@ -41,6 +31,11 @@ LineSpan SpanFrom(const std::string& bytes, std::size_t start) {
 }
 
 }  // namespace
+
+std::size_t FindLfFar(const char* data, std::size_t from, std::size_t limit) {
+  const void* lf = from < limit ? std::memchr(data + from, '\n', limit - from) : nullptr;
+  return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : limit;
+}
 
 std::size_t FindBreakFar(const char* data, std::size_t from, std::size_t limit) {
   const void* lf = std::memchr(data + from, '\n', limit - from);
@@ -54,11 +49,36 @@ CreatureText ParseCreatureText(std::string bytes) {
   CreatureText text;
   text.bytes = std::move(bytes);
   const std::string& b = text.bytes;
+  text.hasCr = std::memchr(b.data(), '\r', b.size()) != nullptr;
+  text.marks.reserve(b.size() / 512 + 1);  // lines of 32 bytes, one mark each 16
+  if (!text.hasCr && std::endian::native == std::endian::little) {
+    // Only LF ends a line, so the lines are counted eight bytes a step: line k
+    // starts after the k-th LF, and only every kMarkEvery-th start is kept.
+    const char* const data = b.data();
+    const std::size_t size = b.size();
+    std::size_t breaks = 0;
+    if (size > 0) text.marks.push_back(0);
+    for (std::size_t pos = 0; pos < size; pos += 8) {
+      std::uint64_t lfs = BytesEqual(LoadWord(data + pos, size - pos), '\n');
+      const std::size_t n = CountMarked(lfs);
+      if (breaks % kMarkEvery + n < kMarkEvery) {
+        breaks += n;
+        continue;
+      }
+      for (; lfs != 0; lfs &= lfs - 1) {
+        if (++breaks % kMarkEvery != 0) continue;
+        const std::size_t start = pos + static_cast<std::size_t>(std::countr_zero(lfs)) / 8 + 1;
+        if (start < size) text.marks.push_back(start);
+      }
+    }
+    text.lineCount = breaks + (size > 0 && data[size - 1] != '\n' ? 1 : 0);
+    return text;
+  }
   std::size_t start = 0;
   while (start < b.size()) {
     if (text.lineCount % kMarkEvery == 0) text.marks.push_back(start);
     ++text.lineCount;
-    start = NextLine(b, start);
+    start = NextLine(text, start);
   }
   return text;
 }
@@ -72,9 +92,9 @@ LineSpan SeekLine(const CreatureText& text, std::size_t i) {
     index = text.cursorIndex + 1;
     start = text.cursor.next;
   }
-  for (; index < i; ++index) start = NextLine(text.bytes, start);
+  for (; index < i; ++index) start = NextLine(text, start);
   text.cursorIndex = i;
-  text.cursor = SpanFrom(text.bytes, start);
+  text.cursor = SpanFrom(text, start);
   return text.cursor;
 }
 
@@ -103,9 +123,9 @@ std::size_t NextLineWith(const CreatureText& text, std::size_t from, std::string
   std::size_t searchFrom = lineStart;
   while (index < inReplaced) {
     // memmem skips ahead by the needle's bytes, where find stops at each quote.
-    const void* found = FindBytes(bytes.data() + searchFrom, size - searchFrom, needle);
+    const char* found = FindBytes(bytes.data() + searchFrom, size - searchFrom, needle);
     if (found == nullptr) break;
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+    const auto at = static_cast<std::size_t>(found - bytes.data());
     // Start from the last marked line at or before the match: a mark is a line's
     // start, so every break before it is whole.
     const auto mark = std::upper_bound(text.marks.begin(), text.marks.end(), at) - 1;
@@ -115,8 +135,8 @@ std::size_t NextLineWith(const CreatureText& text, std::size_t from, std::string
     }
     // Count the line breaks up to the match to learn its line. A CR LF counts
     // once it is whole before the match.
-    for (std::size_t k = FindBreak(bytes.data(), lineStart, at); k < at;
-         k = FindBreak(bytes.data(), lineStart, at)) {
+    for (std::size_t k = FindBreak(text, lineStart, at); k < at;
+         k = FindBreak(text, lineStart, at)) {
       const bool crlf = bytes[k] == '\r' && k + 1 < size && bytes[k + 1] == '\n';
       if (crlf && k + 1 >= at) break;
       ++index;
@@ -124,7 +144,7 @@ std::size_t NextLineWith(const CreatureText& text, std::size_t from, std::string
     }
     if (index >= inReplaced || index >= count) break;
     text.cursorIndex = index;
-    text.cursor = SpanFrom(bytes, lineStart);
+    text.cursor = SpanFrom(text, lineStart);
     if (!text.replaced.contains(index)) return index;
     searchFrom = lineStart = text.cursor.next;
     ++index;

@@ -28,6 +28,11 @@ struct CreatureText {
   // short walk.
   std::vector<std::size_t> marks;
   std::map<std::size_t, std::string> replaced;  // rewritten lines, by index, without break
+  // Counts the rewrites, so that what was learned of the lines can tell it is
+  // out of date.
+  std::size_t revision = 0;
+  // Whether the text holds a CR at all: without one, only LF ends a line.
+  bool hasCr = false;
   // The line looked up last: readers walk the lines in order, and the next one
   // starts where that one's break ends.
   mutable std::size_t cursorIndex = static_cast<std::size_t>(-1);
@@ -65,12 +70,18 @@ LineSpan SeekLine(const CreatureText& text, std::size_t i);
 // Returns the position of the first CR or LF in [from, limit), or limit.
 std::size_t FindBreakFar(const char* data, std::size_t from, std::size_t limit);
 inline std::size_t FindBreak(const char* data, std::size_t from, std::size_t limit) {
-  // Most lines are short: a few bytes by hand cost less than a library call.
-  const std::size_t near = limit - from < 16 ? limit : from + 16;
-  for (; from < near; ++from) {
-    if (data[from] == '\n' || data[from] == '\r') return from;
-  }
-  return from == limit ? limit : FindBreakFar(data, from, limit);
+  // An empty line is common in large files: one byte by hand spares the call.
+  if (from == limit || data[from] == '\n' || data[from] == '\r') return from;
+  return FindBreakFar(data, from + 1, limit);
+}
+
+// FindBreak within the text's own bytes: a text without a CR needs only one search.
+std::size_t FindLfFar(const char* data, std::size_t from, std::size_t limit);
+inline std::size_t FindBreak(const CreatureText& text, std::size_t from, std::size_t limit) {
+  const char* const data = text.bytes.data();
+  if (text.hasCr) return FindBreak(data, from, limit);
+  if (from == limit || data[from] == '\n') return from;
+  return FindLfFar(data, from + 1, limit);
 }
 
 // Returns where line i (below LineCount) lies in the buffer as loaded.
@@ -83,7 +94,7 @@ inline LineSpan SpanAt(const CreatureText& text, std::size_t i) {
   const std::size_t size = text.bytes.size();
   LineSpan span;
   span.start = text.cursor.next;
-  span.end = FindBreak(data, span.start, size);
+  span.end = FindBreak(text, span.start, size);
   span.next = span.end;
   if (span.end < size) {
     const bool crlf = data[span.end] == '\r' && span.end + 1 < size && data[span.end + 1] == '\n';
@@ -116,6 +127,7 @@ inline std::string_view LineBreak(const CreatureText& text, std::size_t i) {
 // Sets the text of line i; its break and all other lines stay as they were.
 inline void ReplaceLine(CreatureText& text, std::size_t i, std::string line) {
   text.replaced[i] = std::move(line);
+  ++text.revision;
 }
 
 }  // namespace quilvex

@@ -15,13 +15,13 @@ constexpr std::string_view kVal = "\"val\"";
 constexpr std::string_view kMax = "\"max\"";
 constexpr std::string_view kMin = "\"min\"";
 
-ErrorPlace LinePlace(const CreatureText& text, std::size_t index, std::string_view key) {
-  return ErrorPlace{index + 1, std::string(LineAt(text, index)), std::string(key), {}};
+ValuePlace LinePlace(const CreatureText& text, std::size_t index, std::string_view key) {
+  return ValuePlace{&text, index, key, {}};
 }
 
-ErrorPlace BlockPlace(const CreatureText& text, std::size_t index, std::string_view key,
+ValuePlace BlockPlace(const CreatureText& text, std::size_t index, std::string_view key,
                       std::string_view inner) {
-  return ErrorPlace{index + 1, std::string(LineAt(text, index)), std::string(inner), std::string(key)};
+  return ValuePlace{&text, index, inner, key};
 }
 
 constexpr std::size_t npos = std::string_view::npos;
@@ -54,6 +54,10 @@ std::optional<std::int32_t> ReadInner(const CreatureText& text, std::size_t inde
   return ExtractValue(block.text.substr(at - block.start + inner.size()), trailingBrace,
                       BlockPlace(text, index, key, inner));
 }
+
+std::int32_t ReadBlockValFrom(const CreatureText& text, std::string_view key, std::size_t first);
+std::int32_t ReadMinMaxFrom(const CreatureText& text, std::string_view key, std::size_t first,
+                            std::int32_t& max, std::int32_t& min);
 
 }  // namespace
 
@@ -100,12 +104,23 @@ bool HasKeyLine(const CreatureText& text, std::string_view key) {
 }
 
 std::int32_t ReadBlockVal(const CreatureText& text, std::string_view key) {
+  return ReadBlockValFrom(text, key, NextLineWith(text, 0, key));
+}
+
+std::int32_t ReadMinMax(const CreatureText& text, std::string_view key, std::int32_t& max,
+                        std::int32_t& min) {
+  return ReadMinMaxFrom(text, key, NextLineWith(text, 0, key), max, min);
+}
+
+namespace {
+
+// The readers of a block from line `first` on: no line before it counts for the key.
+std::int32_t ReadBlockValFrom(const CreatureText& text, std::string_view key, std::size_t first) {
   BlockGatherer blocks(text);
   BlockGatherer::Finder val(kVal);
   BlockGatherer::Finder backslash("\\");
   LastRead last;
-  for (std::size_t i = NextLineWith(text, 0, key); i < LineCount(text);
-       i = NextLineWith(text, i + 1, key)) {
+  for (std::size_t i = first; i < LineCount(text); i = NextLineWith(text, i + 1, key)) {
     if (KeyPosition(LineAt(text, i), key) == 0) continue;
     const auto block = blocks.Gather(i);
     if (!block) return -1;
@@ -119,8 +134,8 @@ std::int32_t ReadBlockVal(const CreatureText& text, std::string_view key) {
   return -1;
 }
 
-std::int32_t ReadMinMax(const CreatureText& text, std::string_view key, std::int32_t& max,
-                        std::int32_t& min) {
+std::int32_t ReadMinMaxFrom(const CreatureText& text, std::string_view key, std::size_t first,
+                            std::int32_t& max, std::int32_t& min) {
   std::int32_t workMax = -1;
   std::int32_t workMin = -1;
   BlockGatherer blocks(text);
@@ -129,8 +144,7 @@ std::int32_t ReadMinMax(const CreatureText& text, std::string_view key, std::int
   BlockGatherer::Finder backslash("\\");
   LastRead lastMax;
   LastRead lastMin;
-  for (std::size_t i = NextLineWith(text, 0, key); i < LineCount(text);
-       i = NextLineWith(text, i + 1, key)) {
+  for (std::size_t i = first; i < LineCount(text); i = NextLineWith(text, i + 1, key)) {
     if (KeyPosition(LineAt(text, i), key) == 0) continue;
     const auto block = blocks.Gather(i);
     if (!block) break;
@@ -156,6 +170,46 @@ std::int32_t ReadMinMax(const CreatureText& text, std::string_view key, std::int
   max = workMax;
   min = workMin;
   return (workMax != -1 && workMin != -1) ? 0 : -1;
+}
+
+}  // namespace
+
+std::optional<ValueLine> FindValueLine(const CreatureText& text, const KeyWalk& walk,
+                                       std::size_t k) {
+  const std::string_view key = walk.keys->key(k);
+  if (!IsCurrent(walk, text)) return FindValueLine(text, key);
+  const KeyLines& lines = walk.Of(k);
+  if (lines.value == kNoLine) return std::nullopt;
+  // The walk stopped where the text after the key begins with a colon or is
+  // blank, so the extraction gives a value or raises.
+  // The remainder after the key's first occurrence, which the walk found.
+  const auto value = ExtractValue(lines.valueText.substr(lines.valuePos - 1 + key.size()),
+                                  TrailingBrace::kKeep, LinePlace(text, lines.value, key));
+  if (!value) return FindValueLine(text, key);
+  return ValueLine{lines.value, lines.valuePos, *value};
+}
+
+std::int32_t ReadKeyValue(const CreatureText& text, const KeyWalk& walk, std::size_t k) {
+  const auto found = FindValueLine(text, walk, k);
+  return found ? found->value : -1;
+}
+
+bool HasKey(const CreatureText& text, const KeyWalk& walk, std::size_t k) {
+  if (!IsCurrent(walk, text)) return HasKey(text, walk.keys->key(k));
+  return walk.Of(k).present != kNoLine;
+}
+
+std::int32_t ReadBlockVal(const CreatureText& text, const KeyWalk& walk, std::size_t k) {
+  const std::string_view key = walk.keys->key(k);
+  if (!IsCurrent(walk, text)) return ReadBlockVal(text, key);
+  return ReadBlockValFrom(text, key, walk.Of(k).counts);
+}
+
+std::int32_t ReadMinMax(const CreatureText& text, const KeyWalk& walk, std::size_t k,
+                        std::int32_t& max, std::int32_t& min) {
+  const std::string_view key = walk.keys->key(k);
+  if (!IsCurrent(walk, text)) return ReadMinMax(text, key, max, min);
+  return ReadMinMaxFrom(text, key, walk.Of(k).counts, max, min);
 }
 
 }  // namespace quilvex

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "text/creature_text.h"
+#include "text/key_walk.h"
 
 namespace quilvex {
 
@@ -47,5 +48,16 @@ std::int32_t ReadBlockVal(const CreatureText& text, std::string_view key);
 // return and left alone when it raises.
 std::int32_t ReadMinMax(const CreatureText& text, std::string_view key, std::int32_t& max,
                         std::int32_t& min);
+
+// The readers above for key k of a walk, answered from what the walk learned
+// where it can: each gives what its twin gives for walk.keys->key(k), raises
+// where it raises, and asks its twin when the text was rewritten since the walk.
+std::optional<ValueLine> FindValueLine(const CreatureText& text, const KeyWalk& walk,
+                                       std::size_t k);
+std::int32_t ReadKeyValue(const CreatureText& text, const KeyWalk& walk, std::size_t k);
+bool HasKey(const CreatureText& text, const KeyWalk& walk, std::size_t k);
+std::int32_t ReadBlockVal(const CreatureText& text, const KeyWalk& walk, std::size_t k);
+std::int32_t ReadMinMax(const CreatureText& text, const KeyWalk& walk, std::size_t k,
+                        std::int32_t& max, std::int32_t& min);
 
 }  // namespace quilvex

@@ -53,17 +53,17 @@ ConversionError NotAWholeNumber(const ErrorPlace& place, std::string_view value)
 }  // namespace
 
 std::optional<std::int32_t> ExtractValue(std::string_view remainder, TrailingBrace trailingBrace,
-                                         const ErrorPlace& place) {
+                                         const ValuePlace& place) {
   std::string_view r = remainder;
   if (trailingBrace == TrailingBrace::kDrop) {
-    if (r.empty()) throw NothingFollows(place);
+    if (r.empty()) throw NothingFollows(place.Make());
     if (r.back() == '}') r.remove_suffix(1);
   }
   // Only the start is trimmed here: the colon and the first comma are found
   // from it. The end is trimmed only when the value runs to it, so a remainder
   // that is the tail of a long block is not walked back from its end.
   r = TrimStart(r);
-  if (r.empty()) throw NothingFollows(place);
+  if (r.empty()) throw NothingFollows(place.Make());
   if (r.front() != ':') return std::nullopt;
 
   // The value is what stands between the colon and a first comma at least one
@@ -72,7 +72,7 @@ std::optional<std::int32_t> ExtractValue(std::string_view remainder, TrailingBra
   std::string_view v = (comma != std::string_view::npos && comma >= 2)
                            ? r.substr(1, comma - 1)
                            : TrimEnd(r).substr(1);
-  if (v.empty()) throw NoValueAfterColon(place);
+  if (v.empty()) throw NoValueAfterColon(place.Make());
   if (v.back() == '}') v.remove_suffix(1);
   v = Trim(v);
 
@@ -81,11 +81,11 @@ std::optional<std::int32_t> ExtractValue(std::string_view remainder, TrailingBra
     case IntParse::kOk:
       return value;
     case IntParse::kOutOfRange:
-      throw OutsideRange(place, v);
+      throw OutsideRange(place.Make(), v);
     case IntParse::kNotANumber:
       break;
   }
-  throw NotAWholeNumber(place, v);
+  throw NotAWholeNumber(place.Make(), v);
 }
 
 }  // namespace quilvex

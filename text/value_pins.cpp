@@ -29,12 +29,24 @@ bool SaysKeep(std::string_view comment) {
 
 // The number between the colon and the comment, read by the readers' own rule;
 // a text that is no number only goes unshown.
-std::optional<std::int32_t> NumberBefore(std::string_view valueText) {
+std::optional<std::int32_t> NumberBefore(std::string_view valueText, const ValuePlace& place) {
   try {
-    return ExtractValue(valueText, TrailingBrace::kKeep, ErrorPlace{});
+    return ExtractValue(valueText, TrailingBrace::kKeep, place);
   } catch (const TextError&) {
     return std::nullopt;
   }
+}
+
+// The pin on line i, where rest is what follows the key there, trimmed: empty
+// (the writer stops on this line with its error) or beginning with a colon.
+std::optional<Pin> PinOn(const CreatureText& text, std::size_t i, std::string_view key,
+                         std::string_view rest) {
+  if (rest.empty()) return std::nullopt;
+  const std::size_t comment = rest.find("//");
+  if (comment == std::string_view::npos || !SaysKeep(rest.substr(comment + 2))) {
+    return std::nullopt;
+  }
+  return Pin{i, NumberBefore(rest.substr(0, comment), ValuePlace{&text, i, key, {}})};
 }
 
 }  // namespace
@@ -46,16 +58,19 @@ std::optional<Pin> FindPin(const CreatureText& text, std::string_view key) {
     const std::string_view line = LineAt(text, i);
     if (KeyPosition(line, key) == 0) continue;
     const std::string_view rest = TrimStart(Remainder(line, key));
-    // Nothing after the key: the writer stops on this line with its error.
-    if (rest.empty()) return std::nullopt;
-    if (rest.front() != ':') continue;
-    const std::size_t comment = rest.find("//");
-    if (comment == std::string_view::npos || !SaysKeep(rest.substr(comment + 2))) {
-      return std::nullopt;
-    }
-    return Pin{i, NumberBefore(rest.substr(0, comment))};
+    if (!rest.empty() && rest.front() != ':') continue;
+    return PinOn(text, i, key, rest);
   }
   return std::nullopt;
+}
+
+std::optional<Pin> FindPin(const CreatureText& text, const KeyWalk& walk, std::size_t k) {
+  const std::string_view key = walk.keys->key(k);
+  if (!IsCurrent(walk, text)) return FindPin(text, key);
+  // The walk found the line the writer stops on, as the loop above does.
+  const KeyLines& lines = walk.Of(k);
+  if (lines.value == kNoLine) return std::nullopt;
+  return PinOn(text, lines.value, key, TrimStart(Remainder(lines.valueText, key)));
 }
 
 }  // namespace quilvex

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "text/creature_text.h"
+#include "text/key_walk.h"
 
 namespace quilvex {
 
@@ -21,5 +22,9 @@ struct Pin {
 // hand", not "// keeper"), with the number that stands before the comment when
 // it reads as one. Raises nothing.
 std::optional<Pin> FindPin(const CreatureText& text, std::string_view key);
+
+// The same for key k of walk, from the line the walk found for it (the text is
+// searched again when walk is not current).
+std::optional<Pin> FindPin(const CreatureText& text, const KeyWalk& walk, std::size_t k);
 
 }  // namespace quilvex

@@ -12,8 +12,6 @@ namespace {
 constexpr std::string_view kMax = "\"max\"";
 constexpr std::string_view kMin = "\"min\"";
 
-constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
-
 // Whether a subkey search stops on line: the subkey counts there and a colon
 // follows it, so the line can take the new value.
 bool TakesValue(std::string_view line, std::string_view subkey) {
@@ -89,6 +87,24 @@ std::optional<ValueLine> WriteKeyValueLine(CreatureText& text, std::string_view 
 std::optional<std::int32_t> WriteKeyValue(CreatureText& text, std::string_view key,
                                           std::int32_t value) {
   const auto found = WriteKeyValueLine(text, key, value);
+  return found ? std::optional(found->value) : std::nullopt;
+}
+
+std::optional<ValueLine> WriteKeyValueLine(CreatureText& text, KeyWalk& walk, std::size_t k,
+                                           std::int32_t value) {
+  Refresh(walk, text);
+  const auto found = FindValueLine(text, walk, k);
+  if (!found) return std::nullopt;
+  if (auto spliced = SpliceValue(LineAt(text, found->index), found->keyPos, value)) {
+    ReplaceLine(text, found->index, std::move(*spliced));
+    NoteRewrite(walk, text, found->index);
+  }
+  return found;
+}
+
+std::optional<std::int32_t> WriteKeyValue(CreatureText& text, KeyWalk& walk, std::size_t k,
+                                          std::int32_t value) {
+  const auto found = WriteKeyValueLine(text, walk, k, value);
   return found ? std::optional(found->value) : std::nullopt;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "text/creature_text.h"
+#include "text/key_walk.h"
 #include "text/readers.h"
 
 namespace quilvex {
@@ -26,6 +27,14 @@ std::optional<std::int32_t> WriteKeyValue(CreatureText& text, std::string_view k
                                           std::int32_t value);
 // As WriteKeyValue, returning also which line it rewrote.
 std::optional<ValueLine> WriteKeyValueLine(CreatureText& text, std::string_view key,
+                                           std::int32_t value);
+
+// WriteKeyValue for key k of walk, found from what the walk learned (brought up
+// to date first); the walk is told which line it rewrote.
+std::optional<std::int32_t> WriteKeyValue(CreatureText& text, KeyWalk& walk, std::size_t k,
+                                          std::int32_t value);
+// As that WriteKeyValue, returning also which line it rewrote.
+std::optional<ValueLine> WriteKeyValueLine(CreatureText& text, KeyWalk& walk, std::size_t k,
                                            std::int32_t value);
 
 // After every line on which key counts, rewrites the next "max" line with max and

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/../.."
 total=${1:-60}
 build=build/fuzz
 targets=(run_fuzz read_key_value_fuzz has_key_fuzz read_block_val_fuzz read_min_max_fuzz
-         write_key_value_fuzz write_min_max_fuzz mod_description_fuzz)
+         write_key_value_fuzz write_min_max_fuzz mod_description_fuzz key_walk_fuzz)
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DQUILVEX_FUZZ=ON -DQUILVEX_BUILD_APP=OFF -DQUILVEX_BUILD_TESTS=OFF -DQUILVEX_WERROR=ON >/dev/null

@@ -1,0 +1,33 @@
+#include "engine/run_keys.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quilvex {
+namespace {
+
+// The bonus table names its abilities without quotes; the keys have them. Made
+// during program start-up, before any creature is read, and only read afterwards.
+const std::vector<std::string> kQuotedBonusKeys = [] {
+  std::vector<std::string> quoted;
+  for (const AbilityBonus& row : AbilityBonuses) quoted.push_back("\"" + std::string(row.name) + "\"");
+  return quoted;
+}();
+
+const std::vector<std::string_view> kRunKeyList = [] {
+  std::vector<std::string_view> keys = {"\"level\"",  "\"hitPoints\"", "\"attack\"",
+                                        "\"defense\"", "\"speed\"",     "\"damage\"",
+                                        "\"aiValue\"", "\"fightValue\""};
+  for (const AbilityFlagKey& row : AbilityFlagKeys) keys.push_back(row.key);
+  for (const std::string& key : kQuotedBonusKeys) keys.push_back(key);
+  return keys;
+}();
+
+const KeySet kRunKeys(kRunKeyList);
+
+}  // namespace
+
+const KeySet& RunKeys() { return kRunKeys; }
+
+}  // namespace quilvex

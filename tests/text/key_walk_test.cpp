@@ -1,0 +1,62 @@
+// A walk answers many keys at once; these tests compare its answers, and the
+// readers and writers that take one, with the plain rules key by key, on texts
+// with LF and with CR LF breaks (the walk has a way of its own for each) and
+// after rewrites.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/reference/walk_check.h"
+#include "text/key_walk.h"
+#include "text/readers.h"
+
+namespace quilvex {
+namespace {
+
+CreatureText Joined(const std::vector<std::string>& lines, const char* lineBreak) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + lineBreak;
+  return ParseCreatureText(std::move(bytes));
+}
+
+TEST(KeyWalk, GeneratedLayoutsAgreeWithTheRules) {
+  const char* const tokens[] = {R"("type")",   R"("val")",     R"("max")",   R"("min")",
+                                R"("damage")", R"("POISON")",  R"("aiValue")", ":",
+                                ",",           "}",            "{",          " ",
+                                "\t",          "//",           "/",          "\\",
+                                "-1",          "3",            "x",          "\"",
+                                "\"\"",        "2147483648",   "\r"};
+  const char* const keys[] = {R"("POISON")", R"("max")", R"("")", R"("fightValue")", "max", "\""};
+  std::mt19937 random(20250301);  // fixed, so that a failure can be run again
+  auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::string> lines(1 + pick(12));
+    for (std::string& line : lines) {
+      for (std::size_t t = pick(10); t > 0; --t) line += tokens[pick(std::size(tokens))];
+    }
+    for (const char* lineBreak : {"\n", "\r\n"}) {
+      const CreatureText text = Joined(lines, lineBreak);
+      const std::string differences = reference::WalkDiffers(text, keys[pick(std::size(keys))]);
+      ASSERT_EQ(differences, "") << JoinCreatureText(text);
+    }
+  }
+}
+
+TEST(KeyWalk, KeysSeenByHundredsOnOneLineAndAcrossMarks) {
+  // One long line of keys, then more lines than one mark spans, with keys far apart.
+  std::string longLine;
+  for (int i = 0; i < 500; ++i) longLine += R"("POISON" "type" "max" : 3, )";
+  std::vector<std::string> lines = {longLine};
+  for (int i = 0; i < 100; ++i) lines.push_back(i % 37 == 0 ? R"("min" : 4, "damage" : {)" : "");
+  lines.push_back(R"("aiValue" : 5, "fightValue" : 6 })");
+  for (const char* lineBreak : {"\n", "\r\n", "\r"}) {
+    EXPECT_EQ(reference::WalkDiffers(Joined(lines, lineBreak), R"("fightValue")"), "");
+  }
+}
+
+}  // namespace
+}  // namespace quilvex

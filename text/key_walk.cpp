@@ -1,0 +1,365 @@
+#include "text/key_walk.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string_view>
+
+#include "text/byte_search.h"
+
+namespace quilvex {
+namespace {
+
+constexpr std::string_view kTypeName = "type";
+
+// A hash of a name from its length and at most sixteen of its bytes, its first
+// and last eight: names that differ elsewhere only share a slot.
+std::uint64_t Hash(const char* name, std::size_t length) {
+  const std::uint64_t a = length > 0 ? LoadWord(name, length) : 0;
+  const std::uint64_t b = length >= 8 ? LoadWord(name + length - 8, 8) : 0;
+  std::uint64_t h = (length + 1) * 0x9E3779B97F4A7C15ull;
+  h ^= a * 0xC2B2AE3D27D4EB4Full;
+  h = (h ^ (h >> 31)) + b * 0x165667B19E3779F9ull;
+  return h ^ (h >> 29);
+}
+
+std::uint64_t LengthBit(std::size_t length) { return 1ull << (length < 63 ? length : 63); }
+
+// What one line showed of one key.
+struct Hit {
+  std::size_t entry;
+  std::size_t pos;  // from 1
+  std::string_view line;
+  bool present;
+  bool value;
+  bool colon;
+};
+
+// Collects what the quotes of one line show of the keys: Begin, then Pair for
+// each two quotes that follow each other on it, then End.
+class LineScanner {
+ public:
+  LineScanner(const KeySet& keys, KeyWalk& walk) : keys_(keys), walk_(walk) { hits_.reserve(16); }
+
+  void Begin(const char* begin) {
+    hits_.clear();
+    typeSeen_ = false;
+    begin_ = begin;
+    checkedTo_ = begin;
+    marked_ = false;
+    scan_ = walk_.scans++;
+  }
+
+  // The quotes at open and close; the line ends at limit or at a LF before it.
+  void Pair(const char* open, const char* close, const char* limit) {
+    const char* name = open + 1;
+    const auto length = static_cast<std::size_t>(close - name);
+    const std::size_t entry = keys_.Find(name, length);
+    if (entry != kNoLine && walk_.lines[entry].seenIn != scan_) Record(entry, open, close, limit);
+    if (length == kTypeName.size() && std::memcmp(name, kTypeName.data(), 4) == 0) typeSeen_ = true;
+  }
+
+  // The line ends at end.
+  void End(const char* end) {
+    const std::string_view line(begin_, static_cast<std::size_t>(end - begin_));
+    for (Hit& hit : hits_) {
+      // HasKey wants the key after the line's first "type", or a line without one.
+      hit.present = hit.present || !typeSeen_;
+      hit.line = line;
+    }
+  }
+
+  // Scans the line [begin, end) whose first quote is at `quote`, looking for the
+  // closing quotes up to searchEnd. Returns the first quote at or after end, or
+  // nullptr.
+  const char* Scan(const char* begin, const char* end, const char* quote, const char* searchEnd) {
+    Begin(begin);
+    for (const char* open = quote;;) {
+      const char* close = FindByte(open + 1, searchEnd, '"');
+      if (close == nullptr || close >= end) {
+        End(end);
+        return close;
+      }
+      Pair(open, close, end);
+      open = close;
+    }
+  }
+
+  const std::vector<Hit>& hits() const { return hits_; }
+  void Clear() { hits_.clear(); }
+
+ private:
+  // The first occurrence on this line of the key of entry stands at open.
+  [[gnu::noinline]] void Record(std::size_t entry, const char* open, const char* close,
+                                const char* limit) {
+    walk_.lines[entry].seenIn = scan_;
+    if (Hidden(open)) return;
+    const char* after = close + 1;
+    while (after < limit && *after != '\n' && static_cast<unsigned char>(*after) <= 32) ++after;
+    const bool blank = after == limit || *after == '\n';
+    hits_.push_back(Hit{entry, static_cast<std::size_t>(open - begin_) + 1, {}, typeSeen_,
+                        blank || *after == ':', !blank && *after == ':'});
+  }
+
+  // Whether a backslash or "//" stands on the line before at. Asked with rising
+  // positions, each stretch is searched once; at is a quote, so no "//" runs
+  // from before one asked position into the next.
+  bool Hidden(const char* at) {
+    if (!marked_ && checkedTo_ < at) {
+      marked_ = FindByte(checkedTo_, at, '\\') != nullptr;
+      for (const char* slash = FindByte(checkedTo_, at, '/'); !marked_ && slash != nullptr;
+           slash = FindByte(slash + 1, at, '/')) {
+        marked_ = slash + 1 < at && slash[1] == '/';
+      }
+      checkedTo_ = at;
+    }
+    return marked_;
+  }
+
+  const KeySet& keys_;
+  KeyWalk& walk_;
+  std::vector<Hit> hits_;
+  bool typeSeen_ = false;
+  const char* begin_ = nullptr;
+  const char* checkedTo_ = nullptr;  // the line before it has been searched for marks
+  bool marked_ = false;              // and holds one
+  std::size_t scan_ = 0;
+};
+
+void Lower(std::size_t& line, std::size_t i) {
+  if (i < line) line = i;
+}
+
+// Keeps the first two lines of colon, i among them.
+void AddColon(std::size_t (&colon)[2], std::size_t i) {
+  if (colon[0] == i || colon[1] == i) return;
+  if (i < colon[0]) {
+    colon[1] = colon[0];
+    colon[0] = i;
+  } else if (i < colon[1]) {
+    colon[1] = i;
+  }
+}
+
+// Takes what line i showed: every property it has lowers that key's line to i.
+void Apply(KeyWalk& walk, const std::vector<Hit>& hits, std::size_t i) {
+  for (const Hit& hit : hits) {
+    KeyLines& lines = walk.lines[hit.entry];
+    Lower(lines.counts, i);
+    if (hit.present) Lower(lines.present, i);
+    if (hit.value && i <= lines.value) {
+      lines.value = i;
+      lines.valuePos = hit.pos;
+      lines.valueText = hit.line;
+    }
+    if (hit.colon) AddColon(lines.colon, i);
+  }
+}
+
+// Scans a line held apart from the buffer (one a writer replaced).
+void ScanApart(LineScanner& scanner, std::string_view line) {
+  const char* begin = line.data();
+  const char* end = begin + line.size();
+  const char* quote = FindByte(begin, end, '"');
+  if (quote == nullptr) {
+    scanner.Clear();
+    return;
+  }
+  scanner.Scan(begin, end, quote, end);
+}
+
+// Walks a text whose lines all stand in its buffer and end at LF, eight bytes
+// a step: every quote and every LF is met in order, with no call per line or
+// per quote. Only a line with a quote is looked at more closely.
+void WalkWords(const CreatureText& text, KeyWalk& walk, LineScanner& scanner) {
+  const char* const data = text.bytes.data();
+  const std::size_t size = text.bytes.size();
+  const char* const end = data + size;
+  std::size_t index = 0;
+  std::size_t lineStart = 0;
+  const char* open = nullptr;  // the last quote on the line, nullptr before its first
+  for (std::size_t pos = 0; pos < size; pos += 8) {
+    const std::uint64_t word = LoadWord(data + pos, size - pos);  // zeros past the end
+    const std::uint64_t quotes = BytesEqual(word, '"');
+    const std::uint64_t breaks = BytesEqual(word, '\n');
+    if (open == nullptr && quotes == 0) {
+      // Lines without a quote hold no key: only count them.
+      if (breaks != 0) {
+        index += CountMarked(breaks);
+        lineStart = pos + (63 - static_cast<std::size_t>(std::countl_zero(breaks))) / 8 + 1;
+      }
+      continue;
+    }
+    for (std::uint64_t marks = quotes | breaks; marks != 0; marks &= marks - 1) {
+      const std::size_t at = pos + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+      if (data[at] == '\n') {
+        if (open != nullptr) {
+          scanner.End(data + at);
+          Apply(walk, scanner.hits(), index);
+          open = nullptr;
+        }
+        ++index;
+        lineStart = at + 1;
+        continue;
+      }
+      if (open == nullptr) {
+        scanner.Begin(data + lineStart);
+      } else {
+        scanner.Pair(open, data + at, end);
+      }
+      open = data + at;
+    }
+  }
+  if (open != nullptr) {
+    scanner.End(end);
+    Apply(walk, scanner.hits(), index);
+  }
+}
+
+}  // namespace
+
+bool IsQuotedName(std::string_view key) {
+  return key.size() >= 2 && key.front() == '"' && key.back() == '"' &&
+         key.substr(1, key.size() - 2).find('"') == std::string_view::npos;
+}
+
+KeySet::KeySet(std::span<const std::string_view> keys) : keys_(keys.begin(), keys.end()) {
+  std::size_t slotCount = 8;
+  while (slotCount < keys.size() * 4) slotCount *= 2;
+  slots_.assign(slotCount, 0);
+  for (const std::string_view key : keys_) {
+    const std::string_view name = key.substr(1, key.size() - 2);
+    std::size_t entry = Find(name.data(), name.size());
+    if (entry == kNoLine) {
+      entry = names_.size();
+      names_.push_back(name);
+      lengths_ |= LengthBit(name.size());
+      if (!name.empty()) {
+        const std::size_t row = name.size() < 31 ? name.size() : 31;
+        firsts_[row] |= Bit(name.front());
+        lasts_[row] |= Bit(name.back());
+      }
+      std::size_t slot = Hash(name.data(), name.size()) & (slots_.size() - 1);
+      while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
+      slots_[slot] = static_cast<std::uint32_t>(entry + 1);
+    }
+    entryOf_.push_back(entry);
+  }
+}
+
+std::size_t KeySet::FindInSlots(const char* name, std::size_t length) const {
+  if ((lengths_ & LengthBit(length)) == 0) return kNoLine;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = Hash(name, length) & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    const std::string_view candidate = names_[slots_[slot] - 1];
+    if (candidate.size() == length && std::memcmp(candidate.data(), name, length) == 0) {
+      return slots_[slot] - 1;
+    }
+  }
+  return kNoLine;
+}
+
+KeyWalk WalkKeys(const CreatureText& text, const KeySet& keys) {
+  KeyWalk walk;
+  walk.keys = &keys;
+  walk.text = &text;
+  walk.revision = text.revision;
+  walk.lines.resize(keys.entries());
+  LineScanner scanner(keys, walk);
+  if (!text.hasCr && text.replaced.empty() && std::endian::native == std::endian::little) {
+    WalkWords(text, walk, scanner);
+    return walk;
+  }
+
+  // The lines as loaded, found from quote to quote: a line without one holds no key.
+  const char* const data = text.bytes.data();
+  const std::size_t size = text.bytes.size();
+  std::size_t index = 0;  // the line [start, end), followed by its break up to next
+  std::size_t start = 0;
+  std::size_t end = 0;
+  std::size_t next = 0;
+  bool known = false;  // whether end and next belong to the line at start
+  const char* quote = size > 0 ? FindByte(data, data + size, '"') : nullptr;
+  while (quote != nullptr) {
+    const auto at = static_cast<std::size_t>(quote - data);
+    if (known && at >= next) {
+      // A far quote is reached by the marks, a near one line by line.
+      const auto mark = std::upper_bound(text.marks.begin(), text.marks.end(), at) - 1;
+      if (*mark > next) {
+        index = static_cast<std::size_t>(mark - text.marks.begin()) * kMarkEvery;
+        start = *mark;
+      } else {
+        ++index;
+        start = next;
+      }
+      known = false;
+    }
+    while (!known) {
+      end = FindBreak(text, start, size);
+      next = end;
+      if (end < size) next += (data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ? 2 : 1;
+      if (at < end) {
+        known = true;
+      } else {
+        ++index;
+        start = next;
+      }
+    }
+    if (!text.replaced.empty() && text.replaced.contains(index)) {
+      quote = FindByte(data + end, data + size, '"');  // its new text is scanned below
+      continue;
+    }
+    quote = scanner.Scan(data + start, data + end, quote, data + size);
+    Apply(walk, scanner.hits(), index);
+  }
+  for (const auto& [i, line] : text.replaced) {
+    ScanApart(scanner, line);
+    Apply(walk, scanner.hits(), i);
+  }
+  return walk;
+}
+
+bool IsCurrent(const KeyWalk& walk, const CreatureText& text) {
+  return walk.text == &text && walk.revision == text.revision;
+}
+
+void NoteRewrite(KeyWalk& walk, const CreatureText& text, std::size_t i) {
+  const bool oneLine = walk.text == &text && walk.revision + 1 == text.revision &&
+                       walk.rewritten == kNoLine;
+  walk.rewritten = oneLine ? i : kNoLine;
+  if (!oneLine) walk.revision = static_cast<std::size_t>(-1);  // walk it all again
+}
+
+void Refresh(KeyWalk& walk, const CreatureText& text) {
+  if (IsCurrent(walk, text)) return;
+  const std::size_t i = walk.rewritten;
+  if (i == kNoLine || walk.text != &text || walk.revision + 1 != text.revision) {
+    walk = WalkKeys(text, *walk.keys);
+    return;
+  }
+  LineScanner scanner(*walk.keys, walk);
+  ScanApart(scanner, LineAt(text, i));
+  const std::vector<Hit>& hits = scanner.hits();
+  // A key whose line was i and no longer is stops on some later line: only a
+  // new walk can tell which.
+  for (const KeyLines& lines : walk.lines) {
+    const bool onLine = lines.counts == i || lines.present == i || lines.value == i ||
+                        lines.colon[0] == i || lines.colon[1] == i;
+    if (!onLine) continue;
+    const std::size_t entry = static_cast<std::size_t>(&lines - walk.lines.data());
+    const auto found = std::find_if(hits.begin(), hits.end(),
+                                    [entry](const Hit& hit) { return hit.entry == entry; });
+    const bool kept = found != hits.end() && (lines.present != i || found->present) &&
+                      (lines.value != i || found->value) &&
+                      ((lines.colon[0] != i && lines.colon[1] != i) || found->colon);
+    if (!kept) {
+      walk = WalkKeys(text, *walk.keys);
+      return;
+    }
+  }
+  Apply(walk, hits, i);
+  walk.revision = text.revision;
+  walk.rewritten = kNoLine;
+}
+
+}  // namespace quilvex
