@@ -55,6 +55,8 @@ RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& o
     CreatureText text = ParseCreatureText(std::move(file.bytes));
     if (const auto refusal = RefuseUnreadableText(text.bytes)) return RunResult{*refusal, {}};
     if (options.write) {
+      // A name with no room for "_back" is the user's to change; the batch goes on.
+      if (auto reason = BackupNameRefusal(file, BackupPath(path))) return Refused(std::move(*reason));
       CheckReplaceable(file);
       if (auto reason = OwnerRefusal(file)) return Refused(std::move(*reason));
     }

@@ -94,6 +94,9 @@ struct FileCalls {
   int (*flushFolder)(const Folder& folder);
   // The names in folder with their modification times, in ns since 1970.
   int (*listFolder)(const Folder& folder, std::vector<std::pair<Name, std::int64_t>>* names);
+  // The longest name the folder's file system takes, counted as Name counts
+  // (bytes; UTF-16 units on Windows); 0 where it sets no limit.
+  int (*nameLimit)(const Folder& folder, std::size_t* limit);
 };
 
 // Returns the system's own calls.

@@ -261,6 +261,23 @@ int ListFolder(const Folder& folder, std::vector<std::pair<Name, std::int64_t>>*
   return 0;
 }
 
+// The volume says: 255 on NTFS, FAT32 and exFAT. Asked through a handle, as
+// asking by path makes wine read the volume's label and complain on stderr.
+int NameLimit(const Folder& folder, std::size_t* limit) {
+  *limit = 0;
+  const HANDLE handle = CreateFileW(Long(folder.path).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return Failed();
+  DWORD longest = 0;
+  const BOOL asked =
+      GetVolumeInformationByHandleW(handle, nullptr, 0, nullptr, &longest, nullptr, nullptr, 0);
+  const int error = asked ? 0 : Failed();
+  CloseHandle(handle);
+  *limit = longest;
+  return error;
+}
+
 std::string LinkFailure(DWORD error) {
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
     return "its link cannot be followed: the file it points to does not exist";
@@ -275,7 +292,7 @@ FileCalls SystemFileCalls() {
                    &ReadAttributes, &MayWrite, &CreateUnnamed, &NameUnnamed, &CreateNew,
                    &Write,      &SetOwner,     &SetMode,    &SetAttribute,  &Flush,
                    &Close,      &Link,         &Exchange,   &Rename,        &Remove,
-                   &FlushFolder, &ListFolder};
+                   &FlushFolder, &ListFolder, &NameLimit};
 }
 
 FileCalls& CurrentFileCalls() {

@@ -298,6 +298,23 @@ std::optional<std::string> OwnerRefusal(const LoadedFile& file) {
   return OwnerRefusal(file.snapshot.info, file.folder, fs::path(file.path).filename().string());
 }
 
+std::optional<std::string> BackupNameRefusal(const LoadedFile& file, const fs::path& backupPath) {
+  OpenedFolder own;
+  const Folder* folder = &file.folder;
+  if (FolderOf(backupPath) != file.folder.path) {
+    // A folder that cannot be opened is met, and named, by the backup's save.
+    if (OpenFolder(FolderOf(backupPath), &own) != 0) return std::nullopt;
+    folder = &own.folder;
+  }
+  std::size_t limit = 0;
+  // Where the limit cannot be asked, the save names what stops it.
+  if (Calls().nameLimit(*folder, &limit) != 0 || limit == 0) return std::nullopt;
+  const std::size_t length = backupPath.filename().native().size();
+  if (length <= limit) return std::nullopt;
+  const std::size_t fileLength = file.path.filename().native().size();
+  return msg::BackupNameTooLong(length, limit, length > fileLength ? length - fileLength : 0);
+}
+
 SaveNotes WriteBackup(LoadedFile& file, const fs::path& backupPath, std::string_view original,
                       bool byLink) {
   OpenedFolder own;

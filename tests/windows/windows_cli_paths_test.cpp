@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "engine/file_run.h"
@@ -48,6 +49,9 @@ TEST(WindowsCliPaths, EveryNameIsProcessedAndReportedLetterForLetter) {
       {"the longest name that has a backup", Repeat("n", 245) + ".json"},
       // (wine keeps names as UTF-8 on the host, where 255 bytes is the limit)
       {"a long name of Chinese letters", Repeat("\xE9\xBE\x8D", 75) + ".json"},
+      // 78 letters of 3 bytes: 234 bytes on the host, more than the file's
+      // name has room for if its temporary names were made from it
+      {"78 Chinese letters", Repeat("\xE9\xBE\x8D", 78) + ".json"},
   };
   const std::string good = Join(CreatureLines());
   const std::string refused = Join(CreatureWith("\"attack\"", ""));
@@ -91,6 +95,32 @@ TEST(WindowsCliPaths, AReadOnlyFileStopsTheBatchWithItsReason) {
   EXPECT_EQ(ReadBytes(locked), Join(CreatureLines()));
   EXPECT_TRUE(fs::exists(BackupPath(first)));
   EXPECT_FALSE(fs::exists(BackupPath(last)));
+}
+
+// The file exists, but no backup can be named after it: the modder is told
+// to rename it, and the batch goes on.
+TEST(WindowsCliPaths, ANameWithNoRoomForItsBackupIsRefusedAndTheBatchGoesOn) {
+  for (const std::size_t length : {251, 255}) {
+    SCOPED_TRACE(length);
+    TempDir dir;
+    const std::string good = Join(CreatureLines());
+    const fs::path first = dir.Write("first.json", good);
+    const fs::path noRoom = dir.Write(Repeat("n", length - 5) + ".json", good);
+    const fs::path last = dir.Write("last.json", good);
+    const auto result = RunCli({first.string(), noRoom.string(), last.string()});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.err, "Error working with " + noRoom.string() +
+                              "\nits backup's name (this name followed by \"_back\") would be " +
+                              std::to_string(length + 5) +
+                              " characters long, more than the 255 characters the file system "
+                              "allows for a name, so nothing was written; rename the file to at "
+                              "most 250 characters and run again\n");
+    EXPECT_EQ(ReadBytes(noRoom), good);
+    EXPECT_EQ(ReadBytes(BackupPath(last)), good);
+    EXPECT_EQ(test::Entries(dir.path()),
+              (std::set<std::string>{"first.json", "first.json_back", noRoom.filename().string(),
+                                     "last.json", "last.json_back"}));
+  }
 }
 
 // A lone surrogate converts to no UTF-8: the argument is refused as a whole
