@@ -88,6 +88,7 @@ struct FileCalls {
   int (*link)(const Folder& fromFolder, const Name& from, const Folder& to, const Name& name);
   // Swaps two files: afterwards `target` names the file that was `temp` and
   // `temp` the one that was `target`. kErrorNotSupported where that cannot be.
+  // Where the swap is two steps, the file moved out waits at SwappedName(temp).
   int (*exchange)(const Folder& folder, const Name& temp, const Name& target);
   int (*rename)(const Folder& folder, const Name& from, const Name& to);  // replaces `to`
   int (*remove)(const Folder& folder, const Name& name);
@@ -98,6 +99,11 @@ struct FileCalls {
   // (bytes; UTF-16 units on Windows); 0 where it sets no limit.
   int (*nameLimit)(const Folder& folder, std::size_t* limit);
 };
+
+// Where a swap in two steps keeps the file it moved out of target's place
+// until it takes temp's name; a run killed between them leaves it, and the
+// cleanup of killed runs' temporary files knows it by this name.
+inline Name SwappedName(const Name& temp) { return temp + Name::value_type('~'); }
 
 // Returns the system's own calls.
 FileCalls SystemFileCalls();

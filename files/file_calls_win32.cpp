@@ -222,7 +222,7 @@ void Unlock(const std::wstring& path) {
 // takes the temporary file's name.
 int Exchange(const Folder& folder, const Name& temp, const Name& target) {
   const std::wstring from = Full(folder, temp);
-  const std::wstring swapped = from + L"~";
+  const std::wstring swapped = Full(folder, SwappedName(temp));
   if (!ReplaceFileW(Full(folder, target).c_str(), from.c_str(), swapped.c_str(), 0, nullptr,
                     nullptr)) {
     return Failed();

@@ -42,14 +42,29 @@ Name TempName() {
   return fs::path(name).native();
 }
 
-bool IsTempName(const Name& native) {
-  const std::string name = fs::path(native).string();
+// Compared unit by unit, as a name in a folder need not convert to any text.
+bool IsOfTempPattern(const Name& name) {
   if (name.size() != kTempStart.size() + kTempLetters + kTempEnd.size()) return false;
-  if (!name.starts_with(kTempStart) || !name.ends_with(kTempEnd)) return false;
+  const auto is = [&](std::size_t at, char c) { return name[at] == Name::value_type(c); };
+  for (std::size_t i = 0; i < kTempStart.size(); ++i) {
+    if (!is(i, kTempStart[i])) return false;
+  }
+  for (std::size_t i = 0; i < kTempEnd.size(); ++i) {
+    if (!is(name.size() - kTempEnd.size() + i, kTempEnd[i])) return false;
+  }
   for (std::size_t i = kTempStart.size(); i < kTempStart.size() + kTempLetters; ++i) {
-    if (kLetters.find(name[i]) == std::string_view::npos) return false;
+    bool letter = false;
+    for (const char c : kLetters) letter = letter || is(i, c);
+    if (!letter) return false;
   }
   return true;
+}
+
+// A temporary name, or the one where a killed run's swap left the file it moved out.
+bool IsTempName(const Name& native) {
+  if (IsOfTempPattern(native)) return true;
+  const Name temp = native.substr(0, native.size() - (native.empty() ? 0 : 1));
+  return SwappedName(temp) == native && IsOfTempPattern(temp);
 }
 
 fs::path FolderOf(const fs::path& path) {

@@ -447,13 +447,17 @@ TEST(RunFileSafety, TemporaryFilesAKilledRunLeftAreRemovedOnceAMinuteOld) {
   const fs::path stale = dir.Write(".quilvex-abcd1234.tmp", "left by a killed run");
   const fs::path fresh = dir.Write(".quilvex-efgh5678.tmp", "a run still going");
   const fs::path other = dir.Write(".quilvex-notours.tmp", "not of our pattern");
+  // where a swap in two steps (on Windows) keeps the file it moved out
+  const fs::path swapped = dir.Write(".quilvex-ijkl9012.tmp~", "left by a killed swap");
+  const fs::path twice = dir.Write(".quilvex-mnop3456.tmp~~", "not of our pattern");
   struct timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), old, 0), 0);
-  ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), old, 0), 0);
+  for (const fs::path& aged : {stale, other, swapped, twice}) {
+    ASSERT_EQ(::utimensat(AT_FDCWD, aged.c_str(), old, 0), 0);
+  }
   ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
   EXPECT_EQ(Entries(dir.path()),
             (std::set<std::string>{"x.json", "x.json_back", ".quilvex-efgh5678.tmp",
-                                   ".quilvex-notours.tmp"}));
+                                   ".quilvex-notours.tmp", ".quilvex-mnop3456.tmp~~"}));
 }
 
 // Every name is taken relative to the open folder, so a path near the
