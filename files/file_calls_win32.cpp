@@ -167,7 +167,29 @@ int ReadAttributes(Handle, Attributes* attributes) {
   return 0;
 }
 
-int MayWrite(const Folder&, const Name&) { return 0; }
+// Whether a name of the file could be opened for deleting, with everything
+// shared: the rights and the share mode that replacing it and linking its
+// backup need. Another program that holds it without sharing that is said
+// now, before anything is written.
+int Deletable(const std::wstring& path) {
+  const HANDLE handle =
+      CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                  nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return Failed();
+  CloseHandle(handle);
+  return 0;
+}
+
+int MayWrite(const Folder& folder, const Name& name) { return Deletable(Full(folder, name)); }
+
+// Windows refuses a move onto a file that another program holds with "access
+// denied"; what the user must do is close it there.
+int MoveFailure(const std::wstring& target) {
+  const int error = Failed();
+  if (error == EACCES && Deletable(target) == kErrorInUse) return kErrorInUse;
+  return error;
+}
 
 int CreateUnnamed(const Folder&, Handle* file) {
   *file = kNoHandle;
@@ -223,9 +245,11 @@ void Unlock(const std::wstring& path) {
 int Exchange(const Folder& folder, const Name& temp, const Name& target) {
   const std::wstring from = Full(folder, temp);
   const std::wstring swapped = Full(folder, SwappedName(temp));
-  if (!ReplaceFileW(Full(folder, target).c_str(), from.c_str(), swapped.c_str(), 0, nullptr,
-                    nullptr)) {
-    return Failed();
+  const std::wstring replaced = Full(folder, target);
+  if (!ReplaceFileW(replaced.c_str(), from.c_str(), swapped.c_str(), 0, nullptr, nullptr)) {
+    // Its own errors (unable to move or remove) hide one held open elsewhere.
+    const int error = Failed();
+    return Deletable(replaced) == kErrorInUse ? kErrorInUse : error;
   }
   return MoveFileExW(swapped.c_str(), from.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : Failed();
 }
@@ -237,7 +261,7 @@ int Rename(const Folder& folder, const Name& from, const Name& to) {
   return MoveFileExW(Full(folder, from).c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
              ? 0
-             : Failed();
+             : MoveFailure(target);
 }
 
 int Remove(const Folder& folder, const Name& name) {
@@ -313,6 +337,8 @@ std::string OwnersText(std::uint32_t owner, std::uint32_t group) {
 // itself would turn it into a plain file and leave its target stale. The
 // "\\?\" form the system gives is kept only where the path needs it.
 fs::path FinalTarget(const fs::path& path) {
+  // Opened, a device's name would lead to the device: the read names it.
+  if (IsDeviceName(path.filename().native())) return path;
   const std::wstring asked = Long(path);
   const DWORD attributes = GetFileAttributesW(asked.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return path;  // a new file

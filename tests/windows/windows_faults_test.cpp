@@ -270,6 +270,79 @@ TEST(WindowsFaults, AHardLinkedFileIsSplitFromItsOtherNameWithAWarning) {
   EXPECT_EQ(ReadBytes(other), original);
 }
 
+// A handle another program holds, with what it lets others do meanwhile.
+class HeldOpen {
+ public:
+  HeldOpen(const fs::path& file, DWORD access, DWORD share)
+      : handle_(CreateFileW(file.c_str(), access, share, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << GetLastError();
+  }
+  ~HeldOpen() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  HeldOpen(const HeldOpen&) = delete;
+  HeldOpen& operator=(const HeldOpen&) = delete;
+
+ private:
+  HANDLE handle_;
+};
+
+TEST(WindowsFaults, AFileAnotherProgramKeepsOpenIsNamedAsSuch) {
+  constexpr const char* kInUse =
+      "another program has the file open and keeps others from it; close it there";
+  struct Case {
+    const char* what;
+    const char* held;  // the file the other program holds
+    DWORD access;
+    DWORD share;
+    std::string message;  // after the path of the file it names
+    std::string backup;   // what the backup holds afterwards
+  };
+  const std::string original = Join(CreatureLines());
+  const Case cases[] = {
+      {"the file, shared with no one", "x.json", GENERIC_READ, 0,
+       std::string("the file cannot be opened for reading (") + kInUse + ")", "an older backup"},
+      {"the file, read and not to be replaced", "x.json", GENERIC_READ, FILE_SHARE_READ,
+       std::string("the file cannot be written (") + kInUse + "), so it was not replaced",
+       "an older backup"},
+      {"the old backup, not to be replaced", "x.json_back", GENERIC_READ, FILE_SHARE_READ,
+       std::string("could not be replaced (") + kInUse + "); the file was left as it was",
+       "an older backup"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", original);
+    const fs::path backup = dir.Write("x.json_back", "an older backup");
+    const fs::path held = dir.path() / c.held;
+    std::string message;
+    {
+      HeldOpen other(held, c.access, c.share);
+      message = RunExpectingFileError(file);
+    }
+    EXPECT_EQ(message, held.string() + ": " + c.message);
+    EXPECT_EQ(ReadBytes(file), original);
+    EXPECT_EQ(ReadBytes(backup), c.backup);
+    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
+  }
+}
+
+// CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices in every
+// folder, whatever their case and whatever follows their dot.
+TEST(WindowsFaults, ANameWindowsKeepsForADeviceIsNamedAsSuch) {
+  for (const char* name : {"CON.json", "nul.json", "lpt1.json", "Com9.creature.json", "aux .json"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const fs::path file = dir.path() / name;
+    EXPECT_EQ(RunExpectingFileError(file),
+              file.string() +
+                  ": this is a name Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, "
+                  "LPT1 to LPT9), whatever follows its dot, so it names no file; rename the file");
+    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{});
+  }
+}
+
 TEST(WindowsFaults, AnEmptyPathNamesItself) {
   try {
     RunCreatureFile(fs::path(), RunOptions{});
