@@ -105,6 +105,11 @@ struct FileCalls {
 // cleanup of killed runs' temporary files knows it by this name.
 inline Name SwappedName(const Name& temp) { return temp + Name::value_type('~'); }
 
+// Returns path as the system takes it when it opens the file: on Windows
+// without the dots and blanks that end its last name, which Win32 drops
+// ("x.json." opens x.json); elsewhere path itself.
+std::filesystem::path SystemPath(const std::filesystem::path& path);
+
 // Returns the system's own calls.
 FileCalls SystemFileCalls();
 

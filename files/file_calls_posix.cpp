@@ -225,6 +225,8 @@ int NameLimit(const Folder& folder, std::size_t* limit) {
 
 }  // namespace
 
+std::filesystem::path SystemPath(const std::filesystem::path& path) { return path; }
+
 FileCalls SystemFileCalls() {
   return FileCalls{&OpenFolder, &OpenRead,     &Identify,   &IdentifyName,  &Read,
                    &ReadAttributes, &MayWrite, &CreateUnnamed, &NameUnnamed, &CreateNew,

@@ -50,17 +50,22 @@ int ErrorOf(DWORD error) {
 
 int Failed() { return ErrorOf(GetLastError()); }
 
-// A path as the wide calls take it: "\\?\" before a long absolute one, so that
-// the 260-character limit of the old calls does not apply.
+// A path as the wide calls take it: where its full form is too long for the
+// old calls' 260 characters, that form (made as Win32 makes it: folders
+// resolved, the dots and blanks that end a name dropped) after "\\?\", which
+// lifts the limit whether or not the system lets the program's manifest do so.
 std::wstring Long(const fs::path& path) {
-  std::wstring text = path.native();
-  if (text.size() < MAX_PATH - 12 || text.rfind(L"\\\\", 0) == 0 || !path.is_absolute()) {
-    return text;
-  }
-  for (wchar_t& c : text) {
-    if (c == L'/') c = L'\\';
-  }
-  return L"\\\\?\\" + text;
+  const std::wstring& text = path.native();
+  if (text.rfind(L"\\\\?\\", 0) == 0 || text.rfind(L"\\\\.\\", 0) == 0) return text;
+  if (text.size() < MAX_PATH - 12 && path.is_absolute()) return text;
+  std::wstring full(32768, L'\0');
+  const DWORD length =
+      GetFullPathNameW(text.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length == 0 || length >= full.size()) return text;  // the call then names the fault
+  full.resize(length);
+  if (full.size() < MAX_PATH - 12) return text;
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
 }
 
 std::wstring Full(const Folder& folder, const Name& name) { return Long(folder.path / name); }
@@ -310,6 +315,18 @@ std::string LinkFailure(DWORD error) {
 }
 
 }  // namespace
+
+fs::path SystemPath(const fs::path& path) {
+  std::wstring text = path.native();
+  // "\\?\" takes every name as it stands.
+  if (text.rfind(L"\\\\?\\", 0) == 0) return path;
+  const std::size_t start = text.find_last_of(L"\\/") + 1;  // 0 when there is no folder
+  std::size_t end = text.size();
+  while (end > start && (text[end - 1] == L'.' || text[end - 1] == L' ')) --end;
+  if (end == start) return path;  // "." and "..", or a name of dots alone
+  text.resize(end);
+  return fs::path(text);
+}
 
 FileCalls SystemFileCalls() {
   return FileCalls{&OpenFolder, &OpenRead,     &Identify,   &IdentifyName,  &Read,

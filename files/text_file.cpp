@@ -326,7 +326,7 @@ std::optional<std::string> BackupNameRefusal(const LoadedFile& file, const fs::p
   if (Calls().nameLimit(*folder, &limit) != 0 || limit == 0) return std::nullopt;
   const std::size_t length = backupPath.filename().native().size();
   if (length <= limit) return std::nullopt;
-  const std::size_t fileLength = file.path.filename().native().size();
+  const std::size_t fileLength = SystemPath(file.path).filename().native().size();
   return msg::BackupNameTooLong(length, limit, length > fileLength ? length - fileLength : 0);
 }
 

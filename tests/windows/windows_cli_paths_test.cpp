@@ -13,6 +13,7 @@
 #include "tests/support/run_cli.h"
 #include "tests/support/run_cli_win32.h"
 #include "tests/support/temp_dir.h"
+#include "files/windows_api.h"
 
 namespace quilvex {
 namespace {
@@ -120,6 +121,99 @@ TEST(WindowsCliPaths, ANameWithNoRoomForItsBackupIsRefusedAndTheBatchGoesOn) {
     EXPECT_EQ(test::Entries(dir.path()),
               (std::set<std::string>{"first.json", "first.json_back", noRoom.filename().string(),
                                      "last.json", "last.json_back"}));
+  }
+}
+
+// The path in the form that lifts the 260-character limit of the old calls,
+// so that the test makes and reads its files whatever the system allows.
+fs::path Unlimited(const fs::path& path) {
+  std::wstring text = fs::absolute(path).wstring();
+  for (wchar_t& c : text) {
+    if (c == L'/') c = L'\\';
+  }
+  return fs::path(L"\\\\?\\" + text);
+}
+
+// Makes the folders of path one by one, in the unlimited form.
+void MakeFolders(const fs::path& dir, const fs::path& relative) {
+  fs::path folder = dir;
+  for (const fs::path& part : relative) {
+    folder /= part;
+    ASSERT_TRUE(CreateDirectoryW(Unlimited(folder).c_str(), nullptr)) << GetLastError();
+  }
+}
+
+// The names in folder, listed by the system's own calls: the C++ library
+// takes "\\?\" for no prefix it knows.
+std::set<std::string> NamesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW((Unlimited(folder).wstring() + L"\\*").c_str(), &found);
+  EXPECT_NE(search, INVALID_HANDLE_VALUE) << GetLastError();
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.insert(fs::path(name).string());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+// Beyond 260 characters, as the user types it: absolute, relative to the
+// current folder, and with a dot at its end that Windows drops.
+TEST(WindowsCliPaths, APathBeyond260CharactersIsProcessedEndToEnd) {
+  TempDir dir;
+  const fs::path deep = fs::path(std::string(120, 'a')) / std::string(120, 'b') /
+                        test::Utf8Path("\xE9\xBE\x8D " + std::string(40, 'c'));
+  MakeFolders(dir.path(), deep);
+  const fs::path folder = dir.path() / deep;
+  const std::string name = "Black Dragon.json";
+  struct Case {
+    const char* what;
+    std::string argument;
+  };
+  const Case cases[] = {
+      {"absolute", (folder / name).string()},
+      {"relative to the current folder", (deep / name).string()},
+      {"with a dot at its end", (folder / name).string() + "."},
+  };
+  const std::string good = Join(CreatureLines());
+  const fs::path before = fs::current_path();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_GT(c.argument.size() + (fs::path(c.argument).is_absolute() ? 0 : dir.path().string().size()),
+              260u);
+    test::WriteBytes(Unlimited(folder / name), good);
+    DeleteFileW(Unlimited(folder / (name + "_back")).c_str());
+    ASSERT_TRUE(SetCurrentDirectoryW(dir.path().c_str())) << GetLastError();
+    const auto result = RunCli({c.argument});
+    ASSERT_TRUE(SetCurrentDirectoryW(before.c_str())) << GetLastError();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, c.argument +
+                              ": fightValue 100 -> 123, aiValue 100 -> 114\n"
+                              "Calculation is finished!\n");
+    EXPECT_EQ(ReadBytes(Unlimited(folder / (name + "_back"))), good);
+    EXPECT_NE(ReadBytes(Unlimited(folder / name)), good);
+    EXPECT_EQ(NamesIn(folder), (std::set<std::string>{name, name + "_back"}));
+  }
+}
+
+// Win32 drops the dots and blanks that end a name: "x.json." is x.json, and
+// its backup is the one x.json has.
+TEST(WindowsCliPaths, ANameThatEndsInADotOrABlankGetsTheBackupOfTheFileItNames) {
+  const std::string good = Join(CreatureLines());
+  for (const char* typed : {"x.json.", "x.json ", "x.json. ."}) {
+    SCOPED_TRACE(typed);
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", good);
+    const std::string argument = (dir.path() / typed).string();
+    const auto result = RunCli({argument});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, argument +
+                              ": fightValue 100 -> 123, aiValue 100 -> 114\n"
+                              "Calculation is finished!\n");
+    EXPECT_EQ(ReadBytes(BackupPath(file)), good);
+    EXPECT_EQ(test::Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
   }
 }
 
