@@ -58,8 +58,10 @@ struct FileInfo {
   bool readOnly = false;        // no write bit, or Windows' read-only attribute
 };
 
-// Extended attributes, ACLs included: name and value.
+// Extended attributes, ACLs included: name and value. On Windows the one
+// attribute is the file's security descriptor (owner, group and access list).
 using Attributes = std::vector<std::pair<std::string, std::string>>;
+inline constexpr const char* kSecurityAttribute = "security descriptor";
 
 struct FileCalls {
   int (*openFolder)(const std::filesystem::path& path, Handle* folder);

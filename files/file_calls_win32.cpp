@@ -166,9 +166,27 @@ int Read(Handle file, void* buffer, std::size_t count, std::size_t* got) {
   return 0;
 }
 
-// Windows keeps a file's security apart: ReplaceFileW keeps it on the result.
-int ReadAttributes(Handle, Attributes* attributes) {
+constexpr SECURITY_INFORMATION kOwners = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION;
+
+// The file's owner, group and access list, as one attribute: a copied backup,
+// and the result where ReplaceFileW does not keep them (wine), take them over.
+int ReadAttributes(Handle file, Attributes* attributes) {
   attributes->clear();
+  std::string descriptor(256, '\0');
+  for (;;) {
+    DWORD needed = 0;
+    if (GetKernelObjectSecurity(file, kOwners | DACL_SECURITY_INFORMATION, descriptor.data(),
+                                static_cast<DWORD>(descriptor.size()), &needed)) {
+      break;
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) return 0;  // FAT: none
+    if (error != ERROR_INSUFFICIENT_BUFFER || needed <= descriptor.size()) return ErrorOf(error);
+    descriptor.resize(needed);
+  }
+  // The self-relative form: one block, copied as it is.
+  descriptor.resize(GetSecurityDescriptorLength(descriptor.data()));
+  attributes->emplace_back(kSecurityAttribute, std::move(descriptor));
   return 0;
 }
 
@@ -203,10 +221,12 @@ int CreateUnnamed(const Folder&, Handle* file) {
 
 int NameUnnamed(Handle, const Folder&, const Name&) { return kErrorNotSupported; }
 
+// Its owner, this process, may always change its access list (WRITE_DAC).
 int CreateNew(const Folder& folder, const Name& name, Handle* file) {
   *file = kNoHandle;
-  const HANDLE handle = CreateFileW(Full(folder, name).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle =
+      CreateFileW(Full(folder, name).c_str(), GENERIC_READ | GENERIC_WRITE | WRITE_DAC, 0, nullptr,
+                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return Failed();
   *file = handle;
   return 0;
@@ -222,7 +242,35 @@ int Write(Handle file, const void* buffer, std::size_t count, std::size_t* writt
 
 int SetOwner(Handle, std::uint32_t, std::uint32_t) { return 0; }
 int SetMode(Handle, std::uint32_t) { return 0; }
-int SetAttribute(Handle, const std::string&, const std::string&) { return 0; }
+
+// Gives the new file the original's owner and group where this process may
+// (only a backup operator or an administrator may give a file to someone
+// else; otherwise it stays the runner's, who could read the original anyway),
+// then its access list as it stands, which must be taken: without it the file
+// would be open to whomever its folder lets in.
+int SetAttribute(Handle file, const std::string& name, const std::string& value) {
+  if (name != kSecurityAttribute) return kErrorNotSupported;
+  std::string copy = value;  // the calls take a pointer to change, though they do not
+  const PSECURITY_DESCRIPTOR descriptor = copy.data();
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  if (!IsValidSecurityDescriptor(descriptor) ||
+      !GetSecurityDescriptorControl(descriptor, &control, &revision)) {
+    return EINVAL;
+  }
+  // The handle is asked for the right only here, as it may be refused.
+  const HANDLE owning =
+      ReOpenFile(file, WRITE_OWNER, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+  if (owning != INVALID_HANDLE_VALUE) {
+    SetKernelObjectSecurity(owning, kOwners, descriptor);
+    CloseHandle(owning);
+  }
+  // A list cut off from its folder's stays cut off.
+  const SECURITY_INFORMATION what =
+      DACL_SECURITY_INFORMATION |
+      ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION : 0);
+  return SetKernelObjectSecurity(file, what, descriptor) ? 0 : Failed();
+}
 
 // FlushFileBuffers writes the file's data and its size to the disk.
 int Flush(Handle file) { return FlushFileBuffers(file) ? 0 : Failed(); }

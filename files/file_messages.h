@@ -97,6 +97,10 @@ inline std::string AttributesNotRead(int error) {
 }
 
 inline std::string AttributeNotKept(const std::string& name, int error) {
+  if (name == "security descriptor") {  // kSecurityAttribute, on Windows
+    return "could not be given the original's access list, which says who may read and write "
+           "it (" + ErrnoText(error) + "); the file was left as it was";
+  }
   return "could not take the original's extended attribute " + name + " (" + ErrnoText(error) +
          "); the file was left as it was";
 }
