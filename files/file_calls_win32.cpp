@@ -389,7 +389,9 @@ FileCalls& CurrentFileCalls() {
   return calls;
 }
 
-// Windows gives a file's owner no part in a rewrite: ReplaceFileW keeps it.
+// A rewrite on Windows takes the original's access list whoever runs it
+// (SetAttribute), so no one gains access; its owner is given where the system
+// lets this process give it, and is the runner's otherwise.
 std::optional<std::string> OwnerRefusal(const FileInfo&, const Folder&, const std::string&) {
   return std::nullopt;
 }
