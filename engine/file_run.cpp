@@ -8,6 +8,7 @@
 
 #include "engine/member_run.h"
 #include "engine/text_kind.h"
+#include "files/file_calls.h"
 #include "files/text_file.h"
 #include "text/creature_text.h"
 #include "text/text_errors.h"
@@ -41,7 +42,8 @@ void Append(std::vector<std::string>& warnings, const SaveNotes& notes) {
 }  // namespace
 
 std::filesystem::path BackupPath(const std::filesystem::path& path) {
-  std::filesystem::path backup = path;
+  // The file's own name: on Windows "x.json." is x.json, whose backup is x.json_back.
+  std::filesystem::path backup = SystemPath(path);
   backup += "_back";
   return backup;
 }
@@ -55,6 +57,8 @@ RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& o
     CreatureText text = ParseCreatureText(std::move(file.bytes));
     if (const auto refusal = RefuseUnreadableText(text.bytes)) return RunResult{*refusal, {}};
     if (options.write) {
+      // A name with no room for "_back" is the user's to change; the batch goes on.
+      if (auto reason = BackupNameRefusal(file, BackupPath(path))) return Refused(std::move(*reason));
       CheckReplaceable(file);
       if (auto reason = OwnerRefusal(file)) return Refused(std::move(*reason));
     }

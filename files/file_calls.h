@@ -58,8 +58,10 @@ struct FileInfo {
   bool readOnly = false;        // no write bit, or Windows' read-only attribute
 };
 
-// Extended attributes, ACLs included: name and value.
+// Extended attributes, ACLs included: name and value. On Windows the one
+// attribute is the file's security descriptor (owner, group and access list).
 using Attributes = std::vector<std::pair<std::string, std::string>>;
+inline constexpr const char* kSecurityAttribute = "security descriptor";
 
 struct FileCalls {
   int (*openFolder)(const std::filesystem::path& path, Handle* folder);
@@ -88,13 +90,27 @@ struct FileCalls {
   int (*link)(const Folder& fromFolder, const Name& from, const Folder& to, const Name& name);
   // Swaps two files: afterwards `target` names the file that was `temp` and
   // `temp` the one that was `target`. kErrorNotSupported where that cannot be.
+  // Where the swap is two steps, the file moved out waits at SwappedName(temp).
   int (*exchange)(const Folder& folder, const Name& temp, const Name& target);
   int (*rename)(const Folder& folder, const Name& from, const Name& to);  // replaces `to`
   int (*remove)(const Folder& folder, const Name& name);
   int (*flushFolder)(const Folder& folder);
   // The names in folder with their modification times, in ns since 1970.
   int (*listFolder)(const Folder& folder, std::vector<std::pair<Name, std::int64_t>>* names);
+  // The longest name the folder's file system takes, counted as Name counts
+  // (bytes; UTF-16 units on Windows); 0 where it sets no limit.
+  int (*nameLimit)(const Folder& folder, std::size_t* limit);
 };
+
+// Where a swap in two steps keeps the file it moved out of target's place
+// until it takes temp's name; a run killed between them leaves it, and the
+// cleanup of killed runs' temporary files knows it by this name.
+inline Name SwappedName(const Name& temp) { return temp + Name::value_type('~'); }
+
+// Returns path as the system takes it when it opens the file: on Windows
+// without the dots and blanks that end its last name, which Win32 drops
+// ("x.json." opens x.json); elsewhere path itself.
+std::filesystem::path SystemPath(const std::filesystem::path& path);
 
 // Returns the system's own calls.
 FileCalls SystemFileCalls();

@@ -211,6 +211,18 @@ int ListFolder(const Folder& folder, std::vector<std::pair<Name, std::int64_t>>*
   return 0;
 }
 
+// The file system says, for the folder itself: 255 bytes on most, less on some.
+int NameLimit(const Folder& folder, std::size_t* limit) {
+  errno = 0;
+  const long longest = ::fpathconf(folder.handle, _PC_NAME_MAX);
+  if (longest < 0) {
+    *limit = 0;
+    return errno;  // 0: no limit
+  }
+  *limit = static_cast<std::size_t>(longest);
+  return 0;
+}
+
 }  // namespace
 
 std::uint32_t NewFileMode() {
@@ -219,12 +231,14 @@ std::uint32_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+std::filesystem::path SystemPath(const std::filesystem::path& path) { return path; }
+
 FileCalls SystemFileCalls() {
   return FileCalls{&OpenFolder, &OpenRead,     &Identify,   &IdentifyName,  &Read,
                    &ReadAttributes, &MayWrite, &CreateUnnamed, &NameUnnamed, &CreateNew,
                    &Write,      &SetOwner,     &SetMode,    &SetAttribute,  &Flush,
                    &Close,      &Link,         &Exchange,   &Rename,        &Remove,
-                   &FlushFolder, &ListFolder};
+                   &FlushFolder, &ListFolder, &NameLimit};
 }
 
 FileCalls& CurrentFileCalls() {

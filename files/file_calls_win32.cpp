@@ -50,17 +50,22 @@ int ErrorOf(DWORD error) {
 
 int Failed() { return ErrorOf(GetLastError()); }
 
-// A path as the wide calls take it: "\\?\" before a long absolute one, so that
-// the 260-character limit of the old calls does not apply.
+// A path as the wide calls take it: where its full form is too long for the
+// old calls' 260 characters, that form (made as Win32 makes it: folders
+// resolved, the dots and blanks that end a name dropped) after "\\?\", which
+// lifts the limit whether or not the system lets the program's manifest do so.
 std::wstring Long(const fs::path& path) {
-  std::wstring text = path.native();
-  if (text.size() < MAX_PATH - 12 || text.rfind(L"\\\\", 0) == 0 || !path.is_absolute()) {
-    return text;
-  }
-  for (wchar_t& c : text) {
-    if (c == L'/') c = L'\\';
-  }
-  return L"\\\\?\\" + text;
+  const std::wstring& text = path.native();
+  if (text.rfind(L"\\\\?\\", 0) == 0 || text.rfind(L"\\\\.\\", 0) == 0) return text;
+  if (text.size() < MAX_PATH - 12 && path.is_absolute()) return text;
+  std::wstring full(32768, L'\0');
+  const DWORD length =
+      GetFullPathNameW(text.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length == 0 || length >= full.size()) return text;  // the call then names the fault
+  full.resize(length);
+  if (full.size() < MAX_PATH - 12) return text;
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
 }
 
 std::wstring Full(const Folder& folder, const Name& name) { return Long(folder.path / name); }
@@ -161,13 +166,53 @@ int Read(Handle file, void* buffer, std::size_t count, std::size_t* got) {
   return 0;
 }
 
-// Windows keeps a file's security apart: ReplaceFileW keeps it on the result.
-int ReadAttributes(Handle, Attributes* attributes) {
+constexpr SECURITY_INFORMATION kOwners = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION;
+
+// The file's owner, group and access list, as one attribute: a copied backup,
+// and the result where ReplaceFileW does not keep them (wine), take them over.
+int ReadAttributes(Handle file, Attributes* attributes) {
   attributes->clear();
+  std::string descriptor(256, '\0');
+  for (;;) {
+    DWORD needed = 0;
+    if (GetKernelObjectSecurity(file, kOwners | DACL_SECURITY_INFORMATION, descriptor.data(),
+                                static_cast<DWORD>(descriptor.size()), &needed)) {
+      break;
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) return 0;  // FAT: none
+    if (error != ERROR_INSUFFICIENT_BUFFER || needed <= descriptor.size()) return ErrorOf(error);
+    descriptor.resize(needed);
+  }
+  // The self-relative form: one block, copied as it is.
+  descriptor.resize(GetSecurityDescriptorLength(descriptor.data()));
+  attributes->emplace_back(kSecurityAttribute, std::move(descriptor));
   return 0;
 }
 
-int MayWrite(const Folder&, const Name&) { return 0; }
+// Whether a name of the file could be opened for deleting, with everything
+// shared: the rights and the share mode that replacing it and linking its
+// backup need. Another program that holds it without sharing that is said
+// now, before anything is written.
+int Deletable(const std::wstring& path) {
+  const HANDLE handle =
+      CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                  nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return Failed();
+  CloseHandle(handle);
+  return 0;
+}
+
+int MayWrite(const Folder& folder, const Name& name) { return Deletable(Full(folder, name)); }
+
+// Windows refuses a move onto a file that another program holds with "access
+// denied"; what the user must do is close it there.
+int MoveFailure(const std::wstring& target) {
+  const int error = Failed();
+  if (error == EACCES && Deletable(target) == kErrorInUse) return kErrorInUse;
+  return error;
+}
 
 int CreateUnnamed(const Folder&, Handle* file) {
   *file = kNoHandle;
@@ -176,10 +221,12 @@ int CreateUnnamed(const Folder&, Handle* file) {
 
 int NameUnnamed(Handle, const Folder&, const Name&) { return kErrorNotSupported; }
 
+// Its owner, this process, may always change its access list (WRITE_DAC).
 int CreateNew(const Folder& folder, const Name& name, Handle* file) {
   *file = kNoHandle;
-  const HANDLE handle = CreateFileW(Full(folder, name).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle =
+      CreateFileW(Full(folder, name).c_str(), GENERIC_READ | GENERIC_WRITE | WRITE_DAC, 0, nullptr,
+                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return Failed();
   *file = handle;
   return 0;
@@ -195,7 +242,35 @@ int Write(Handle file, const void* buffer, std::size_t count, std::size_t* writt
 
 int SetOwner(Handle, std::uint32_t, std::uint32_t) { return 0; }
 int SetMode(Handle, std::uint32_t) { return 0; }
-int SetAttribute(Handle, const std::string&, const std::string&) { return 0; }
+
+// Gives the new file the original's owner and group where this process may
+// (only a backup operator or an administrator may give a file to someone
+// else; otherwise it stays the runner's, who could read the original anyway),
+// then its access list as it stands, which must be taken: without it the file
+// would be open to whomever its folder lets in.
+int SetAttribute(Handle file, const std::string& name, const std::string& value) {
+  if (name != kSecurityAttribute) return kErrorNotSupported;
+  std::string copy = value;  // the calls take a pointer to change, though they do not
+  const PSECURITY_DESCRIPTOR descriptor = copy.data();
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  if (!IsValidSecurityDescriptor(descriptor) ||
+      !GetSecurityDescriptorControl(descriptor, &control, &revision)) {
+    return EINVAL;
+  }
+  // The handle is asked for the right only here, as it may be refused.
+  const HANDLE owning =
+      ReOpenFile(file, WRITE_OWNER, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+  if (owning != INVALID_HANDLE_VALUE) {
+    SetKernelObjectSecurity(owning, kOwners, descriptor);
+    CloseHandle(owning);
+  }
+  // A list cut off from its folder's stays cut off.
+  const SECURITY_INFORMATION what =
+      DACL_SECURITY_INFORMATION |
+      ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION : 0);
+  return SetKernelObjectSecurity(file, what, descriptor) ? 0 : Failed();
+}
 
 // FlushFileBuffers writes the file's data and its size to the disk.
 int Flush(Handle file) { return FlushFileBuffers(file) ? 0 : Failed(); }
@@ -222,10 +297,12 @@ void Unlock(const std::wstring& path) {
 // takes the temporary file's name.
 int Exchange(const Folder& folder, const Name& temp, const Name& target) {
   const std::wstring from = Full(folder, temp);
-  const std::wstring swapped = from + L"~";
-  if (!ReplaceFileW(Full(folder, target).c_str(), from.c_str(), swapped.c_str(), 0, nullptr,
-                    nullptr)) {
-    return Failed();
+  const std::wstring swapped = Full(folder, SwappedName(temp));
+  const std::wstring replaced = Full(folder, target);
+  if (!ReplaceFileW(replaced.c_str(), from.c_str(), swapped.c_str(), 0, nullptr, nullptr)) {
+    // Its own errors (unable to move or remove) hide one held open elsewhere.
+    const int error = Failed();
+    return Deletable(replaced) == kErrorInUse ? kErrorInUse : error;
   }
   return MoveFileExW(swapped.c_str(), from.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : Failed();
 }
@@ -237,7 +314,7 @@ int Rename(const Folder& folder, const Name& from, const Name& to) {
   return MoveFileExW(Full(folder, from).c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
              ? 0
-             : Failed();
+             : MoveFailure(target);
 }
 
 int Remove(const Folder& folder, const Name& name) {
@@ -261,6 +338,23 @@ int ListFolder(const Folder& folder, std::vector<std::pair<Name, std::int64_t>>*
   return 0;
 }
 
+// The volume says: 255 on NTFS, FAT32 and exFAT. Asked through a handle, as
+// asking by path makes wine read the volume's label and complain on stderr.
+int NameLimit(const Folder& folder, std::size_t* limit) {
+  *limit = 0;
+  const HANDLE handle = CreateFileW(Long(folder.path).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return Failed();
+  DWORD longest = 0;
+  const BOOL asked =
+      GetVolumeInformationByHandleW(handle, nullptr, 0, nullptr, &longest, nullptr, nullptr, 0);
+  const int error = asked ? 0 : Failed();
+  CloseHandle(handle);
+  *limit = longest;
+  return error;
+}
+
 std::string LinkFailure(DWORD error) {
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
     return "its link cannot be followed: the file it points to does not exist";
@@ -272,12 +366,24 @@ std::string LinkFailure(DWORD error) {
 
 std::uint32_t NewFileMode() { return 0; }
 
+fs::path SystemPath(const fs::path& path) {
+  std::wstring text = path.native();
+  // "\\?\" takes every name as it stands.
+  if (text.rfind(L"\\\\?\\", 0) == 0) return path;
+  const std::size_t start = text.find_last_of(L"\\/") + 1;  // 0 when there is no folder
+  std::size_t end = text.size();
+  while (end > start && (text[end - 1] == L'.' || text[end - 1] == L' ')) --end;
+  if (end == start) return path;  // "." and "..", or a name of dots alone
+  text.resize(end);
+  return fs::path(text);
+}
+
 FileCalls SystemFileCalls() {
   return FileCalls{&OpenFolder, &OpenRead,     &Identify,   &IdentifyName,  &Read,
                    &ReadAttributes, &MayWrite, &CreateUnnamed, &NameUnnamed, &CreateNew,
                    &Write,      &SetOwner,     &SetMode,    &SetAttribute,  &Flush,
                    &Close,      &Link,         &Exchange,   &Rename,        &Remove,
-                   &FlushFolder, &ListFolder};
+                   &FlushFolder, &ListFolder, &NameLimit};
 }
 
 FileCalls& CurrentFileCalls() {
@@ -285,7 +391,9 @@ FileCalls& CurrentFileCalls() {
   return calls;
 }
 
-// Windows gives a file's owner no part in a rewrite: ReplaceFileW keeps it.
+// A rewrite on Windows takes the original's access list whoever runs it
+// (SetAttribute), so no one gains access; its owner is given where the system
+// lets this process give it, and is the runner's otherwise.
 std::optional<std::string> OwnerRefusal(const FileInfo&, const Folder&, const std::string&) {
   return std::nullopt;
 }
@@ -298,6 +406,8 @@ std::string OwnersText(std::uint32_t owner, std::uint32_t group) {
 // itself would turn it into a plain file and leave its target stale. The
 // "\\?\" form the system gives is kept only where the path needs it.
 fs::path FinalTarget(const fs::path& path) {
+  // Opened, a device's name would lead to the device: the read names it.
+  if (IsDeviceName(path.filename().native())) return path;
   const std::wstring asked = Long(path);
   const DWORD attributes = GetFileAttributesW(asked.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return path;  // a new file

@@ -97,6 +97,10 @@ inline std::string AttributesNotRead(int error) {
 }
 
 inline std::string AttributeNotKept(const std::string& name, int error) {
+  if (name == "security descriptor") {  // kSecurityAttribute, on Windows
+    return "could not be given the original's access list, which says who may read and write "
+           "it (" + ErrnoText(error) + "); the file was left as it was";
+  }
   return "could not take the original's extended attribute " + name + " (" + ErrnoText(error) +
          "); the file was left as it was";
 }
@@ -126,6 +130,25 @@ inline std::string EditNotPutBack(const std::string& kept, int error) {
 
 inline std::string NotReplaced(int error) {
   return "could not be replaced (" + ErrnoText(error) + "); the file was left as it was";
+}
+
+// How the file system counts the length of a name.
+#ifdef _WIN32
+inline constexpr const char* kNameUnits = "characters";
+#else
+inline constexpr const char* kNameUnits = "bytes";
+#endif
+
+// A file whose backup could have no name: refused before anything is written.
+inline std::string BackupNameTooLong(std::size_t backupLength, std::size_t limit,
+                                     std::size_t added) {
+  const std::string units = kNameUnits;
+  return "its backup's name (this name followed by \"_back\") would be " +
+         std::to_string(backupLength) + " " + units + " long, more than the " +
+         std::to_string(limit) + " " + units +
+         " the file system allows for a name, so nothing was written; rename the file to at "
+         "most " + std::to_string(limit > added ? limit - added : 0) + " " + units +
+         " and run again";
 }
 
 // The warning of a save that gave one name of a hard-linked file a file of its own.

@@ -42,14 +42,29 @@ Name TempName() {
   return fs::path(name).native();
 }
 
-bool IsTempName(const Name& native) {
-  const std::string name = fs::path(native).string();
+// Compared unit by unit, as a name in a folder need not convert to any text.
+bool IsOfTempPattern(const Name& name) {
   if (name.size() != kTempStart.size() + kTempLetters + kTempEnd.size()) return false;
-  if (!name.starts_with(kTempStart) || !name.ends_with(kTempEnd)) return false;
+  const auto is = [&](std::size_t at, char c) { return name[at] == Name::value_type(c); };
+  for (std::size_t i = 0; i < kTempStart.size(); ++i) {
+    if (!is(i, kTempStart[i])) return false;
+  }
+  for (std::size_t i = 0; i < kTempEnd.size(); ++i) {
+    if (!is(name.size() - kTempEnd.size() + i, kTempEnd[i])) return false;
+  }
   for (std::size_t i = kTempStart.size(); i < kTempStart.size() + kTempLetters; ++i) {
-    if (kLetters.find(name[i]) == std::string_view::npos) return false;
+    bool letter = false;
+    for (const char c : kLetters) letter = letter || is(i, c);
+    if (!letter) return false;
   }
   return true;
+}
+
+// A temporary name, or the one where a killed run's swap left the file it moved out.
+bool IsTempName(const Name& native) {
+  if (IsOfTempPattern(native)) return true;
+  const Name temp = native.substr(0, native.size() - (native.empty() ? 0 : 1));
+  return SwappedName(temp) == native && IsOfTempPattern(temp);
 }
 
 fs::path FolderOf(const fs::path& path) {
@@ -301,6 +316,23 @@ void CheckReplaceable(const LoadedFile& file) {
 
 std::optional<std::string> OwnerRefusal(const LoadedFile& file) {
   return OwnerRefusal(file.snapshot.info, file.folder, fs::path(file.path).filename().string());
+}
+
+std::optional<std::string> BackupNameRefusal(const LoadedFile& file, const fs::path& backupPath) {
+  OpenedFolder own;
+  const Folder* folder = &file.folder;
+  if (FolderOf(backupPath) != file.folder.path) {
+    // A folder that cannot be opened is met, and named, by the backup's save.
+    if (OpenFolder(FolderOf(backupPath), &own) != 0) return std::nullopt;
+    folder = &own.folder;
+  }
+  std::size_t limit = 0;
+  // Where the limit cannot be asked, the save names what stops it.
+  if (Calls().nameLimit(*folder, &limit) != 0 || limit == 0) return std::nullopt;
+  const std::size_t length = backupPath.filename().native().size();
+  if (length <= limit) return std::nullopt;
+  const std::size_t fileLength = SystemPath(file.path).filename().native().size();
+  return msg::BackupNameTooLong(length, limit, length > fileLength ? length - fileLength : 0);
 }
 
 SaveNotes WriteBackup(LoadedFile& file, const fs::path& backupPath, std::string_view original,

@@ -68,6 +68,11 @@ std::optional<std::string> OwnerRefusal(const LoadedFile& file);
 // was, when that cannot be done.
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
+// Returns why no backup can be named backupPath (a name longer than its file
+// system allows), saying what to do, or nothing when it can.
+std::optional<std::string> BackupNameRefusal(const LoadedFile& file,
+                                             const std::filesystem::path& backupPath);
+
 // Returns the file that path names now, or nothing when it cannot be looked at.
 std::optional<FileId> IdentifyFile(const std::filesystem::path& path);
 

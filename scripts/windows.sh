@@ -39,7 +39,7 @@ cli=$out/build/cli/quilvex-balancer-cli.exe
 dlls=$(x86_64-w64-mingw32-objdump -p "$cli" | sed -n 's/^\s*DLL Name: //p')
 for dll in $dlls; do
   case ${dll,,} in
-    kernel32.dll | msvcrt.dll) ;;
+    kernel32.dll | msvcrt.dll | advapi32.dll) ;;  # advapi32: files' security descriptors
     *) echo "$cli needs $dll" >&2; exit 1 ;;
   esac
 done

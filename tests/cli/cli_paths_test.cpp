@@ -3,6 +3,7 @@
 // names and paths near the system's limits. No byte of a path may be lost on
 // the way to the file, its backup or the messages.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -101,7 +102,6 @@ TEST(CliPaths, NamesAndPathsBeyondTheLimitsStopTheBatchWithAReason) {
   const fs::path first = dir.Write("first.json", Join(CreatureLines()));
   const fs::path last = dir.Write("last.json", Join(CreatureLines()));
   const std::string tooLong = std::strerror(ENAMETOOLONG);
-  const fs::path noRoom = dir.Write(Repeat("n", 250) + ".json", Join(CreatureLines()));
   const std::string beyond = (dir.path() / Repeat("p/", 2100)).string() + "x.json";
   struct Case {
     const char* what;
@@ -109,10 +109,6 @@ TEST(CliPaths, NamesAndPathsBeyondTheLimitsStopTheBatchWithAReason) {
     std::string err;  // all the program prints on stderr
   };
   const Case cases[] = {
-      // the file may exist, but no backup can be named after it
-      {"a name with no room for \"_back\"", noRoom.string(),
-       noRoom.string() + "_back: cannot be examined before it is replaced (" + tooLong +
-           "); the file was left as it was\n"},
       {"a path longer than the system takes", beyond,
        beyond + ": the file cannot be opened for reading (" + tooLong + ")\n"},
   };
@@ -123,6 +119,35 @@ TEST(CliPaths, NamesAndPathsBeyondTheLimitsStopTheBatchWithAReason) {
     EXPECT_EQ(result.err, c.err);
     EXPECT_TRUE(fs::exists(first.string() + "_back"));
     EXPECT_FALSE(fs::exists(last.string() + "_back"));
+  }
+}
+
+// The file exists, but no backup can be named after it: the modder is told
+// to rename it, and the batch goes on.
+TEST(CliPaths, ANameWithNoRoomForItsBackupIsRefusedAndTheBatchGoesOn) {
+  const std::size_t limit =
+      static_cast<std::size_t>(::pathconf(TempDir().path().c_str(), _PC_NAME_MAX));  // 255
+  for (const std::size_t length : {limit - 4, limit}) {
+    SCOPED_TRACE(length);
+    TempDir dir;
+    const std::string good = Join(CreatureLines());
+    const fs::path first = dir.Write("first.json", good);
+    const fs::path noRoom = dir.Write(Repeat("n", length - 5) + ".json", good);
+    const fs::path last = dir.Write("last.json", good);
+    const auto result = RunCli({first.string(), noRoom.string(), last.string()});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.err, "Error working with " + noRoom.string() +
+                              "\nits backup's name (this name followed by \"_back\") would be " +
+                              std::to_string(length + 5) +
+                              " bytes long, more than the " + std::to_string(limit) +
+                              " bytes the file system allows for a name, so nothing was written; "
+                              "rename the file to at most " + std::to_string(limit - 5) +
+                              " bytes and run again\n");
+    EXPECT_EQ(ReadBytes(noRoom), good);
+    EXPECT_EQ(ReadBytes(last.string() + "_back"), good);
+    EXPECT_EQ(test::Entries(dir.path()),
+              (std::set<std::string>{"first.json", "first.json_back", noRoom.filename(),
+                                     "last.json", "last.json_back"}));
   }
 }
 

@@ -447,13 +447,17 @@ TEST(RunFileSafety, TemporaryFilesAKilledRunLeftAreRemovedOnceAMinuteOld) {
   const fs::path stale = dir.Write(".quilvex-abcd1234.tmp", "left by a killed run");
   const fs::path fresh = dir.Write(".quilvex-efgh5678.tmp", "a run still going");
   const fs::path other = dir.Write(".quilvex-notours.tmp", "not of our pattern");
+  // where a swap in two steps (on Windows) keeps the file it moved out
+  const fs::path swapped = dir.Write(".quilvex-ijkl9012.tmp~", "left by a killed swap");
+  const fs::path twice = dir.Write(".quilvex-mnop3456.tmp~~", "not of our pattern");
   struct timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), old, 0), 0);
-  ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), old, 0), 0);
+  for (const fs::path& aged : {stale, other, swapped, twice}) {
+    ASSERT_EQ(::utimensat(AT_FDCWD, aged.c_str(), old, 0), 0);
+  }
   ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
   EXPECT_EQ(Entries(dir.path()),
             (std::set<std::string>{"x.json", "x.json_back", ".quilvex-efgh5678.tmp",
-                                   ".quilvex-notours.tmp"}));
+                                   ".quilvex-notours.tmp", ".quilvex-mnop3456.tmp~~"}));
 }
 
 // Every name is taken relative to the open folder, so a path near the
@@ -474,6 +478,121 @@ TEST(RunFileSafety, APathNearTheSystemsLimitAndALongNameAreSaved) {
   EXPECT_EQ(ReadBytes(file), Processed(kOriginal));
   EXPECT_EQ(ReadBytes(BackupPath(file)), kOriginal);
   EXPECT_EQ(Entries(folder), (std::set<std::string>{name, name + "_back"}));
+}
+
+// The longest name the file system of folder takes, as the system says it.
+std::size_t NameMax(const fs::path& folder) {
+  const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  EXPECT_GT(longest, 5) << folder;
+  return static_cast<std::size_t>(longest);
+}
+
+// A name of the given length in bytes that ends in ".json".
+std::string NameOfLength(std::size_t length) { return std::string(length - 5, 'n') + ".json"; }
+
+// "_back" makes a name 5 bytes longer: one that is then beyond the file
+// system's limit (251 to 255 bytes where that is 255) is refused before its
+// backup, and 5 bytes less is the longest that is processed.
+TEST(RunFileSafety, ANameWithNoRoomForItsBackupIsRefusedBeforeAnythingIsWritten) {
+  TempDir dir;
+  const std::size_t limit = NameMax(dir.path());
+  for (const std::size_t length : {limit - 4, limit - 2, limit}) {
+    SCOPED_TRACE(length);
+    TempDir run;
+    const fs::path file = run.Write(NameOfLength(length), kOriginal);
+    const fs::path older = run.Write("older.json_back", "an older backup");
+    const RunResult result = RunCreatureFile(file, RunOptions{});
+    EXPECT_EQ(ReasonOf(result),
+              "its backup's name (this name followed by \"_back\") would be " +
+                  std::to_string(length + 5) + " bytes long, more than the " +
+                  std::to_string(limit) +
+                  " bytes the file system allows for a name, so nothing was written; rename the "
+                  "file to at most " + std::to_string(limit - 5) + " bytes and run again");
+    EXPECT_EQ(ReadBytes(file), kOriginal);
+    EXPECT_EQ(ReadBytes(older), "an older backup");
+    EXPECT_EQ(Entries(run.path()), (std::set<std::string>{file.filename(), "older.json_back"}));
+  }
+  const fs::path longest = dir.Write(NameOfLength(limit - 5), kOriginal);
+  ASSERT_EQ(ReasonOf(RunCreatureFile(longest, RunOptions{})), kNotRefused);
+  EXPECT_EQ(ReadBytes(longest), Processed(kOriginal));
+  EXPECT_EQ(ReadBytes(BackupPath(longest)), kOriginal);
+  // A dry run writes no backup, so the name stands in no one's way.
+  TempDir dry;
+  const fs::path file = dry.Write(NameOfLength(limit), kOriginal);
+  EXPECT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{false, false})), kNotRefused);
+  EXPECT_EQ(Entries(dry.path()), std::set<std::string>{file.filename()});
+}
+
+// A path of exactly `length` bytes in dir whose file name is `nameLength` bytes.
+fs::path PathOfLength(const fs::path& dir, std::size_t length, std::size_t nameLength) {
+  fs::path folder = dir;
+  std::size_t left = length - dir.string().size() - 1 - nameLength;  // folders and their slashes
+  while (left > 1) {
+    std::size_t part = std::min<std::size_t>(200, left - 1);
+    if (left - 1 - part == 1) --part;  // no folder's name is 0 bytes long
+    folder /= std::string(part, 'f');
+    fs::create_directory(folder);
+    left -= part + 1;
+  }
+  const fs::path file = folder / NameOfLength(nameLength);
+  EXPECT_EQ(file.string().size(), length);
+  return file;
+}
+
+// A descriptor of name in folder, opened relative to it: its path may be
+// longer than open() takes.
+class OpenedIn {
+ public:
+  OpenedIn(const fs::path& folder, const std::string& name, int flags) {
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_GE(dir, 0) << folder;
+    fd_ = ::openat(dir, name.c_str(), flags | O_CLOEXEC, 0644);
+    EXPECT_GE(fd_, 0) << name;
+    ::close(dir);
+  }
+  ~OpenedIn() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenedIn(const OpenedIn&) = delete;
+  OpenedIn& operator=(const OpenedIn&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+std::string ReadIn(const fs::path& folder, const std::string& name) {
+  const OpenedIn file(folder, name, O_RDONLY);
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t got; file.fd() >= 0 && (got = ::read(file.fd(), buffer, sizeof buffer)) > 0;) {
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
+void WriteIn(const fs::path& folder, const std::string& name, const std::string& bytes) {
+  const OpenedIn file(folder, name, O_WRONLY | O_CREAT | O_TRUNC);
+  EXPECT_EQ(::write(file.fd(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+// The paths at both ends of the range below what open() takes (4,096 bytes
+// with its end, on Linux) are saved, and so are paths beyond it whose folder
+// is within it: every name is taken relative to the open folder.
+TEST(RunFileSafety, PathsAtTheEdgesOfTheSystemsLimitAreSaved) {
+  const std::size_t pathMax = static_cast<std::size_t>(::pathconf("/", _PC_PATH_MAX));
+  for (const std::size_t length : {pathMax - 19, pathMax - 1, pathMax, pathMax + 4}) {
+    SCOPED_TRACE(length);
+    TempDir dir;
+    const fs::path file = PathOfLength(dir.path(), length, 250);
+    const fs::path folder = file.parent_path();
+    const std::string name = file.filename().string();
+    WriteIn(folder, name, kOriginal);
+    ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+    EXPECT_EQ(ReadIn(folder, name), Processed(kOriginal));
+    EXPECT_EQ(ReadIn(folder, name + "_back"), kOriginal);
+    EXPECT_EQ(Entries(folder), (std::set<std::string>{name, name + "_back"}));
+  }
 }
 
 bool HasUnnamedFiles(const fs::path& folder) {

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -17,6 +18,9 @@
 #include "tests/support/temp_dir.h"
 #include "text/text_errors.h"
 #include "files/windows_api.h"
+
+#include <aclapi.h>
+#include <sddl.h>
 
 namespace quilvex {
 namespace {
@@ -84,6 +88,14 @@ TEST(WindowsFaults, ASaveThatFailsLeavesEveryFileAsItWas) {
        {FaultyCall::kClose, ENOSPC, 2},
        "could not be written: the disk is full (" + Text(ENOSPC) +
            "); the file was left as it was"},
+      {"the copied backup cannot take the original's access list",
+       Fault{FaultyCall::kSetAttribute, EACCES, 1, "security descriptor", {}, true},
+       "could not be given the original's access list, which says who may read and write it (" +
+           Text(EACCES) + "); the file was left as it was"},
+      {"the result cannot take the original's access list",
+       {FaultyCall::kSetAttribute, EACCES, 2, "security descriptor"},
+       "could not be given the original's access list, which says who may read and write it (" +
+           Text(EACCES) + "); the file was left as it was"},
       {"the result cannot replace the file",
        {FaultyCall::kExchange, EXDEV, 2},
        "could not be replaced (" + Text(EXDEV) + "); the file was left as it was"},
@@ -268,6 +280,194 @@ TEST(WindowsFaults, AHardLinkedFileIsSplitFromItsOtherNameWithAWarning) {
                                      "text"});
   EXPECT_NE(ReadBytes(file), original);
   EXPECT_EQ(ReadBytes(other), original);
+}
+
+// A handle another program holds, with what it lets others do meanwhile.
+class HeldOpen {
+ public:
+  HeldOpen(const fs::path& file, DWORD access, DWORD share)
+      : handle_(CreateFileW(file.c_str(), access, share, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << GetLastError();
+  }
+  ~HeldOpen() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  HeldOpen(const HeldOpen&) = delete;
+  HeldOpen& operator=(const HeldOpen&) = delete;
+
+ private:
+  HANDLE handle_;
+};
+
+TEST(WindowsFaults, AFileAnotherProgramKeepsOpenIsNamedAsSuch) {
+  constexpr const char* kInUse =
+      "another program has the file open and keeps others from it; close it there";
+  struct Case {
+    const char* what;
+    const char* held;  // the file the other program holds
+    DWORD access;
+    DWORD share;
+    std::string message;  // after the path of the file it names
+    std::string backup;   // what the backup holds afterwards
+  };
+  const std::string original = Join(CreatureLines());
+  const Case cases[] = {
+      {"the file, shared with no one", "x.json", GENERIC_READ, 0,
+       std::string("the file cannot be opened for reading (") + kInUse + ")", "an older backup"},
+      {"the file, read and not to be replaced", "x.json", GENERIC_READ, FILE_SHARE_READ,
+       std::string("the file cannot be written (") + kInUse + "), so it was not replaced",
+       "an older backup"},
+      {"the old backup, not to be replaced", "x.json_back", GENERIC_READ, FILE_SHARE_READ,
+       std::string("could not be replaced (") + kInUse + "); the file was left as it was",
+       "an older backup"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", original);
+    const fs::path backup = dir.Write("x.json_back", "an older backup");
+    const fs::path held = dir.path() / c.held;
+    std::string message;
+    {
+      HeldOpen other(held, c.access, c.share);
+      message = RunExpectingFileError(file);
+    }
+    EXPECT_EQ(message, held.string() + ": " + c.message);
+    EXPECT_EQ(ReadBytes(file), original);
+    EXPECT_EQ(ReadBytes(backup), c.backup);
+    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
+  }
+}
+
+// CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices in every
+// folder, whatever their case and whatever follows their dot.
+TEST(WindowsFaults, ANameWindowsKeepsForADeviceIsNamedAsSuch) {
+  for (const char* name : {"CON.json", "nul.json", "lpt1.json", "Com9.creature.json", "aux .json"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const fs::path file = dir.path() / name;
+    EXPECT_EQ(RunExpectingFileError(file),
+              file.string() +
+                  ": this is a name Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, "
+                  "LPT1 to LPT9), whatever follows its dot, so it names no file; rename the file");
+    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{});
+  }
+}
+
+// The access list of file as text (SDDL), or "" when it cannot be read.
+std::string AccessOf(const fs::path& file) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(file.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                            nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return {};
+  }
+  LPWSTR text = nullptr;
+  std::string sddl;
+  if (ConvertSecurityDescriptorToStringSecurityDescriptorW(
+          descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+    sddl = fs::path(text).string();
+    LocalFree(text);
+  }
+  LocalFree(descriptor);
+  return sddl;
+}
+
+// Lets only the file's owner in, cut off from what its folder would give.
+void KeepToItsOwner(const fs::path& file) {
+  PSECURITY_DESCRIPTOR own = nullptr;
+  PSID owner = nullptr;
+  ASSERT_EQ(GetNamedSecurityInfoW(file.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
+                                  &owner, nullptr, nullptr, nullptr, &own),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  LPWSTR sid = nullptr;
+  ASSERT_TRUE(ConvertSidToStringSidW(owner, &sid));
+  const std::wstring sddl = L"D:P(A;;FA;;;" + std::wstring(sid) + L")";
+  LocalFree(sid);
+  LocalFree(own);
+  PSECURITY_DESCRIPTOR wanted = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
+                                                                   &wanted, nullptr));
+  // wine takes a list by SetFileSecurityW, not by SetNamedSecurityInfoW.
+  EXPECT_TRUE(SetFileSecurityW(file.c_str(),
+                               DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                               wanted))
+      << GetLastError();
+  LocalFree(wanted);
+}
+
+// A backup made by copy (the file system refuses links, the file is refused,
+// or it has other names) and the result take the original's access list:
+// neither is open to more people than the original.
+TEST(WindowsFaults, ACopiedBackupAndTheResultTakeTheOriginalsAccess) {
+  struct Case {
+    const char* what;
+    bool linksRefused;
+    std::string text;
+    bool otherName;
+  };
+  const std::string good = Join(CreatureLines());
+  const Case cases[] = {
+      {"a linked backup", false, good, false},
+      {"a copied backup", true, good, false},
+      {"a refused file", false, Join(test::CreatureWith("\"attack\"", "")), false},
+      {"a file of two names", false, good, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", c.text);
+    const std::string folderGives = AccessOf(dir.Write("fresh.json", ""));
+    KeepToItsOwner(file);
+    const std::string original = AccessOf(file);
+    ASSERT_NE(original, folderGives);
+    if (c.otherName) {
+      ASSERT_TRUE(CreateHardLinkW((dir.path() / "copy.json").c_str(), file.c_str(), nullptr));
+    }
+    {
+      ScopedFault fault({FaultyCall::kShortWrite, 0, 1, {}, {}, c.linksRefused});
+      RunCreatureFile(file, RunOptions{});
+    }
+    EXPECT_EQ(AccessOf(BackupPath(file)), original);
+    EXPECT_EQ(AccessOf(file), original);
+  }
+}
+
+struct FileIndex {
+  DWORD volume = 0;
+  std::uint64_t index = 0;
+  DWORD links = 0;
+};
+
+FileIndex IndexOf(const fs::path& file) {
+  FileIndex found;
+  const HANDLE handle = CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                    FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(handle, INVALID_HANDLE_VALUE) << file << ": " << GetLastError();
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &info)) {
+    found = {info.dwVolumeSerialNumber,
+             (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+             info.nNumberOfLinks};
+  }
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  return found;
+}
+
+// CreateHardLinkW really links (wine too): the backup is the original file
+// itself, not a copy the link's failure fell back to.
+TEST(WindowsFaults, TheBackupIsTheOriginalFileItself) {
+  TempDir dir;
+  const std::string original = Join(CreatureLines());
+  const fs::path file = dir.Write("x.json", original);
+  const FileIndex before = IndexOf(file);
+  ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+  const FileIndex backup = IndexOf(BackupPath(file));
+  EXPECT_EQ(backup.volume, before.volume);
+  EXPECT_EQ(backup.index, before.index);
+  EXPECT_EQ(backup.links, 1u);  // the original's own name is gone
+  EXPECT_NE(IndexOf(file).index, before.index);
+  EXPECT_EQ(ReadBytes(BackupPath(file)), original);
 }
 
 TEST(WindowsFaults, AnEmptyPathNamesItself) {

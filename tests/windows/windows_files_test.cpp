@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
+#include "engine/file_run.h"
+#include "tests/support/creature_fixture.h"
+#include "tests/support/messages.h"
 #include "tests/support/temp_dir.h"
 #include "text/text_errors.h"
 #include "files/text_file.h"
@@ -16,7 +20,11 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
+using test::CreatureLines;
 using test::Entries;
+using test::Join;
+using test::kNotRefused;
+using test::ReasonOf;
 using test::ReadBytes;
 using test::TempDir;
 
@@ -121,6 +129,40 @@ TEST(WindowsFiles, ASymbolicLinkStaysALinkAndItsTargetGetsTheBytes) {
   EXPECT_EQ(ReadBytes(target), "new");
   EXPECT_EQ(Entries(dir.path() / "real").size(), 1u);
   EXPECT_EQ(Entries(dir.path()).size(), 2u);  // the folder and the link
+}
+
+// Sets the file's modification time two minutes back.
+void Age(const fs::path& file) {
+  const HANDLE handle = CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE) << GetLastError();
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER ticks{};
+  ticks.LowPart = now.dwLowDateTime;
+  ticks.HighPart = now.dwHighDateTime;
+  ticks.QuadPart -= 120ULL * 10000000;  // 100-ns ticks
+  const FILETIME old{ticks.LowPart, ticks.HighPart};
+  EXPECT_TRUE(SetFileTime(handle, nullptr, nullptr, &old)) << GetLastError();
+  CloseHandle(handle);
+}
+
+// ReplaceFileW moves the replaced file to the temporary name followed by "~"
+// before it takes the temporary name: a run killed between the two leaves it,
+// and the next run removes it with the other temporary files.
+TEST(WindowsFiles, TemporaryFilesAKilledRunLeftAreRemovedOnceAMinuteOld) {
+  TempDir dir;
+  const fs::path file = dir.Write("x.json", Join(CreatureLines()));
+  const fs::path stale = dir.Write(".quilvex-abcd1234.tmp", "left by a killed run");
+  const fs::path swapped = dir.Write(".quilvex-ijkl9012.tmp~", "left by a killed swap");
+  dir.Write(".quilvex-efgh5678.tmp", "a run still going");
+  const fs::path other = dir.Write(".quilvex-notours.tmp", "not of our pattern");
+  const fs::path twice = dir.Write(".quilvex-mnop3456.tmp~~", "not of our pattern");
+  for (const fs::path& aged : {stale, swapped, other, twice}) Age(aged);
+  ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+  EXPECT_EQ(Entries(dir.path()),
+            (std::set<std::string>{"x.json", "x.json_back", ".quilvex-efgh5678.tmp",
+                                   ".quilvex-notours.tmp", ".quilvex-mnop3456.tmp~~"}));
 }
 
 }  // namespace
