@@ -94,6 +94,13 @@ std::optional<ChangeReport> KeptBoth(const CreatureText& part) {
   return report;
 }
 
+// A part's value lines counted as the file's: its line 1 is the member's first line.
+void CountFileLines(ChangeReport& report, const Member& member) {
+  for (std::optional<ValueChange>* value : {&report.fightValue, &report.aiValue}) {
+    if (*value && (*value)->line != 0) (*value)->line += member.firstLine;
+  }
+}
+
 RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan) {
   const std::vector<std::size_t> lines = HitPointsLines(text);
   const MemberHitPoints hitPoints = HitPointsOfMembers(scan.members, lines);
@@ -115,7 +122,8 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
     if (IsPatch(member) || !hitPoints.contains(m)) continue;
     CreatureText part = LinesOf(text, member);
     if (auto kept = KeptBoth(part)) {
-      result.creatures.push_back({Shown(member), std::move(*kept)});
+      CountFileLines(*kept, member);
+      result.creatures.push_back({Shown(member), std::move(*kept), member.firstLine + 1});
       continue;
     }
     RunResult one;
@@ -135,10 +143,7 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
     }
     one.changes.textChanged = Differs(text, member.firstLine, part);
     result.changes.textChanged = result.changes.textChanged || one.changes.textChanged;
-    // The part's line 1 is the member's first line.
-    for (std::optional<ValueChange>* value : {&one.changes.fightValue, &one.changes.aiValue}) {
-      if (*value && (*value)->line != 0) (*value)->line += member.firstLine;
-    }
+    CountFileLines(one.changes, member);
     result.creatures.push_back({Shown(member), std::move(one.changes), member.firstLine + 1});
     done.emplace_back(member.firstLine, std::move(part));
   }

@@ -85,6 +85,24 @@ TEST(ReportFacts, CreaturesOfAFileCountTheFilesLines) {
   EXPECT_EQ(result.creatures[1].changes.level, 3);
 }
 
+TEST(ReportFacts, ACreatureOfAFileThatKeepsBothValuesCountsTheFilesLines) {
+  LineList b = CreatureLines();
+  b[12] = "\t\"fightValue\" : 300, // keep";
+  b[13] = "\t\"aiValue\" : 20000 // keep";
+  const LineList lines = TwoCreatures(b);
+  CreatureText text = Lines(lines);
+  const RunResult result = RunFileText(text, false);
+  ASSERT_FALSE(result.refusal);
+  ASSERT_EQ(result.creatures.size(), 2u);
+  const CreatureChanges& kept = result.creatures[1];
+  EXPECT_EQ(kept.name, "b");
+  EXPECT_EQ(kept.firstLine, LineOf(lines, "\"b\" : {"));
+  ASSERT_TRUE(kept.changes.aiValue && kept.changes.fightValue);
+  EXPECT_TRUE(kept.changes.aiValue->kept);
+  EXPECT_EQ(kept.changes.aiValue->line, LineOf(lines, "\"aiValue\"", 1));
+  EXPECT_EQ(kept.changes.fightValue->line, LineOf(lines, "\"fightValue\"", 1));
+}
+
 TEST(ReportFacts, ARefusedCreatureOfAFileIsNamedWithItsKeyLine) {
   const LineList lines = TwoCreatures(WithoutLine(CreatureLines(), "\"attack\""));
   CreatureText text = Lines(lines);
