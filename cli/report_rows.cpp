@@ -72,13 +72,16 @@ std::vector<Flag> FlagsOf(const ReportRow& row, const ChangeReport& changes) {
     }
   }
   if (row.aiValue == 0 || row.aiValueComputed == 0) flags.push_back(Flag::kAiValueZero);
+  // A creature left alone for keeping both values was never read: nothing is
+  // known of its level or its block.
+  if (!row.level) return flags;
   if (!changes.hasAdvMapAmount) flags.push_back(Flag::kNoAdvMapAmount);
-  if (changes.level < 1 || changes.level > 7) flags.push_back(Flag::kLevelOutside);
+  if (*row.level < 1 || *row.level > 7) flags.push_back(Flag::kLevelOutside);
   return flags;
 }
 
 void FillValues(ReportRow& row, const ChangeReport& changes, RunKind kind) {
-  row.level = changes.level;
+  if (changes.level != -1) row.level = changes.level;  // -1: the figures were not read
   for (const auto& [value, stored, computed, name] :
        {std::tuple{&changes.fightValue, &row.fightValue, &row.fightValueComputed, "fightValue"},
         std::tuple{&changes.aiValue, &row.aiValue, &row.aiValueComputed, "aiValue"}}) {

@@ -57,6 +57,22 @@ TEST(ReportRows, APinnedValueIsKeptAndSaysSo) {
             "aiValue 20000 kept; aiValue far from its figures\n");
 }
 
+// A creature of a file of several that keeps both values is not read: it has
+// no level and no block to flag.
+TEST(ReportRows, ACreatureLeftAloneIsNotFlaggedForFiguresNeverRead) {
+  RunResult result;
+  CreatureChanges kept{"envoy", {}, 2};
+  kept.changes.fightValue = ValueChange{300, 300, false, true, 13};
+  kept.changes.aiValue = ValueChange{20000, 20000, false, true, 14};
+  result.creatures = {kept};
+  const std::vector<ReportRow> rows = RowsOfRun("mod/two.json", result, RunKind::kDryRun);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(CsvReport(rows).substr(CsvReport({}).size()),
+            "mod/two.json,14,envoy,,300,300,20000,20000,1.00,kept,"
+            "fightValue 300 kept; aiValue 20000 kept\n");
+  EXPECT_FALSE(IsOutlier(rows[0]));
+}
+
 TEST(ReportRows, TheStatusTellsWhatTheRunDidToTheCreature) {
   struct Case {
     ChangeReport changes;
