@@ -87,7 +87,9 @@ void FillValues(ReportRow& row, const ChangeReport& changes, RunKind kind) {
         std::tuple{&changes.aiValue, &row.aiValue, &row.aiValueComputed, "aiValue"}}) {
     if (!*value) continue;
     *stored = (*value)->before;
-    *computed = (*value)->after;
+    // A kept line holds the modder's number; one that holds none has nothing to
+    // compare (its "after" is a mere 0).
+    if (!(*value)->kept || (*value)->before) *computed = (*value)->after;
     if ((*value)->line != 0) row.line = (*value)->line;
     if ((*value)->kept) {
       row.notes.push_back(std::string(name) + " " +

@@ -73,6 +73,17 @@ TEST(ReportRows, ACreatureLeftAloneIsNotFlaggedForFiguresNeverRead) {
   EXPECT_FALSE(IsOutlier(rows[0]));
 }
 
+// A kept line whose number cannot be read holds no value to compare.
+TEST(ReportRows, AKeptLineWithoutANumberIsNoAiValueOfZero) {
+  RunResult result;
+  result.changes = Creature(100, 123, std::nullopt, 0);
+  result.changes.aiValue = ValueChange{std::nullopt, 0, false, true, 14};
+  const ReportRow row = OnlyRow(result);
+  EXPECT_EQ(CsvReport({row}).substr(CsvReport({}).size()),
+            "mod/imp.json,14,imp,3,100,123,,,,would change,aiValue kept\n");
+  EXPECT_FALSE(IsOutlier(row));
+}
+
 TEST(ReportRows, TheStatusTellsWhatTheRunDidToTheCreature) {
   struct Case {
     ChangeReport changes;
