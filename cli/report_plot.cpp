@@ -69,8 +69,9 @@ Axis AxisOf(const std::vector<ReportRow>& rows) {
   return axis;
 }
 
-// Where a value stands; 0 and below stand on the axis's floor.
-double Y(const Axis& axis, std::int32_t value) {
+// Where a value stands; 0 and below stand on the axis's floor. The axis's own
+// ticks reach 10^10, beyond the values' 32 bits.
+double Y(const Axis& axis, std::int64_t value) {
   const double low = std::log10(static_cast<double>(axis.low));
   const double high = std::log10(static_cast<double>(axis.high));
   const double at = value <= axis.low ? low : std::log10(static_cast<double>(value));
@@ -145,7 +146,7 @@ std::string Axes(const Axis& axis) {
     for (const std::int64_t step : {1, 2, 5}) {
       const std::int64_t value = decade * step;
       if (value > axis.high) break;
-      const double y = Y(axis, static_cast<std::int32_t>(value));
+      const double y = Y(axis, value);
       svg += Line(kLeft, y, right, y, kGrid, step == 1 ? 1 : 0.5);
       svg += Line(kLeft - (step == 1 ? 6 : 3), y, kLeft, y, kInk, 1);
       if (step == 1) svg += Text(kLeft - 9, y + 4, "end", std::to_string(value));

@@ -255,5 +255,21 @@ TEST(ReportRows, MarkdownCountsThenTabulatesWithItsMarkupEscaped) {
             "was found |\n");
 }
 
+// An aiValue near the 32-bit limit takes the axis up to 10^10: its ticks stand
+// where their values do, the top one on the plot's top edge (y 56), its label
+// just below.
+TEST(ReportPlot, TicksBeyondTheLargestStoredNumberStandAtTheirValues) {
+  RunResult result;
+  result.changes = Creature(300, 300, 2000000000, 114);
+  const std::string svg = SvgPlot(RowsOfRun("mod/imp.json", result, RunKind::kDryRun));
+  EXPECT_NE(svg.find("<text x=\"71.0\" y=\"60.0\" text-anchor=\"end\">10000000000</text>"),
+            std::string::npos)
+      << svg;
+  // 5 * 10^9 on the axis from 100 to 10^10: 56 + 448 * (1 - (log10(5e9) - 2) / 8).
+  EXPECT_NE(svg.find("<line x1=\"80.0\" y1=\"72.9\" x2=\"1180.0\" y2=\"72.9\""),
+            std::string::npos)
+      << svg;
+}
+
 }  // namespace
 }  // namespace quilvex::cli
