@@ -5,6 +5,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "engine/mod_files.h"
 #include "text/text_errors.h"
 
 namespace quilvex::cli {
@@ -166,7 +167,10 @@ std::vector<ReportRow> RowsOfRun(const fs::path& path, const RunResult& result, 
 }
 
 ReportRow StoppedRow(const fs::path& path, const std::exception& error, std::size_t left) {
-  ReportRow row = FileRow(path);
+  // A mod's entry stands for its whole tree; the row names the mod.json at fault.
+  const auto* modError = dynamic_cast<const ModError*>(&error);
+  ReportRow row = FileRow(modError ? modError->file() : path);
+  if (modError) row.line = modError->line();
   if (const auto* textError = dynamic_cast<const TextError*>(&error)) {
     if (textError->place().line != 0) row.line = textError->place().line;
   }

@@ -165,7 +165,9 @@ ModError::ModError(const fs::path& file, std::size_t line, std::size_t column,
                    const std::string& detail, const std::string& lineText)
     : message_(ShownPath(file) + ", line " + std::to_string(line) + ", column " +
                std::to_string(column) + ": " + detail +
-               "\nThe line reads: " + ShownInMessage(Trimmed(lineText), 200)) {}
+               "\nThe line reads: " + ShownInMessage(Trimmed(lineText), 200)),
+      file_(file),
+      line_(line) {}
 
 bool IsModDescription(const fs::path& path) {
   return SameInAnyCase(Utf8Name(path.filename()), kDescription);

@@ -19,9 +19,13 @@ class ModError : public std::exception {
   ModError(const std::filesystem::path& file, std::size_t line, std::size_t column,
            const std::string& detail, const std::string& lineText);
   const char* what() const noexcept override { return message_.c_str(); }
+  const std::filesystem::path& file() const { return file_; }
+  std::size_t line() const { return line_; }
 
  private:
   std::string message_;
+  std::filesystem::path file_;
+  std::size_t line_;
 };
 
 // Returns whether the file name of path is "mod.json", in any case.

@@ -10,6 +10,7 @@
 
 #include "cli/github_format.h"
 #include "cli/report_formats.h"
+#include "engine/mod_files.h"
 #include "text/text_errors.h"
 
 namespace quilvex::cli {
@@ -204,6 +205,22 @@ TEST(ReportRows, TheFileABatchStoppedOnIsTheLastRowAndSaysWhere) {
       Annotations(row, true, true)[0].rfind(
           "::error file=mod/bad.json,line=7,title=Batch stopped::the batch stopped here: ", 0),
       0u);
+}
+
+TEST(ReportRows, AModJsonThatStopsTheBatchIsTheRowsFileAtItsLine) {
+  const ModError error("Mod/Mods/sub/mod.json", 2, 23,
+                       "entry 2 of \"creatures\" must be a file name in double quotes, but it is "
+                       "a number",
+                       "\"creatures\" : [ \"a\", 3 ]");
+  const ReportRow row = StoppedRow("Mod", error, 0);
+  EXPECT_EQ(row.file, "Mod/Mods/sub/mod.json");
+  EXPECT_EQ(row.creature, "mod");
+  EXPECT_EQ(Annotations(row, true, true),
+            std::vector<std::string>{
+                "::error file=Mod/Mods/sub/mod.json,line=2,title=Batch stopped::the batch "
+                "stopped here: Mod/Mods/sub/mod.json, line 2, column 23: entry 2 of "
+                "\"creatures\" must be a file name in double quotes, but it is a number The line "
+                "reads: \"creatures\" : [ \"a\", 3 ]"});
 }
 
 TEST(ReportRows, GithubEscapesItsMessagesAndProperties) {
