@@ -245,9 +245,10 @@ TEST(CliValueReport, TheStepSummaryGetsTheMarkdownReportAppended) {
   const auto lost = mod.Run({"--check", "--quiet", "--format", "github"},
                             {{"GITHUB_STEP_SUMMARY", mod.path().string()}});
   EXPECT_EQ(lost.exitCode, 2);
-  EXPECT_EQ(lost.err.substr(lost.err.rfind("quilvex-balancer-cli:")),
-            "quilvex-balancer-cli: the report could not be added to the step summary " +
-                mod.path().string() + " (Is a directory)\n");
+  EXPECT_EQ(lost.err, std::string("Error working with content/lacking.json\n") + kLackingReason +
+                          "\nquilvex-balancer-cli: the report could not be added to the step "
+                          "summary " +
+                          mod.path().string() + " (Is a directory)\n");
 }
 
 }  // namespace

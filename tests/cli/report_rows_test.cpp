@@ -200,11 +200,10 @@ TEST(ReportRows, TheFileABatchStoppedOnIsTheLastRowAndSaysWhere) {
   message[message.find('\n')] = ' ';
   EXPECT_EQ(NotesText(row),
             "the batch stopped here: " + message + "; 2 files after it were not run");
-  EXPECT_EQ(Annotations(row, true, true).size(), 1u);
-  EXPECT_EQ(
-      Annotations(row, true, true)[0].rfind(
-          "::error file=mod/bad.json,line=7,title=Batch stopped::the batch stopped here: ", 0),
-      0u);
+  EXPECT_EQ(Annotations(row, true, true),
+            std::vector<std::string>{
+                "::error file=mod/bad.json,line=7,title=Batch stopped::the batch stopped here: " +
+                message});
 }
 
 TEST(ReportRows, AModJsonThatStopsTheBatchIsTheRowsFileAtItsLine) {
