@@ -126,9 +126,11 @@ void RealModalTest::aRaisedErrorInTheRealErrorBox() {
       .ThenTypeIntoFileDialog(
           QStringLiteral("\"%1/a.json\" \"%1/b.json\" \"%1/c.json\"").arg(folder))
       .ThenReadMessageBox();
+  // The click returns once the handler has run the whole batch, every box it
+  // showed answered: a final box wrongly shown after the error would have met the
+  // answerer with no step left and be written down as unexpected.
   QTest::mouseClick(form.ButtonStart, Qt::LeftButton);
-  // Give a wrongly shown final box the chance to appear and be written down.
-  QTest::qWait(100);
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
   QVERIFY2(answerer.AllStepsTaken() && answerer.problems().isEmpty(),
            qPrintable(answerer.Report()));
