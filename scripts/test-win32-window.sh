@@ -97,42 +97,34 @@ printf '%s' "$good" >"$run/first.json"
 printf '%s' "$lacking" >"$run/second.json"
 printf '%s' "$wrong" >"$run/wrong.json"
 
-# state: what the probe sees now (the buttons, then the boxes that take keys).
-state() { wine "$probe" state 2>/dev/null | tr -d '\r'; }
-# wait_state EXPECTED WHAT: polls until the state is EXPECTED.
-wait_state() {
-  local now
-  for ((i = 0; i < 600; ++i)); do
-    # A probe that did not start is one more poll, not a silent end of the test.
-    now=$(state) || now="(the probe did not run)"
-    [[ $now == "$1" ]] && return 0
-    sleep 0.1
-  done
-  fail "$2: expected [$1], saw [$now]"
-}
 # wait_probe MODE EXPECTED WHAT: polls until "form1_probe MODE" prints EXPECTED.
 wait_probe() {
   local now
   for ((i = 0; i < 600; ++i)); do
+    # A probe that did not start is one more poll, not a silent end of the test.
     now=$(wine "$probe" "$1" 2>/dev/null | tr -d '\r') || now="(the probe did not run)"
     [[ $now == "$2" ]] && return 0
     sleep 0.1
   done
   fail "$3: expected [$2], saw [$now]"
 }
+# wait_state EXPECTED WHAT: polls until the probe sees EXPECTED (the buttons, then
+# the boxes that take keys).
+wait_state() { wait_probe state "$1" "$2"; }
 # wait_focus EXPECTED WHAT: polls until the window's focus is as EXPECTED.
 wait_focus() { wait_probe focus "$1" "$2"; }
 # wait_box EXPECTED WHAT: polls until the box that takes keys lies as EXPECTED.
 wait_box() { wait_probe box "$1" "$2"; }
 # wait_open TEXT: polls until the open-file dialog takes keys with TEXT in its name field.
-wait_open() {
-  local now
-  for ((i = 0; i < 600; ++i)); do
-    now=$(wine "$probe" open 2>/dev/null | tr -d '\r') || now="(the probe did not run)"
-    [[ $now == "open: $1" ]] && return 0
-    sleep 0.1
+wait_open() { wait_probe open "open: $1" "the open-file dialog"; }
+# find_window WHEN: polls until the form's X window is there, sets $window.
+find_window() {
+  window=
+  for ((i = 0; i < 1200; ++i)); do
+    window=$(xdotool search --name '^Quilvex Balancer$' 2>/dev/null) && window=${window%%$'\n'*} && [[ -n $window ]] && return 0
+    sleep 0.05
   done
-  fail "the open-file dialog: expected [open: $1], saw [$now]"
+  fail "the window did not appear $1"
 }
 # click X Y: a left click at X,Y of the form's client area.
 click() { xdotool mousemove --window "$window" $((border + $1)) $((caption + $2)) click 1; }
@@ -153,11 +145,7 @@ wait_ended() {
 echo "== a batch of two files, the second refused"
 (cd "$run" && exec wine "$exe" 2>>"$build/app.log") &
 app_pid=$!
-for ((i = 0; i < 1200; ++i)); do
-  window=$(xdotool search --name '^Quilvex Balancer$' 2>/dev/null) && window=${window%%$'\n'*} && [[ -n $window ]] && break
-  sleep 0.05
-done
-[[ -n $window ]] || fail "the window did not appear"
+find_window "at start"
 wait_state "form: start on, exit on" "the window at start"
 # The X window holds the whole frame: border on three sides, title bar on top.
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -243,11 +231,7 @@ echo "== Esc and Tab in the instruction text"
 (cd "$run" && exec wine "$exe" 2>>"$build/app.log") &
 app_pid=$!
 wait_state "form: start on, exit on" "the window at its second start"
-for ((i = 0; i < 1200; ++i)); do
-  window=$(xdotool search --name '^Quilvex Balancer$' 2>/dev/null) && window=${window%%$'\n'*} && [[ -n $window ]] && break
-  sleep 0.05
-done
-[[ -n $window ]] || fail "the window did not appear at its second start"
+find_window "at its second start"
 wait_focus "focus ButtonStart, focus drawn | instruction in place" "the focus at the second start"
 # Esc closes nothing.
 xdotool key Escape

@@ -15,6 +15,8 @@
 
 #include "app/form1.h"
 #include "app/path_text.h"
+#include "engine/change_report.h"
+#include "engine/file_run.h"
 #include "tests/app/modal_answerer.h"
 #include "tests/app/private_home.h"
 #include "tests/support/creature_fixture.h"
@@ -160,19 +162,27 @@ void BoxOnScreenTest::theFinalBoxStaysInsideTheScreen() {
   QFETCH(QPoint, formAt);
   TempDir dir;
   const fs::path deep = DeepFolder(dir.path());
-  QStringList names;
-  for (int i = 1; i <= refused; ++i) {
-    const std::string name = "refused " + std::to_string(100 + i).substr(1) + ".json";
-    dir.Write(fs::relative(deep / name, dir.path()).string(),
-              Join(CreatureWith("\"attack\"", "")));
-    names << QStringLiteral("\"%1\"").arg(QString::fromStdString(name));
-  }
-  for (int i = 1; i <= good; ++i) {
-    const std::string name = "dragon " + std::to_string(i) + ".json";
-    dir.Write(fs::relative(deep / name, dir.path()).string(), Join(CreatureLines()));
-    names << QStringLiteral("\"%1\"").arg(QString::fromStdString(name));
-  }
+  const std::string lacking = Join(CreatureWith("\"attack\"", ""));
+  const std::string creature = Join(CreatureLines());
+  // What a run of each kind of file gives, on copies outside the batch.
+  const quilvex::RunResult refusal =
+      quilvex::RunCreatureFile(dir.Write("lacking copy.json", lacking), quilvex::RunOptions{});
+  const quilvex::RunResult change =
+      quilvex::RunCreatureFile(dir.Write("creature copy.json", creature), quilvex::RunOptions{});
   const QString folder = QDir(BytesToText(deep.string())).canonicalPath();
+  QStringList names;
+  QStringList report;  // the final box's details, a line a file
+  const auto add = [&](const std::string& name, const std::string& text,
+                       const quilvex::RunResult& result) {
+    dir.Write(fs::relative(deep / name, dir.path()).string(), text);
+    names << QStringLiteral("\"%1\"").arg(QString::fromStdString(name));
+    const QString path = folder + QLatin1Char('/') + QString::fromStdString(name);
+    report << QString::fromStdString(quilvex::FormatChangeLine(path.toStdString(), result));
+  };
+  for (int i = 1; i <= refused; ++i) {
+    add("refused " + std::to_string(100 + i).substr(1) + ".json", lacking, refusal);
+  }
+  for (int i = 1; i <= good; ++i) add("dragon " + std::to_string(i) + ".json", creature, change);
 
   TForm1 form;
   if (formAt.x() >= 0) form.move(formAt);
@@ -192,12 +202,7 @@ void BoxOnScreenTest::theFinalBoxStaysInsideTheScreen() {
   QVERIFY2(seen.problems.isEmpty(), qPrintable(seen.problems.join(QLatin1Char('\n'))));
   // Every file of the batch has its line, and the area holds all of them, each on
   // one row that scrolls sideways: the lines are wider than the screen.
-  const QStringList lines = seen.details.split(QLatin1Char('\n'));
-  QCOMPARE(lines.size(), refused + good);
-  for (int i = 0; i < lines.size(); ++i) {
-    QVERIFY2(lines[i].startsWith(folder + QLatin1Char('/') + names[i].mid(1).chopped(1) + ": "),
-             qPrintable(lines[i]));
-  }
+  QCOMPARE(seen.details.split(QLatin1Char('\n')), report);
   QCOMPARE(seen.shownText, seen.details);
   QVERIFY(!seen.wraps);
   QVERIFY2(seen.sidewaysRange > 0, "the longest line is wider than the details area");

@@ -126,9 +126,11 @@ void RealModalTest::aRaisedErrorInTheRealErrorBox() {
       .ThenTypeIntoFileDialog(
           QStringLiteral("\"%1/a.json\" \"%1/b.json\" \"%1/c.json\"").arg(folder))
       .ThenReadMessageBox();
+  // The click returns once the handler has run the whole batch, every box it
+  // showed answered: a final box wrongly shown after the error would have met the
+  // answerer with no step left and be written down as unexpected.
   QTest::mouseClick(form.ButtonStart, Qt::LeftButton);
-  // Give a wrongly shown final box the chance to appear and be written down.
-  QTest::qWait(100);
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
   QVERIFY2(answerer.AllStepsTaken() && answerer.problems().isEmpty(),
            qPrintable(answerer.Report()));
@@ -272,9 +274,13 @@ void RealModalTest::aChosenModJsonRunsItsWholeMod() {
 
 void RealModalTest::returnStartsTheNextBatchOnceTheBoxesAreClosed() {
   TempDir dir;
-  dir.Write("lacking.json", Join(CreatureWith("\"attack\"", "")));
+  const std::string lacking = Join(CreatureWith("\"attack\"", ""));
+  dir.Write("lacking.json", lacking);
   dir.Write("wrong.json", quilvex::test::WrongLayoutCreature());
   const QString folder = QDir(BytesToText(dir.path().string())).canonicalPath();
+  const QString reason = QString::fromStdString(
+      quilvex::RunCreatureFile(dir.Write("copy.json", lacking), quilvex::RunOptions{})
+          .refusal->reason);
 
   TForm1 form;
   form.show();
@@ -308,14 +314,25 @@ void RealModalTest::returnStartsTheNextBatchOnceTheBoxesAreClosed() {
   QVERIFY(QTest::qWaitFor(startHasTheFocus, 10000));
   QVERIFY2(answerer.AllStepsTaken() && answerer.problems().isEmpty(),
            qPrintable(answerer.Report()));
+  // Three dialogs (each opens where the platform chooses: a typed whole path
+  // does not move it) and four boxes, in this order.
   const QStringList& log = answerer.log();
   QCOMPARE(log.size(), 7);
-  QVERIFY2(log[1].startsWith(QStringLiteral("box none: Error working with ")), qPrintable(log[1]));
-  QVERIFY2(log[2].startsWith(QStringLiteral("box none: Calculation is finished!")),
-           qPrintable(log[2]));
-  QVERIFY2(log[4].startsWith(QStringLiteral("box error: ")), qPrintable(log[4]));
-  QVERIFY2(log[5].startsWith(QStringLiteral("dialog in ")), qPrintable(log[5]));
-  QCOMPARE(log[6], QStringLiteral("box none: Calculation is finished!"));
+  for (const int dialog : {0, 3, 5}) {
+    QVERIFY2(log[dialog].startsWith(QStringLiteral("dialog in ")), qPrintable(log[dialog]));
+  }
+  QCOMPARE((QStringList{log[1], log[2], log[4], log[6]}),
+           (QStringList{
+               QStringLiteral("box none: Error working with %1/lacking.json [details: %2]")
+                   .arg(folder, reason),
+               QStringLiteral("box none: Calculation is finished! [details: %1/lacking.json: "
+                              "refused: %2]")
+                   .arg(folder, reason),
+               QStringLiteral("box error: %1/wrong.json, line 4: no value follows the colon of "
+                              "\"attack\"; the value must stand on the same line as its key, "
+                              "for example \"attack\" : 3\nThe line reads: \"attack\":")
+                   .arg(folder),
+               QStringLiteral("box none: Calculation is finished!")}));
 }
 
 void RealModalTest::enterAndEscapeCloseEveryBox_data() {

@@ -3,10 +3,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 
@@ -16,6 +20,9 @@ namespace quilvex::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// How long one page may take to render, on a loaded machine too.
+constexpr int kBrowserSeconds = 120;
 
 std::string FoundOnPath(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -73,6 +80,8 @@ void Screenshot(const fs::path& html, const fs::path& png, int width, int height
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
+    // A group of its own: the browser's helper processes end with it.
+    ::setpgid(0, 0);
     const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) ::_exit(127);
     // The browser writes its settings where these point, never to the user's own.
@@ -82,8 +91,28 @@ void Screenshot(const fs::path& html, const fs::path& png, int width, int height
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
+  ::setpgid(pid, pid);  // also here: the kill below must not depend on who ran first
+  // A browser that hangs is ended and the test fails, rather than the test's
+  // timeout ending the test and leaving the browser running.
+  // (Without a pidfd, a kernel older than 5.3, it waits as long as it takes.)
+  const int ending = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  bool ended = ending < 0;
+  if (!ended) {
+    pollfd end{ending, POLLIN, 0};
+    int ready = 0;
+    do {
+      ready = ::poll(&end, 1, kBrowserSeconds * 1000);
+    } while (ready < 0 && errno == EINTR);
+    ended = ready == 1;
+    ::close(ending);
+  }
+  // What is left of the group, helpers or the hung browser, before the browser
+  // is reaped, so that its number cannot have gone to another process yet.
+  ::kill(-pid, SIGKILL);
   int status = 0;
   ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(ended) << browser << " made no picture in " << kBrowserSeconds << " s:\n"
+                     << ReadBytes(log);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::exists(png))
       << browser << " made no picture (status " << status << "):\n"
       << ReadBytes(log);
