@@ -372,6 +372,9 @@ SaveNotes WriteBackup(LoadedFile& file, const fs::path& backupPath, std::string_
 
 SaveNotes ReplaceCreatureFile(LoadedFile& file, std::string_view original,
                               std::span<const std::string_view> pieces) {
+  // The backup's folder was cleaned already; a file named through a link is
+  // saved in its target's folder, where a killed run left its files as well.
+  RemoveStaleTemps(file.folder);
   TempNameGuard temp(file.folder);
   WriteTemp(file.folder, pieces, &file.snapshot, false, file.path, temp);
   FileInfo now;
