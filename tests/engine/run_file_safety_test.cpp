@@ -712,6 +712,13 @@ TEST(RunFileSafety, EveryFailureOfASaveIsAnErrorThatNamesTheFile) {
        "it was",
        "original",
        false},
+      {"the file swapped out of its place cannot be read to compare it",
+       {FaultyCall::kReadSwappedOut, EIO, 2},
+       "x.json",
+       ": cannot be examined before it is replaced (Input/output error); the file was left as "
+       "it was",
+       "original",
+       false},
       {"the details of the file cannot be read",
        {FaultyCall::kFstat, EIO, 1},
        "x.json",
