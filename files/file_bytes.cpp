@@ -72,17 +72,21 @@ void WritePieces(Handle file, std::span<const std::string_view> pieces,
   WriteAll(file, buffer.data(), buffer.size(), target);
 }
 
-bool HoldsExactly(Handle file, std::string_view bytes) {
+int HoldsExactly(Handle file, std::string_view bytes, bool* same) {
+  *same = false;
   std::vector<char> buffer(kBufferBytes);
   std::size_t at = 0;
   for (;;) {
     std::size_t got = 0;
     const int error = CurrentFileCalls().read(file, buffer.data(), buffer.size(), &got);
     if (error == EINTR) continue;
-    if (error != 0) return false;
-    if (got == 0) return at == bytes.size();
+    if (error != 0) return error;
+    if (got == 0) {
+      *same = at == bytes.size();
+      return 0;
+    }
     if (got > bytes.size() - at || std::memcmp(buffer.data(), bytes.data() + at, got) != 0) {
-      return false;
+      return 0;
     }
     at += got;
   }

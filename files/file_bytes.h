@@ -24,8 +24,8 @@ std::string ReadToEnd(Handle file, std::uintmax_t expected, const std::filesyste
 void WritePieces(Handle file, std::span<const std::string_view> pieces,
                  const std::filesystem::path& target);
 
-// Whether file, read from its start, holds exactly bytes; false when it cannot
-// be read.
-bool HoldsExactly(Handle file, std::string_view bytes);
+// Reads file from its start and sets *same to whether it holds exactly bytes;
+// returns the read's error, which leaves *same false.
+int HoldsExactly(Handle file, std::string_view bytes, bool* same);
 
 }  // namespace quilvex

@@ -300,8 +300,15 @@ int Exchange(const Folder& folder, const Name& temp, const Name& target) {
   const std::wstring swapped = Full(folder, SwappedName(temp));
   const std::wstring replaced = Full(folder, target);
   if (!ReplaceFileW(replaced.c_str(), from.c_str(), swapped.c_str(), 0, nullptr, nullptr)) {
+    const DWORD code = GetLastError();
+    const int error = ErrorOf(code);
+    // The file was moved out but the result could not take its place: the
+    // name would be left empty, and the file would wait at a temporary name
+    // that a later run removes. It goes back.
+    if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+      MoveFileExW(swapped.c_str(), replaced.c_str(), MOVEFILE_WRITE_THROUGH);
+    }
     // Its own errors (unable to move or remove) hide one held open elsewhere.
-    const int error = Failed();
     return Deletable(replaced) == kErrorInUse ? kErrorInUse : error;
   }
   return MoveFileExW(swapped.c_str(), from.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : Failed();

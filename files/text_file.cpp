@@ -256,18 +256,20 @@ void TakeChangeTime(LoadedFile& file) {
   expected.changedNs = now.identity.changedNs;
 }
 
-// Whether the file swapped out of the target's place is the one that was read,
-// with the bytes that were read.
-bool SwappedOutIsTheOriginal(const LoadedFile& file, const Name& swapped,
-                             std::string_view original) {
+// Sets *same to whether the file swapped out of the target's place is the one
+// that was read, with the bytes that were read; returns the error that kept it
+// from being looked at, which leaves *same false.
+int ExamineSwappedOut(const LoadedFile& file, const Name& swapped, std::string_view original,
+                      bool* same) {
+  *same = false;
   FileInfo info;
-  if (Calls().identifyName(file.folder, swapped, &info) != 0) return false;
-  if (!SameContentsAsFarAsSeen(info.identity, file.snapshot.info.identity)) return false;
+  if (const int error = Calls().identifyName(file.folder, swapped, &info)) return error;
+  if (!SameContentsAsFarAsSeen(info.identity, file.snapshot.info.identity)) return 0;
   // Size and modification time can both be set back; the bytes cannot lie.
   Handle handle = kNoHandle;
-  if (Calls().openRead(file.folder, swapped, &handle) != 0) return false;
+  if (const int error = Calls().openRead(file.folder, swapped, &handle)) return error;
   const FileGuard opened(handle);
-  return HoldsExactly(opened.get(), original);
+  return HoldsExactly(opened.get(), original, same);
 }
 
 }  // namespace
@@ -372,6 +374,9 @@ SaveNotes WriteBackup(LoadedFile& file, const fs::path& backupPath, std::string_
 
 SaveNotes ReplaceCreatureFile(LoadedFile& file, std::string_view original,
                               std::span<const std::string_view> pieces) {
+  // The backup's folder was cleaned already; a file named through a link is
+  // saved in its target's folder, where a killed run left its files as well.
+  RemoveStaleTemps(file.folder);
   TempNameGuard temp(file.folder);
   WriteTemp(file.folder, pieces, &file.snapshot, false, file.path, temp);
   FileInfo now;
@@ -386,12 +391,15 @@ SaveNotes ReplaceCreatureFile(LoadedFile& file, std::string_view original,
   error = Calls().exchange(file.folder, temp.name(), file.name);
   if (error == 0) {
     // An edit between the check above and the swap went to the file swapped
-    // out: it is put back.
-    if (!SwappedOutIsTheOriginal(file, temp.name(), original)) {
+    // out: it is put back, as is a file that cannot be looked at, which may
+    // hold one.
+    bool same = false;
+    const int examined = ExamineSwappedOut(file, temp.name(), original, &same);
+    if (!same) {
       if ((error = Calls().exchange(file.folder, temp.name(), file.name))) {
         throw FileError(file.path, msg::EditNotPutBack(Shown(file.folder, temp.Keep()), error));
       }
-      throw FileError(file.path, msg::kChangedMeanwhile);
+      throw FileError(file.path, examined ? msg::NotExamined(examined) : msg::kChangedMeanwhile);
     }
     // The original: gone now, or the backup's alone.
     Calls().remove(file.folder, temp.Keep());

@@ -460,6 +460,23 @@ TEST(RunFileSafety, TemporaryFilesAKilledRunLeftAreRemovedOnceAMinuteOld) {
                                    ".quilvex-notours.tmp", ".quilvex-mnop3456.tmp~~"}));
 }
 
+// A file named through a link is saved in its target's folder, where a killed
+// run left its temporary files as well; its backup goes beside the link.
+TEST(RunFileSafety, TemporaryFilesBesideALinkedFilesTargetAreRemovedToo) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "mod");
+  fs::create_directory(dir.path() / "store");
+  dir.Write("store/x.json", kOriginal);
+  const fs::path stale = dir.Write("store/.quilvex-abcd1234.tmp", "left by a killed run");
+  struct timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), old, 0), 0);
+  const fs::path link = dir.path() / "mod" / "x.json";
+  fs::create_symlink("../store/x.json", link);
+  ASSERT_EQ(ReasonOf(RunCreatureFile(link, RunOptions{})), kNotRefused);
+  EXPECT_EQ(Entries(dir.path() / "store"), std::set<std::string>{"x.json"});
+  EXPECT_EQ(Entries(dir.path() / "mod"), (std::set<std::string>{"x.json", "x.json_back"}));
+}
+
 // Every name is taken relative to the open folder, so a path near the
 // system's limit is saved as any other; the temporary names are short.
 TEST(RunFileSafety, APathNearTheSystemsLimitAndALongNameAreSaved) {
@@ -690,6 +707,13 @@ TEST(RunFileSafety, EveryFailureOfASaveIsAnErrorThatNamesTheFile) {
        false},
       {"the file cannot be looked at before it is replaced",
        {FaultyCall::kIdentifyName, EIO, 2},
+       "x.json",
+       ": cannot be examined before it is replaced (Input/output error); the file was left as "
+       "it was",
+       "original",
+       false},
+      {"the file swapped out of its place cannot be read to compare it",
+       {FaultyCall::kReadSwappedOut, EIO, 2},
        "x.json",
        ": cannot be examined before it is replaced (Input/output error); the file was left as "
        "it was",

@@ -16,6 +16,7 @@ struct State {
   Handle faultyFile = kNoHandle;  // the temporary file of the save the fault hits
   bool halfWritten = false;
   bool ran = false;  // `during` has run
+  bool exchanged = false;  // a swap has put the result in the file's place
 };
 
 State& Current() {
@@ -62,6 +63,7 @@ int IdentifyName(const Folder& folder, const Name& name, FileInfo* info) {
 
 int Read(Handle file, void* buffer, std::size_t count, std::size_t* got) {
   if (Is(FaultyCall::kRead) && Loading()) return Current().fault.error;
+  if (Is(FaultyCall::kReadSwappedOut) && Current().exchanged) return Current().fault.error;
   return Current().system.read(file, buffer, count, got);
 }
 
@@ -166,7 +168,9 @@ int Exchange(const Folder& folder, const Name& temp, const Name& target) {
     s.fault.during();
   }
   if (InSave(FaultyCall::kExchange)) return s.fault.error;
-  return s.system.exchange(folder, temp, target);
+  const int error = s.system.exchange(folder, temp, target);
+  if (error == 0) s.exchanged = true;
+  return error;
 }
 
 int Rename(const Folder& folder, const Name& from, const Name& to) {
@@ -183,7 +187,7 @@ int FlushFolder(const Folder& folder) {
 
 ScopedFault::ScopedFault(Fault fault) {
   State& s = Current();
-  s = State{std::move(fault), SystemFileCalls(), 0, false, kNoHandle, false, false};
+  s = State{std::move(fault), SystemFileCalls(), 0, false, kNoHandle, false, false, false};
   FileCalls calls = SystemFileCalls();
   calls.openRead = &OpenRead;
   calls.identify = &Identify;

@@ -29,6 +29,7 @@ enum class FaultyCall {
   kIdentifyName,    // looking at what the target's name stands for before it is replaced
   kBeforeExchange,  // no fault: `during` runs just before the result takes the file's place
   kExchange,        // swapping the result into the file's place
+  kReadSwappedOut,  // reading the file swapped out of its place, to compare it with the original
   kRename,          // renaming it into the target's place
   kFolderFsync,     // flushing the folder after the rename
 };
