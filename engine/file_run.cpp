@@ -50,7 +50,13 @@ std::filesystem::path BackupPath(const std::filesystem::path& path) {
 
 RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& options) {
   try {
-    LoadedFile file = LoadFile(path);
+    // A run that writes nothing reads the bytes alone.
+    LoadedFile file;
+    if (options.write) {
+      file = LoadFile(path);
+    } else {
+      file.bytes = ReadFileBytes(path);
+    }
     // Files that hold no creature text are refused before anything is written,
     // so that an older, good backup survives.
     if (file.bytes.empty()) return Refused("the file is empty");
