@@ -306,7 +306,7 @@ LoadedFile LoadFile(const fs::path& path) {
   return file;
 }
 
-std::string ReadFileBytes(const fs::path& path) {
+std::string LoadBytes(const fs::path& path, std::optional<FileId>* id) {
   if (!path.empty()) {
     Handle handle = kNoHandle;
     const int error = Calls().openPath(path, &handle);
@@ -314,11 +314,15 @@ std::string ReadFileBytes(const fs::path& path) {
     FileInfo info;
     if (error == 0 && Calls().identify(file.get(), &info) == 0 &&
         info.kind == FileKind::kRegular) {
+      if (id) *id = FileId{info.identity.device, info.identity.fileId};
       return ReadToEnd(file.get(), info.identity.size, path);
     }
   }
   // Whatever stands in the way is named as the whole load names it.
-  return LoadFile(path).bytes;
+  LoadedFile file = LoadFile(path);
+  const FileIdentity& identity = file.snapshot.info.identity;
+  if (id) *id = FileId{identity.device, identity.fileId};
+  return std::move(file.bytes);
 }
 
 void CheckReplaceable(const LoadedFile& file) {
