@@ -39,17 +39,6 @@ void Append(std::vector<std::string>& warnings, const SaveNotes& notes) {
   warnings.insert(warnings.end(), notes.warnings.begin(), notes.warnings.end());
 }
 
-}  // namespace
-
-std::filesystem::path BackupPath(const std::filesystem::path& path) {
-  // The file's own name: on Windows "x.json." is x.json, whose backup is x.json_back.
-  std::filesystem::path backup = SystemPath(path);
-  backup += "_back";
-  return backup;
-}
-
-namespace {
-
 // Runs body, naming path in the errors it raises.
 template <typename Body>
 auto NamingThePath(const std::filesystem::path& path, Body body) -> decltype(body()) {
@@ -67,6 +56,13 @@ auto NamingThePath(const std::filesystem::path& path, Body body) -> decltype(bod
 }
 
 }  // namespace
+
+std::filesystem::path BackupPath(const std::filesystem::path& path) {
+  // The file's own name: on Windows "x.json." is x.json, whose backup is x.json_back.
+  std::filesystem::path backup = SystemPath(path);
+  backup += "_back";
+  return backup;
+}
 
 RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& options) {
   if (!options.write) {
