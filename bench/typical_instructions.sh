@@ -4,15 +4,18 @@
 # under callgrind (this machine has no hardware counters), counted only inside
 # the run (RunCreatureFile; in a dry run's batch, its read ReadForRun and its
 # run RunReadFile; the patterns leave out the lambdas inside them, whose names
-# begin alike and would toggle the count off), with LD_BIND_NOW=1 so that no symbol binding falls into a
-# file. Prints the median, the least and the most, and keeps each file's count.
+# begin alike and would toggle the count off), with LD_BIND_NOW=1 so that no
+# symbol binding falls into a file. Prints the median, the least and the most, and keeps each file's count.
 #   bench/typical_instructions.sh [CLI [CORPUS_DIR]]
 #     (default: build/release's CLI and ../shared/corpus beside the sources)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli=$(realpath "${1:-$root/build/release/cli/quilvex-balancer-cli}")
 corpus=$(realpath "${2:-$root/../shared/corpus}")
-command -v valgrind >/dev/null || { echo "valgrind is needed (apt-get install valgrind)" >&2; exit 2; }
+if ! command -v valgrind >/dev/null; then
+  echo "valgrind is needed (apt-get install valgrind)" >&2
+  exit 2
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mapfile -t files < <(cd "$corpus" && find . -type f -name '*.json' | LC_ALL=C sort)

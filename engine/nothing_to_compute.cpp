@@ -105,7 +105,8 @@ std::optional<RunResult> NothingToCompute(const CreatureText& text, const Member
 
 std::optional<RunResult> NothingToCompute(const CreatureText& text, const KeyWalk& walk,
                                           std::optional<MemberScan>& scan) {
-  const std::size_t figures = IsCurrent(walk, text) ? FiguresWithALine(walk) : FiguresWithALine(text);
+  const std::size_t figures =
+      IsCurrent(walk, text) ? FiguresWithALine(walk) : FiguresWithALine(text);
   // A first member that is no patch: not all are patches, whatever the rest of
   // the text holds (a text that is no object has no members at all), and a
   // line of a figure makes it no piece either.

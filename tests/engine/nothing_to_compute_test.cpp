@@ -25,7 +25,8 @@ constexpr std::array<std::string_view, 7> kKeys = {
 // behind a backslash or comment, and values that do not end.
 constexpr std::array<std::string_view, 14> kValues = {
     R"({ "level" : 1, "hitPoints" : 3, "attack" : 2, "defense" : 2, "damage" : { "min" : 1, "max" : 2 } })",
-    "{\n\"level\" : 1,\n\"hitPoints\" : 3,\n\"attack\" : 2,\n\"defense\" : 2,\n\"damage\" :\n{ \"min\" : 1, \"max\" : 2 }\n}",
+    "{\n\"level\" : 1,\n\"hitPoints\" : 3,\n\"attack\" : 2,\n\"defense\" : 2,\n\"damage\" :\n{ "
+    "\"min\" : 1, \"max\" : 2 }\n}",
     R"({ "hitPoints" : 3 })",
     R"({ "damage" : { "min" : 1 } })",
     R"({ "aiValue" : 8700 })",
@@ -39,7 +40,8 @@ constexpr std::array<std::string_view, 14> kValues = {
     "{",
     "\"open",
 };
-constexpr std::array<std::string_view, 6> kBefore = {"", "\xEF\xBB\xBF", "// a mod\n", " \n", "\"hitPoints\" : 1\n", "x"};
+constexpr std::array<std::string_view, 6> kBefore = {"",    "\xEF\xBB\xBF",        "// a mod\n",
+                                                     " \n", "\"hitPoints\" : 1\n", "x"};
 constexpr std::array<std::string_view, 5> kOpen = {"{", "{\n", "[", "", "{ \"level\" : 2,\n"};
 constexpr std::array<std::string_view, 5> kBetween = {",\n", ", ", "\n", ",", " , // x\n"};
 constexpr std::array<std::string_view, 5> kClose = {"\n}\n", "}", "", "}\n}", "\n} x"};
@@ -96,7 +98,8 @@ TEST(NothingToCompute, FromTheWalkAndTheFirstKeyDecidesAsTheFullScanDoes) {
 }
 
 TEST(NothingToCompute, LeavesTheScanItMadeForTheCaller) {
-  const CreatureText patches = ParseCreatureText("{\n\"core:a\" : { \"aiValue\" : 1 },\n\"core:b\" : {}\n}\n");
+  const CreatureText patches =
+      ParseCreatureText("{\n\"core:a\" : { \"aiValue\" : 1 },\n\"core:b\" : {}\n}\n");
   std::optional<MemberScan> scan;
   const auto nothing = NothingToCompute(patches, WalkRunKeys(patches), scan);
   ASSERT_TRUE(nothing && nothing->refusal);
@@ -105,7 +108,8 @@ TEST(NothingToCompute, LeavesTheScanItMadeForTheCaller) {
   ASSERT_TRUE(scan);
   EXPECT_EQ(scan->members.size(), 2u);
 
-  const CreatureText creature = ParseCreatureText("{\n\"a\" : { \"hitPoints\" : 3 },\n\"b\" : {}\n}\n");
+  const CreatureText creature =
+      ParseCreatureText("{\n\"a\" : { \"hitPoints\" : 3 },\n\"b\" : {}\n}\n");
   scan.reset();
   EXPECT_FALSE(NothingToCompute(creature, WalkRunKeys(creature), scan));
   EXPECT_FALSE(scan);  // a creature first: no scan was needed
