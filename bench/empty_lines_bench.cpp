@@ -1,7 +1,8 @@
 // How much time and memory a run takes on a file of 32 MB of empty lines, the
 // worst case for a text held as lines, and on 32 MB of the shortest members an
-// object can hold, the worst case for a text looked through member by member. Goal: under a second, and a peak memory
-// under 4 times the file's size. Each figure is also given against a floor
+// object can hold, the worst case for a text looked through member by member.
+// Goal: under a second, and a peak memory of at most 1.6 times the file's size
+// for the lines, 4 times for the members. Each figure is also given against a floor
 // measured in the same run: for time, reading the file and writing one flushed
 // copy of it (what the backup alone costs); for memory, the file's size.
 //   build/release/bench/empty_lines_bench
@@ -29,7 +30,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kSize = 32 * 1024 * 1024;
 constexpr double kSecondsGoal = 1.0;
-constexpr double kMemoryGoal = 4.0;  // times the file's size
+// Peak memory, times the file's size: a text held as lines costs its bytes and
+// a mark every 16 lines; one looked through member by member also its members.
+constexpr double kLinesMemoryGoal = 1.6;
+constexpr double kMembersMemoryGoal = 4.0;
 
 // The process's peak resident memory so far, in bytes (VmHWM).
 std::size_t PeakBytes() {
@@ -124,16 +128,19 @@ int main() {
   struct Case {
     const char* what;
     std::string bytes;
+    double memoryGoal;
   };
   const Case cases[] = {
-      {"32 MB of empty lines (refused: no figures)", std::string(kSize, '\n')},
+      {"32 MB of empty lines (refused: no figures)", std::string(kSize, '\n'), kLinesMemoryGoal},
       {"a creature, then empty lines up to 32 MB (processed and saved)",
-       creature + std::string(kSize - creature.size(), '\n')},
+       creature + std::string(kSize - creature.size(), '\n'), kLinesMemoryGoal},
       {"32 MB of \"\":0, lines, a member each (refused: no figures)",
-       ShortestMembers(kSize, "", false)},
-      {"32 MB of \"\":0, on one line (refused: no figures)", ShortestMembers(kSize, "", true)},
+       ShortestMembers(kSize, "", false), kMembersMemoryGoal},
+      {"32 MB of \"\":0, on one line (refused: no figures)", ShortestMembers(kSize, "", true),
+       kMembersMemoryGoal},
       {"two creatures, then \"\":0, lines up to 32 MB (processed and saved)",
-       ShortestMembers(kSize, AsMember("a", creature) + AsMember("b", creature), false)},
+       ShortestMembers(kSize, AsMember("a", creature) + AsMember("b", creature), false),
+       kMembersMemoryGoal},
   };
   bool met = true;
   for (const Case& c : cases) {
@@ -151,14 +158,14 @@ int main() {
       if (round == 0 || m.peakGrowth > run.peakGrowth) run.peakGrowth = m.peakGrowth;
     }
     const double memory = static_cast<double>(run.peakGrowth) / static_cast<double>(c.bytes.size());
-    const bool ok = run.seconds < kSecondsGoal && memory < kMemoryGoal;
+    const bool ok = run.seconds < kSecondsGoal && memory <= c.memoryGoal;
     met = met && ok;
     std::printf(
         "%s\n  run %.3f s (%.1f times the floor of %.3f s), peak memory +%.1f MB = %.2f "
-        "times the file (a plain copy: %.2f times)  %s\n",
+        "times the file (a plain copy: %.2f times; goal: at most %.1f)  %s\n",
         c.what, run.seconds, run.seconds / floor.seconds, floor.seconds,
         static_cast<double>(run.peakGrowth) / (1024.0 * 1024.0), memory,
-        static_cast<double>(floor.peakGrowth) / static_cast<double>(c.bytes.size()),
+        static_cast<double>(floor.peakGrowth) / static_cast<double>(c.bytes.size()), c.memoryGoal,
         ok ? "goal met" : "GOAL MISSED");
   }
   fs::remove_all(dir);

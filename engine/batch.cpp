@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "text/text_errors.h"
+#include "engine/file_run.h"
 #include "files/text_file.h"
 
 namespace quilvex {
@@ -33,7 +34,14 @@ BatchSummary RunBatch(const std::vector<BatchEntry>& entries, const BatchOptions
       continue;
     }
     const std::filesystem::path& file = entry.path;
-    const std::optional<FileId> before = IdentifyFile(file);
+    // A run that writes nothing learns from its read which file it read.
+    std::optional<FileId> before;
+    std::string bytes;
+    if (options.write) {
+      before = IdentifyFile(file);
+    } else {
+      bytes = ReadForRun(file, &before);
+    }
     if (before) {
       if (const auto found = seen.find(*before); found != seen.end()) {
         if (callbacks.passedOver) callbacks.passedOver(file, entries[found->second].path);
@@ -41,7 +49,9 @@ BatchSummary RunBatch(const std::vector<BatchEntry>& entries, const BatchOptions
       }
     }
     const bool balance = callbacks.balance ? callbacks.balance() : false;
-    const RunResult result = RunCreatureFile(file, RunOptions{balance, options.write});
+    const RunResult result = options.write
+                                 ? RunCreatureFile(file, RunOptions{balance, true})
+                                 : RunReadFile(file, std::move(bytes), balance);
     if (before) seen.emplace(*before, i);
     // Only a save gives the file a new identity.
     if (options.write && !result.refusal) {

@@ -39,6 +39,22 @@ void Append(std::vector<std::string>& warnings, const SaveNotes& notes) {
   warnings.insert(warnings.end(), notes.warnings.begin(), notes.warnings.end());
 }
 
+// Runs body, naming path in the errors it raises.
+template <typename Body>
+auto NamingThePath(const std::filesystem::path& path, Body body) -> decltype(body()) {
+  try {
+    return body();
+  } catch (TextError& error) {
+    // Readers do not know which file they read; the message should say it.
+    if (!error.hasPath()) error.SetPath(path);
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw FileError(path,
+                    "there was not enough memory to process the file; close other "
+                    "programs and run again");
+  }
+}
+
 }  // namespace
 
 std::filesystem::path BackupPath(const std::filesystem::path& path) {
@@ -49,49 +65,51 @@ std::filesystem::path BackupPath(const std::filesystem::path& path) {
 }
 
 RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& options) {
-  try {
+  if (!options.write) {
+    return RunReadFile(path, ReadForRun(path, nullptr), options.balance);
+  }
+  return NamingThePath(path, [&] {
     LoadedFile file = LoadFile(path);
-    // Files that hold no creature text are refused before anything is written,
-    // so that an older, good backup survives.
     if (file.bytes.empty()) return Refused("the file is empty");
     CreatureText text = ParseCreatureText(std::move(file.bytes));
     if (const auto refusal = RefuseUnreadableText(text.bytes)) return RunResult{*refusal, {}};
-    if (options.write) {
-      // A name with no room for "_back" is the user's to change; the batch goes on.
-      if (auto reason = BackupNameRefusal(file, BackupPath(path))) return Refused(std::move(*reason));
-      CheckReplaceable(file);
-      if (auto reason = OwnerRefusal(file)) return Refused(std::move(*reason));
-    }
+    // A name with no room for "_back" is the user's to change; the batch goes on.
+    if (auto reason = BackupNameRefusal(file, BackupPath(path))) return Refused(std::move(*reason));
+    CheckReplaceable(file);
+    if (auto reason = OwnerRefusal(file)) return Refused(std::move(*reason));
     RunResult result;
     try {
       result = RunFileText(text, options.balance);
     } catch (const TextError&) {
       // The file stays as it was; its backup is written as for any file that loads.
-      if (options.write) WriteBackup(file, BackupPath(path), text.bytes, false);
+      WriteBackup(file, BackupPath(path), text.bytes, false);
       throw;
     }
     std::vector<std::string>& warnings = result.changes.warnings;
-    if (options.write) {
-      // The backup is the untouched original itself when the file is replaced,
-      // a copy when it stays and could be edited later.
-      Append(warnings, WriteBackup(file, BackupPath(path), text.bytes, !result.refusal));
-    }
+    // The backup is the untouched original itself when the file is replaced,
+    // a copy when it stays and could be edited later.
+    Append(warnings, WriteBackup(file, BackupPath(path), text.bytes, !result.refusal));
     if (result.refusal) return result;
     result.changes.textChanged = TextChanged(text);
-    if (options.write) {
-      const std::vector<std::string_view> pieces = SavedPieces(text);
-      Append(warnings, ReplaceCreatureFile(file, text.bytes, pieces));
-    }
+    const std::vector<std::string_view> pieces = SavedPieces(text);
+    Append(warnings, ReplaceCreatureFile(file, text.bytes, pieces));
     return result;
-  } catch (TextError& error) {
-    // Readers do not know which file they read; the message should say it.
-    if (!error.hasPath()) error.SetPath(path);
-    throw;
-  } catch (const std::bad_alloc&) {
-    throw FileError(path,
-                    "there was not enough memory to process the file; close other "
-                    "programs and run again");
-  }
+  });
+}
+
+std::string ReadForRun(const std::filesystem::path& path, std::optional<FileId>* id) {
+  return NamingThePath(path, [&] { return LoadBytes(path, id); });
+}
+
+RunResult RunReadFile(const std::filesystem::path& path, std::string bytes, bool balance) {
+  return NamingThePath(path, [&] {
+    if (bytes.empty()) return Refused("the file is empty");
+    CreatureText text = ParseCreatureText(std::move(bytes));
+    if (const auto refusal = RefuseUnreadableText(text.bytes)) return RunResult{*refusal, {}};
+    RunResult result = RunFileText(text, balance);
+    if (!result.refusal) result.changes.textChanged = TextChanged(text);
+    return result;
+  });
 }
 
 }  // namespace quilvex

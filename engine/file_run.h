@@ -3,10 +3,14 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "engine/change_report.h"
 
 namespace quilvex {
+
+struct FileId;  // files/text_file.h
 
 struct RunOptions {
   bool balance = false;  // clamp the figures to the level's limits first
@@ -19,6 +23,15 @@ struct RunOptions {
 // with the path filled in when a file cannot be read or written or a value cannot
 // be read; the file is then unchanged.
 RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& options);
+
+// Reads the creature file at path as RunCreatureFile reads it when it writes
+// nothing, raising what it raises then; with id, tells which file it read.
+std::string ReadForRun(const std::filesystem::path& path, std::optional<FileId>* id);
+
+// Runs the bytes of the creature file at path, as read by ReadForRun, as
+// RunCreatureFile runs it when it writes nothing: the run a batch makes when
+// it learns from the read which file the path names.
+RunResult RunReadFile(const std::filesystem::path& path, std::string bytes, bool balance);
 
 // The backup of a creature file: its path with "_back" appended.
 std::filesystem::path BackupPath(const std::filesystem::path& path);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/nothing_to_compute.h"
+#include "engine/run_keys.h"
 #include "engine/value_update.h"
 #include "text/member_scan.h"
 #include "text/text_errors.h"
@@ -167,11 +168,16 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
 }  // namespace
 
 RunResult RunFileText(CreatureText& text, bool balance) {
-  const MemberScan scan = ScanMembers(text);
-  if (auto nothing = NothingToCompute(text, scan)) return std::move(*nothing);
-  RunResult result = RunCreatureText(text, balance);
+  // One walk serves the decision and the run; the members are scanned only
+  // when the decision or the creatures need them.
+  KeyWalk walk = WalkRunKeys(text);
+  std::optional<MemberScan> scan;
+  if (auto nothing = NothingToCompute(text, walk, scan)) return std::move(*nothing);
+  RunResult result = RunCreatureText(text, balance, std::move(walk));
   if (!result.refusal || result.refusal->kind != RefusalKind::kSeveralCreatures) return result;
-  return RunCreatures(text, balance, scan);
+  // Refused for several creatures before any line was rewritten: the text is as scanned.
+  if (!scan) scan = ScanMembers(text);
+  return RunCreatures(text, balance, *scan);
 }
 
 }  // namespace quilvex

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/run_keys.h"
 #include "text/readers.h"
 #include "text/text_errors.h"
 
@@ -30,6 +31,8 @@ std::string PatchNames(const MemberList& members) {
   if (members.size() > kNamesListed) names += ", …";
   return names;
 }
+
+bool IsPatchKey(std::string_view key) { return key.find(':') != std::string_view::npos; }
 
 bool OnlyPatches(const MemberScan& scan) {
   if (!scan.fault.empty() || scan.members.empty()) return false;
@@ -56,6 +59,15 @@ std::size_t FiguresWithALine(const CreatureText& text) {
   return found;
 }
 
+// The same from a walk of RunKeys() over the text as it stands.
+std::size_t FiguresWithALine(const KeyWalk& walk) {
+  std::size_t found = walk.Of(RunKey::kDamageKey).counts != kNoLine ? 1 : 0;
+  for (const std::size_t k : {kLevelKey, kHitPointsKey, kAttackKey, kDefenseKey}) {
+    if (walk.Of(k).colon[0] != kNoLine) ++found;
+  }
+  return found;
+}
+
 RunResult Nothing(std::string reason, std::string patched = {}) {
   RunResult result;
   result.refusal = Refusal{std::move(reason), RefusalKind::kNothingToCompute, std::move(patched)};
@@ -64,11 +76,12 @@ RunResult Nothing(std::string reason, std::string patched = {}) {
 
 }  // namespace
 
-bool IsPatch(const Member& member) { return member.key.find(':') != std::string::npos; }
+bool IsPatch(const Member& member) { return IsPatchKey(member.key); }
 
-std::optional<RunResult> NothingToCompute(const CreatureText& text, const MemberScan& scan) {
+namespace {
+
+std::optional<RunResult> Decide(const MemberScan& scan, std::size_t figures) {
   constexpr std::size_t kEveryFigure = kFigureKeys.size() + 1;
-  const std::size_t figures = FiguresWithALine(text);
   // One patch with every figure is a creature like any other, refusals and all.
   if (OnlyPatches(scan) && !(scan.members.size() == 1 && figures == kEveryFigure)) {
     const std::string names = PatchNames(scan.members);
@@ -82,6 +95,27 @@ std::optional<RunResult> NothingToCompute(const CreatureText& text, const Member
         "holds no creature figures (pieces of creatures defined elsewhere); nothing to compute");
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<RunResult> NothingToCompute(const CreatureText& text, const MemberScan& scan) {
+  return Decide(scan, FiguresWithALine(text));
+}
+
+std::optional<RunResult> NothingToCompute(const CreatureText& text, const KeyWalk& walk,
+                                          std::optional<MemberScan>& scan) {
+  const std::size_t figures =
+      IsCurrent(walk, text) ? FiguresWithALine(walk) : FiguresWithALine(text);
+  // A first member that is no patch: not all are patches, whatever the rest of
+  // the text holds (a text that is no object has no members at all), and a
+  // line of a figure makes it no piece either.
+  if (figures > 0 && !scan) {
+    const std::optional<std::string> first = FirstMemberKey(text);
+    if (first && !IsPatchKey(*first)) return std::nullopt;
+  }
+  if (!scan) scan = ScanMembers(text);
+  return Decide(*scan, figures);
 }
 
 }  // namespace quilvex

@@ -8,6 +8,7 @@
 
 #include "engine/change_report.h"
 #include "text/creature_text.h"
+#include "text/key_walk.h"
 #include "text/member_scan.h"
 
 namespace quilvex {
@@ -21,5 +22,12 @@ bool IsPatch(const Member& member);
 // are all patches, unless it is a single member that holds a line of every
 // figure, and an object of members that holds a line of no figure.
 std::optional<RunResult> NothingToCompute(const CreatureText& text, const MemberScan& scan);
+
+// The same decision with the figures' lines taken from walk (made of text as
+// it stands) and the members scanned only when it needs them: not for a text
+// with a line of some figure whose first member is no patch, as most are.
+// A scan it made is left in scan, for the caller's further use.
+std::optional<RunResult> NothingToCompute(const CreatureText& text, const KeyWalk& walk,
+                                          std::optional<MemberScan>& scan);
 
 }  // namespace quilvex

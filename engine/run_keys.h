@@ -1,7 +1,7 @@
 // Every key a run asks about, in one table built at start-up, so that one walk
 // over a creature text answers them all: the figures, the damage block, the two
-// values, the flags that change the damage or the reductions, and the rows of
-// the bonus table.
+// values, the adventure-map amounts' block, the flags that change the damage or
+// the reductions, and the rows of the bonus table.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +22,7 @@ enum RunKey : std::size_t {
   kDamageKey,
   kAiValueKey,
   kFightValueKey,
+  kAdvMapAmountKey,
   kFirstFlagKey,  // then one per row of AbilityFlagKeys, in its order
 };
 // Then one per row of AbilityBonuses, in its order.

@@ -138,9 +138,12 @@ std::vector<std::size_t> HitPointsLines(const CreatureText& text) {
 }
 
 RunResult RunCreatureText(CreatureText& text, bool balance) {
+  return RunCreatureText(text, balance, WalkRunKeys(text));
+}
+
+RunResult RunCreatureText(CreatureText& text, bool balance, KeyWalk walk) {
   // One walk answers every question below; the readers still ask in the
   // order that decides which error a text with several bad lines raises.
-  KeyWalk walk = WalkRunKeys(text);
   const KeptValues kept = FindKeptValues(text, walk);
   if (auto alone = LeaveAloneWhenKept(text, walk, kept)) return std::move(*alone);
   CreatureStats stats;
@@ -168,7 +171,7 @@ RunResult RunCreatureText(CreatureText& text, bool balance) {
   RunResult result;
   ChangeReport& report = result.changes;
   report.level = stats.level;
-  report.hasAdvMapAmount = HasKeyLine(text, "\"advMapAmount\"");
+  report.hasAdvMapAmount = HasKeyLine(text, walk, kAdvMapAmountKey);
   if (stats.damageMin > stats.damageMax) {
     report.warnings.push_back("the damage minimum " + std::to_string(stats.damageMin) +
                               " is above the maximum " + std::to_string(stats.damageMax) +

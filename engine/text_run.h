@@ -7,6 +7,7 @@
 
 #include "engine/change_report.h"
 #include "text/creature_text.h"
+#include "text/key_walk.h"
 
 namespace quilvex {
 
@@ -14,6 +15,9 @@ namespace quilvex {
 // rewrites its values, all in memory; the caller loads and saves. Raises
 // RangeError or ConversionError, without a path, where a value cannot be read.
 RunResult RunCreatureText(CreatureText& text, bool balance);
+
+// The same with walk, a walk of RunKeys() made of text as it stands.
+RunResult RunCreatureText(CreatureText& text, bool balance, KeyWalk walk);
 
 // Returns the lines (indices from 0) on which "hitPoints" counts: one for each
 // creature of the text.

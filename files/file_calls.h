@@ -69,6 +69,11 @@ struct FileCalls {
   // while it is open.
   int (*openRead)(const Folder& folder, const Name& name, Handle* file);
   int (*identify)(Handle file, FileInfo* info);
+  // Opens the file at path for reading as openRead does, links followed, with
+  // no folder: all a run that writes nothing needs.
+  int (*openPath)(const std::filesystem::path& path, Handle* file);
+  // The file path names, links followed.
+  int (*identifyPath)(const std::filesystem::path& path, FileInfo* info);
   // The file a name in folder stands for; a link is not followed.
   int (*identifyName)(const Folder& folder, const Name& name, FileInfo* info);
   int (*read)(Handle file, void* buffer, std::size_t count, std::size_t* got);

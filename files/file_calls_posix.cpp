@@ -60,6 +60,18 @@ int Identify(Handle file, FileInfo* info) {
   return 0;
 }
 
+int OpenPath(const std::filesystem::path& path, Handle* file) {
+  *file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  return *file >= 0 ? 0 : errno;
+}
+
+int IdentifyPath(const std::filesystem::path& path, FileInfo* info) {
+  struct stat s {};
+  if (::stat(path.c_str(), &s) != 0) return errno;
+  *info = InfoOf(s);
+  return 0;
+}
+
 int IdentifyName(const Folder& folder, const Name& name, FileInfo* info) {
   struct stat s {};
   if (::fstatat(folder.handle, name.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0) return errno;
@@ -234,7 +246,8 @@ std::uint32_t NewFileMode() {
 std::filesystem::path SystemPath(const std::filesystem::path& path) { return path; }
 
 FileCalls SystemFileCalls() {
-  return FileCalls{&OpenFolder, &OpenRead,     &Identify,   &IdentifyName,  &Read,
+  return FileCalls{&OpenFolder, &OpenRead,     &Identify,   &OpenPath,      &IdentifyPath,
+                   &IdentifyName, &Read,
                    &ReadAttributes, &MayWrite, &CreateUnnamed, &NameUnnamed, &CreateNew,
                    &Write,      &SetOwner,     &SetMode,    &SetAttribute,  &Flush,
                    &Close,      &Link,         &Exchange,   &Rename,        &Remove,

@@ -147,6 +147,28 @@ int Identify(Handle file, FileInfo* info) {
   return 0;
 }
 
+// SystemPath, as "x.json." is x.json whether or not the full path passes 260
+// characters.
+int OpenPath(const fs::path& asked, Handle* file) {
+  const fs::path path = SystemPath(asked);
+  const fs::path folder = path.parent_path();
+  return OpenRead(Folder{kNoHandle, folder.empty() ? fs::path(".") : folder},
+                  path.filename().native(), file);
+}
+
+int IdentifyPath(const fs::path& asked, FileInfo* info) {
+  const fs::path path = SystemPath(asked);
+  // Opened, a device's name would lead to the device.
+  if (IsDeviceName(path.filename().native())) return kErrorDeviceName;
+  const HANDLE handle =
+      CreateFileW(Long(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return Failed();
+  const int error = Identify(handle, info);
+  CloseHandle(handle);
+  return error;
+}
+
 int IdentifyName(const Folder& folder, const Name& name, FileInfo* info) {
   const HANDLE handle =
       CreateFileW(Full(folder, name).c_str(), 0,
@@ -386,7 +408,8 @@ fs::path SystemPath(const fs::path& path) {
 }
 
 FileCalls SystemFileCalls() {
-  return FileCalls{&OpenFolder, &OpenRead,     &Identify,   &IdentifyName,  &Read,
+  return FileCalls{&OpenFolder, &OpenRead,     &Identify,   &OpenPath,      &IdentifyPath,
+                   &IdentifyName, &Read,
                    &ReadAttributes, &MayWrite, &CreateUnnamed, &NameUnnamed, &CreateNew,
                    &Write,      &SetOwner,     &SetMode,    &SetAttribute,  &Flush,
                    &Close,      &Link,         &Exchange,   &Rename,        &Remove,

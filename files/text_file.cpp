@@ -308,6 +308,25 @@ LoadedFile LoadFile(const fs::path& path) {
   return file;
 }
 
+std::string LoadBytes(const fs::path& path, std::optional<FileId>* id) {
+  if (!path.empty()) {
+    Handle handle = kNoHandle;
+    const int error = Calls().openPath(path, &handle);
+    const FileGuard file(handle);
+    FileInfo info;
+    if (error == 0 && Calls().identify(file.get(), &info) == 0 &&
+        info.kind == FileKind::kRegular) {
+      if (id) *id = FileId{info.identity.device, info.identity.fileId};
+      return ReadToEnd(file.get(), info.identity.size, path);
+    }
+  }
+  // Whatever stands in the way is named as the whole load names it.
+  LoadedFile file = LoadFile(path);
+  const FileIdentity& identity = file.snapshot.info.identity;
+  if (id) *id = FileId{identity.device, identity.fileId};
+  return std::move(file.bytes);
+}
+
 void CheckReplaceable(const LoadedFile& file) {
   // Renaming over a read-only file would get around its owner's intent.
   if (file.snapshot.info.readOnly) throw FileError(file.path, msg::kReadOnly);
@@ -445,18 +464,8 @@ void WriteWholeFile(const fs::path& path, std::string_view bytes) {
 
 std::optional<FileId> IdentifyFile(const fs::path& path) {
   if (path.empty()) return std::nullopt;
-  fs::path target;
-  try {
-    target = FinalTarget(path);
-  } catch (const FileError&) {
-    return std::nullopt;
-  }
-  OpenedFolder folder;
-  if (OpenFolder(FolderOf(target), &folder) != 0) return std::nullopt;
   FileInfo info;
-  if (Calls().identifyName(folder.folder, target.filename().native(), &info) != 0) {
-    return std::nullopt;
-  }
+  if (Calls().identifyPath(path, &info) != 0) return std::nullopt;
   return FileId{info.identity.device, info.identity.fileId};
 }
 

@@ -54,6 +54,12 @@ struct SaveNotes {
 // it carries (its extended attributes) cannot be.
 LoadedFile LoadFile(const std::filesystem::path& path);
 
+// Reads the file at path for a run that writes nothing, asking the system only
+// what the read needs: no folder, no attributes, no links looked at one by
+// one. Raises the FileError LoadFile raises where the file cannot be read.
+// With id, also tells which file was read, as IdentifyFile would have.
+std::string LoadBytes(const std::filesystem::path& path, std::optional<FileId>* id = nullptr);
+
 // Raises FileError when the file could not be replaced (read-only, not this
 // user's to write), before anything is written.
 void CheckReplaceable(const LoadedFile& file);

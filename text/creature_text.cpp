@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string_view>
 
 #include "text/byte_search.h"
@@ -46,11 +47,14 @@ std::size_t FindBreakFar(const char* data, std::size_t from, std::size_t limit) 
 }
 
 CreatureText ParseCreatureText(std::string bytes) {
+  if (bytes.size() > kMaxTextBytes) throw std::length_error("a text too large to be held as lines");
   CreatureText text;
   text.bytes = std::move(bytes);
   const std::string& b = text.bytes;
   text.hasCr = std::memchr(b.data(), '\r', b.size()) != nullptr;
-  text.marks.reserve(b.size() / 512 + 1);  // lines of 32 bytes, one mark each 16
+  // A line takes at least one byte. The pages the marks do not fill are never
+  // touched, so a file of long lines does not pay for the room.
+  text.marks.reserve(b.size() / kMarkEvery + 1);
   if (!text.hasCr && std::endian::native == std::endian::little) {
     // Only LF ends a line, so the lines are counted eight bytes a step: line k
     // starts after the k-th LF, and only every kMarkEvery-th start is kept.
@@ -68,7 +72,7 @@ CreatureText ParseCreatureText(std::string bytes) {
       for (; lfs != 0; lfs &= lfs - 1) {
         if (++breaks % kMarkEvery != 0) continue;
         const std::size_t start = pos + static_cast<std::size_t>(std::countr_zero(lfs)) / 8 + 1;
-        if (start < size) text.marks.push_back(start);
+        if (start < size) text.marks.push_back(static_cast<std::uint32_t>(start));
       }
     }
     text.lineCount = breaks + (size > 0 && data[size - 1] != '\n' ? 1 : 0);
@@ -76,7 +80,7 @@ CreatureText ParseCreatureText(std::string bytes) {
   }
   std::size_t start = 0;
   while (start < b.size()) {
-    if (text.lineCount % kMarkEvery == 0) text.marks.push_back(start);
+    if (text.lineCount % kMarkEvery == 0) text.marks.push_back(static_cast<std::uint32_t>(start));
     ++text.lineCount;
     start = NextLine(text, start);
   }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -25,8 +26,10 @@ struct CreatureText {
   std::string bytes;  // the text as it was loaded
   std::size_t lineCount = 0;
   // Where every kMarkEvery-th line starts, so that any line is found after a
-  // short walk.
-  std::vector<std::size_t> marks;
+  // short walk. 32-bit, and reserved whole at once: 32 MB of empty lines need
+  // two million of them, which would otherwise take half the text's size again
+  // and more while the vector grows.
+  std::vector<std::uint32_t> marks;
   std::map<std::size_t, std::string> replaced;  // rewritten lines, by index, without break
   // Counts the rewrites, so that what was learned of the lines can tell it is
   // out of date.
@@ -40,8 +43,11 @@ struct CreatureText {
 };
 
 inline constexpr std::size_t kMarkEvery = 16;
+// The largest text the marks can index; files are read only up to 32 MB.
+inline constexpr std::size_t kMaxTextBytes = 0xFFFFFFFFu;
 
-// Splits bytes into lines at CR LF, LF and lone CR.
+// Splits bytes into lines at CR LF, LF and lone CR; raises std::length_error
+// for more than kMaxTextBytes.
 CreatureText ParseCreatureText(std::string bytes);
 inline CreatureText ParseCreatureText(std::string_view bytes) {
   return ParseCreatureText(std::string(bytes));

@@ -153,9 +153,14 @@ Fault ReadMember(Cursor& at, MemberList& members) {
   return std::nullopt;
 }
 
-Fault ReadObject(Cursor& at, MemberList& members) {
+// Moves past what may stand before the object's opening brace.
+void SkipToObject(Cursor& at) {
   if (!at.AtEnd() && at.StartsByteOrderMark()) at.Skip(kByteOrderMark.size());
   at.SkipSpace();
+}
+
+Fault ReadObject(Cursor& at, MemberList& members) {
+  SkipToObject(at);
   if (at.AtEnd()) return "the text holds no JSON object";
   if (at.Peek() != '{') return at.LineName() + ": the text does not begin with \"{\"";
   const std::string opened = at.LineName();
@@ -216,6 +221,18 @@ MemberScan ScanMembers(const CreatureText& text) {
     scan.fault = std::move(*fault);
   }
   return scan;
+}
+
+std::optional<std::string> FirstMemberKey(const CreatureText& text) {
+  Cursor at(text);
+  SkipToObject(at);
+  if (at.AtEnd() || at.Peek() != '{') return std::nullopt;
+  at.Next();
+  at.SkipSpace();
+  if (at.AtEnd() || at.Peek() != '"') return std::nullopt;
+  std::string key;
+  if (ReadString(at, &key)) return std::nullopt;
+  return key;
 }
 
 }  // namespace quilvex

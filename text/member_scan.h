@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,5 +95,11 @@ struct MemberScan {
 // on the line they begin on; braces and brackets must pair up. Values are not
 // checked beyond that.
 MemberScan ScanMembers(const CreatureText& text);
+
+// Returns the key of the first member as ScanMembers reads it, reading no
+// further, or nothing when the text does not begin with an object and a
+// member's key. The rest of the text may still keep ScanMembers from taking it
+// for one object.
+std::optional<std::string> FirstMemberKey(const CreatureText& text);
 
 }  // namespace quilvex

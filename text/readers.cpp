@@ -199,6 +199,11 @@ bool HasKey(const CreatureText& text, const KeyWalk& walk, std::size_t k) {
   return walk.Of(k).present != kNoLine;
 }
 
+bool HasKeyLine(const CreatureText& text, const KeyWalk& walk, std::size_t k) {
+  if (!IsCurrent(walk, text)) return HasKeyLine(text, walk.keys->key(k));
+  return walk.Of(k).counts != kNoLine;
+}
+
 std::int32_t ReadBlockVal(const CreatureText& text, const KeyWalk& walk, std::size_t k) {
   const std::string_view key = walk.keys->key(k);
   if (!IsCurrent(walk, text)) return ReadBlockVal(text, key);

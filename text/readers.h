@@ -56,6 +56,7 @@ std::optional<ValueLine> FindValueLine(const CreatureText& text, const KeyWalk& 
                                        std::size_t k);
 std::int32_t ReadKeyValue(const CreatureText& text, const KeyWalk& walk, std::size_t k);
 bool HasKey(const CreatureText& text, const KeyWalk& walk, std::size_t k);
+bool HasKeyLine(const CreatureText& text, const KeyWalk& walk, std::size_t k);
 std::int32_t ReadBlockVal(const CreatureText& text, const KeyWalk& walk, std::size_t k);
 std::int32_t ReadMinMax(const CreatureText& text, const KeyWalk& walk, std::size_t k,
                         std::int32_t& max, std::int32_t& min);

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::CreatureLines;
+using test::Entries;
 using test::CreatureWith;
 using test::Join;
 using test::ReadBytes;
@@ -119,6 +121,37 @@ TEST(Batch, AFileNamedAgainIsPassedOverAndKeepsTheBackupOfItsFirstRun) {
     EXPECT_FALSE(fs::exists(dir.path() / "hard.json_back"));
     EXPECT_EQ(ReadBytes(dir.path() / "hard.json"), original);
   }
+}
+
+// A dry run tells the file by what its read found, and passes over the same
+// names as a run that writes.
+TEST(Batch, ADryRunPassesOverAFileNamedAgainAndWritesNothing) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "sub");
+  const std::string original = Join(CreatureLines());
+  const fs::path a = dir.Write("a.json", original);
+  const fs::path b = dir.Write("b.json", original);
+  fs::create_symlink("a.json", dir.path() / "link.json");
+  fs::create_hard_link(a, dir.path() / "hard.json");
+  const std::vector<fs::path> files = {a, dir.path() / "sub" / ".." / "a.json",
+                                       dir.path() / "link.json", dir.path() / "hard.json", b};
+  std::vector<std::string> events;
+  BatchCallbacks callbacks;
+  callbacks.fileDone = [&](const fs::path& path, const RunResult& result) {
+    events.push_back(path.string() + (result.refusal ? " refused" : " processed"));
+  };
+  callbacks.passedOver = [&](const fs::path& path, const fs::path& first) {
+    events.push_back(PassedOverMessage(path, first));
+  };
+  const BatchSummary summary = RunBatch(files, BatchOptions{false}, callbacks);
+  const auto over = [&](const fs::path& path) { return PassedOverMessage(path, a); };
+  EXPECT_EQ(events, (std::vector<std::string>{a.string() + " processed", over(files[1]),
+                                              over(files[2]), over(files[3]),
+                                              b.string() + " processed"}));
+  EXPECT_EQ(summary.processed, 2);
+  EXPECT_EQ(Entries(dir.path()),
+            (std::set<std::string>{"a.json", "b.json", "hard.json", "link.json", "sub"}));
+  EXPECT_EQ(ReadBytes(a), original);
 }
 
 TEST(Batch, AnEntryRefusedOrFailedBeforehandIsToldAtItsTurn) {

@@ -145,6 +145,51 @@ TEST(RunFaults, AFileThatCannotBeReadGetsNoBackup) {
   }
 }
 
+// A run that writes nothing reads the file by its path alone; where that
+// fails it says what the whole load says.
+TEST(RunFaults, ADryRunThatCannotReadTheFileSaysWhatARunSays) {
+  const Fault faults[] = {{FaultyCall::kOpen, EACCES}, {FaultyCall::kFstat, EIO},
+                          {FaultyCall::kRead, EIO}};
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(static_cast<int>(f.call));
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", Join(CreatureLines()));
+    std::string dry;
+    {
+      ScopedFault fault(f);
+      try {
+        RunCreatureFile(file, RunOptions{false, false});
+        ADD_FAILURE() << "no FileError";
+      } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), file);
+        dry = error.what();
+      }
+    }
+    std::string written;
+    {
+      ScopedFault fault(f);
+      written = RunExpectingFileError(file, file);
+    }
+    EXPECT_FALSE(dry.empty());
+    EXPECT_EQ(dry, written);
+    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"x.json"});
+  }
+}
+
+// What only a save keeps is not asked for by a run that saves nothing.
+TEST(RunFaults, ADryRunReadsNoAttributes) {
+  TempDir dir;
+  const fs::path file = dir.Write("x.json", Join(CreatureLines()));
+  ScopedFault fault({FaultyCall::kReadAttributes, EIO});
+  const RunResult result = RunCreatureFile(file, RunOptions{false, false});
+  EXPECT_FALSE(result.refusal);
+  EXPECT_TRUE(result.changes.fightValue);
+  EXPECT_EQ(RunExpectingFileError(file, file),
+            file.string() + ": the file's extended attributes (its ACL among them) cannot be read (" +
+                Errno(EIO) + "), so it was not processed: a rewrite would lose them");
+  EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"x.json"});
+}
+
 TEST(RunFaults, ShortWritesStillSaveEveryByte) {
   TempDir dir;
   const std::string original = Join(CreatureLines(), "\r\n");

@@ -19,6 +19,7 @@ TEST(RunKeys, RunKeysHoldEveryKeyARunAsksAbout) {
   EXPECT_EQ(keys.key(kDamageKey), R"("damage")");
   EXPECT_EQ(keys.key(kAiValueKey), R"("aiValue")");
   EXPECT_EQ(keys.key(kFightValueKey), R"("fightValue")");
+  EXPECT_EQ(keys.key(kAdvMapAmountKey), R"("advMapAmount")");
   for (std::size_t f = 0; f < AbilityFlagKeys.size(); ++f) {
     EXPECT_EQ(keys.key(FlagKeyIndex(AbilityFlagKeys[f].flag)), AbilityFlagKeys[f].key);
   }

@@ -2,14 +2,19 @@
 // several creatures included. Beyond crashes and sanitizer reports it checks
 // that no byte is lost: the bytes split into lines and join back unchanged, a
 // run keeps every line and line break, and it changes only lines that hold a
-// figure it may rewrite; the members of a text stand in order within it.
+// figure it may rewrite; the members of a text stand in order within it, and
+// the run's decision that a text holds nothing to compute, from its walk and
+// at most its first member, is the one a full scan of its members gives.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/file_run.h"
 #include "engine/member_run.h"
+#include "engine/nothing_to_compute.h"
+#include "engine/run_keys.h"
 #include "text/creature_text.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "text/member_scan.h"
@@ -66,6 +71,19 @@ void CheckMembers(const CreatureText& text) {
   }
 }
 
+// Decided without scanning every member, as the run does, and with the scan.
+void CheckNothingToCompute(const CreatureText& text) {
+  std::optional<quilvex::MemberScan> scan;
+  const auto fast = quilvex::NothingToCompute(text, quilvex::WalkRunKeys(text), scan);
+  const auto full = quilvex::NothingToCompute(text, quilvex::ScanMembers(text));
+  Check(fast.has_value() == full.has_value(), "both ways decide alike whether to run");
+  if (!fast || !full) return;
+  Check(fast->refusal && full->refusal && fast->refusal->reason == full->refusal->reason &&
+            fast->refusal->kind == full->refusal->kind &&
+            fast->refusal->patched == full->refusal->patched,
+        "both ways give the same refusal");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -73,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const CreatureText text = quilvex::ParseCreatureText(bytes);
   Check(quilvex::JoinCreatureText(text) == bytes, "lines join back into the bytes they came from");
   CheckMembers(text);
+  CheckNothingToCompute(text);
   RunOnce(text, false);
   RunOnce(text, true);
   return 0;

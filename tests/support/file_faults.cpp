@@ -51,6 +51,16 @@ int OpenRead(const Folder& folder, const Name& name, Handle* file) {
   return Current().system.openRead(folder, name, file);
 }
 
+int OpenPath(const std::filesystem::path& path, Handle* file) {
+  if (Is(FaultyCall::kOpen) && Loading()) return Current().fault.error;
+  return Current().system.openPath(path, file);
+}
+
+int IdentifyPath(const std::filesystem::path& path, FileInfo* info) {
+  if (Is(FaultyCall::kIdentifyPath)) return Current().fault.error;
+  return Current().system.identifyPath(path, info);
+}
+
 int Identify(Handle file, FileInfo* info) {
   if (Is(FaultyCall::kFstat) && Loading()) return Current().fault.error;
   return Current().system.identify(file, info);
@@ -191,6 +201,8 @@ ScopedFault::ScopedFault(Fault fault) {
   FileCalls calls = SystemFileCalls();
   calls.openRead = &OpenRead;
   calls.identify = &Identify;
+  calls.openPath = &OpenPath;
+  calls.identifyPath = &IdentifyPath;
   calls.identifyName = &IdentifyName;
   calls.read = &Read;
   calls.readAttributes = &ReadAttributes;

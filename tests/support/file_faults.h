@@ -10,7 +10,8 @@
 namespace quilvex::test {
 
 enum class FaultyCall {
-  kOpen,            // opening the file to read it
+  kOpen,            // opening the file to read it, in its folder or by its path
+  kIdentifyPath,    // looking at which file a path names, before its run
   kFstat,           // asking for the details of the file just opened
   kReadAttributes,  // reading its extended attributes
   kRead,            // reading it
