@@ -8,6 +8,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -204,7 +205,7 @@ int ListFolder(const Folder& folder, std::vector<std::pair<Name, std::int64_t>>*
   while (const dirent* entry = ::readdir(dir)) {
     struct stat s {};
     if (::fstatat(fd, entry->d_name, &s, AT_SYMLINK_NOFOLLOW) == 0) {
-      names->emplace_back(entry->d_name, Ns(s.st_mtim));
+      names->emplace_back(entry->d_name, std::max(Ns(s.st_mtim), Ns(s.st_ctim)));
     }
   }
   ::closedir(dir);  // closes fd too

@@ -31,7 +31,10 @@ constexpr std::string_view kTempStart = ".quilvex-";
 constexpr std::string_view kTempEnd = ".tmp";
 constexpr std::size_t kTempLetters = 8;
 constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
-// A temporary file this old belongs to no run that is still going.
+// A temporary file this old belongs to no run that is still going. Its age is
+// told by its change time as well: the names a live save gives the original
+// (the backup's link, the file swapped out) carry the original's old
+// modification time, but making them set the change time.
 constexpr std::int64_t kStaleNs = 60LL * 1000000000;
 
 Name TempName() {
@@ -123,8 +126,8 @@ void RemoveStaleTemps(const Folder& folder) {
   const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                std::chrono::system_clock::now().time_since_epoch())
                                .count();
-  for (const auto& [name, modified] : names) {
-    if (IsTempName(name) && now - modified > kStaleNs) Calls().remove(folder, name);
+  for (const auto& [name, changed] : names) {
+    if (IsTempName(name) && now - changed > kStaleNs) Calls().remove(folder, name);
   }
 }
 

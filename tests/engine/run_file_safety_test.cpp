@@ -450,14 +450,36 @@ TEST(RunFileSafety, TemporaryFilesAKilledRunLeftAreRemovedOnceAMinuteOld) {
   // where a swap in two steps (on Windows) keeps the file it moved out
   const fs::path swapped = dir.Write(".quilvex-ijkl9012.tmp~", "left by a killed swap");
   const fs::path twice = dir.Write(".quilvex-mnop3456.tmp~~", "not of our pattern");
-  struct timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
-  for (const fs::path& aged : {stale, other, swapped, twice}) {
-    ASSERT_EQ(::utimensat(AT_FDCWD, aged.c_str(), old, 0), 0);
+  {
+    Fault aging{FaultyCall::kNone, 0};
+    for (const fs::path& aged : {stale, other, swapped, twice}) {
+      aging.aged.push_back(aged.filename());
+    }
+    ScopedFault fault(aging);
+    ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
   }
-  ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
   EXPECT_EQ(Entries(dir.path()),
             (std::set<std::string>{"x.json", "x.json_back", ".quilvex-efgh5678.tmp",
                                    ".quilvex-notours.tmp", ".quilvex-mnop3456.tmp~~"}));
+}
+
+// A live save gives the original names of the temporary pattern (the backup's
+// link before its rename, the file swapped out of its place), and they carry
+// its old modification time: another run in the same folder must not take
+// them for a killed run's. Making a link sets the change time.
+TEST(RunFileSafety, AFreshLinkOfAnOldFileIsNoKilledRunsTemporaryFile) {
+  TempDir dir;
+  const fs::path file = dir.Write("x.json", kOriginal);
+  const fs::path other = dir.Write("y.json", kOriginal);
+  const struct timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), old, 0), 0);
+  const fs::path link = dir.path() / ".quilvex-abcd1234.tmp";
+  fs::create_hard_link(other, link);
+  ASSERT_LT(Stat(link).st_mtime, ::time(nullptr) - 60);
+  ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back", "y.json",
+                                                        ".quilvex-abcd1234.tmp"}));
+  EXPECT_EQ(ReadBytes(link), kOriginal);
 }
 
 // A file named through a link is saved in its target's folder, where a killed
@@ -467,12 +489,13 @@ TEST(RunFileSafety, TemporaryFilesBesideALinkedFilesTargetAreRemovedToo) {
   fs::create_directory(dir.path() / "mod");
   fs::create_directory(dir.path() / "store");
   dir.Write("store/x.json", kOriginal);
-  const fs::path stale = dir.Write("store/.quilvex-abcd1234.tmp", "left by a killed run");
-  struct timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), old, 0), 0);
+  dir.Write("store/.quilvex-abcd1234.tmp", "left by a killed run");
   const fs::path link = dir.path() / "mod" / "x.json";
   fs::create_symlink("../store/x.json", link);
-  ASSERT_EQ(ReasonOf(RunCreatureFile(link, RunOptions{})), kNotRefused);
+  {
+    ScopedFault fault({FaultyCall::kNone, 0, 1, {}, {}, false, {".quilvex-abcd1234.tmp"}});
+    ASSERT_EQ(ReasonOf(RunCreatureFile(link, RunOptions{})), kNotRefused);
+  }
   EXPECT_EQ(Entries(dir.path() / "store"), std::set<std::string>{"x.json"});
   EXPECT_EQ(Entries(dir.path() / "mod"), (std::set<std::string>{"x.json", "x.json_back"}));
 }

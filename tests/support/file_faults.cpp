@@ -183,6 +183,18 @@ int FlushFolder(const Folder& folder) {
   return Current().system.flushFolder(folder);
 }
 
+int ListFolder(const Folder& folder, std::vector<std::pair<Name, std::int64_t>>* names) {
+  const State& s = Current();
+  const int error = s.system.listFolder(folder, names);
+  constexpr std::int64_t kTwoMinutesNs = 120LL * 1000000000;
+  for (auto& [name, changed] : *names) {
+    for (const std::filesystem::path& aged : s.fault.aged) {
+      if (aged.native() == name) changed -= kTwoMinutesNs;
+    }
+  }
+  return error;
+}
+
 }  // namespace
 
 ScopedFault::ScopedFault(Fault fault) {
@@ -207,6 +219,7 @@ ScopedFault::ScopedFault(Fault fault) {
   calls.exchange = &Exchange;
   calls.rename = &Rename;
   calls.flushFolder = &FlushFolder;
+  calls.listFolder = &ListFolder;
   CurrentFileCalls() = calls;
 }
 

@@ -4,12 +4,15 @@
 // call a system does not make never fails there.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace quilvex::test {
 
 enum class FaultyCall {
+  kNone,            // no fault: only what the other fields ask (names aged)
   kOpen,            // opening the file to read it
   kFstat,           // asking for the details of the file just opened
   kReadAttributes,  // reading its extended attributes
@@ -41,6 +44,9 @@ struct Fault {
   std::string attribute = {};  // for kSetAttribute
   std::function<void()> during = {};  // for kDuringFsync and kBeforeExchange
   bool linksRefused = false;   // the file system refuses hard links: backups are copies
+  // Names in a folder's listing that are reported two minutes older than they
+  // are: a file's times cannot be set back without setting its change time.
+  std::vector<std::filesystem::path> aged = {};
 };
 
 // While it lives, the fault is in place; the system's calls come back after it.
