@@ -93,6 +93,8 @@ struct FileCalls {
   // Where the swap is two steps, the file moved out waits at SwappedName(temp).
   int (*exchange)(const Folder& folder, const Name& temp, const Name& target);
   int (*rename)(const Folder& folder, const Name& from, const Name& to);  // replaces `to`
+  // Renames without replacing: EEXIST where `to` names a file already.
+  int (*renameNew)(const Folder& folder, const Name& from, const Name& to);
   int (*remove)(const Folder& folder, const Name& name);
   int (*flushFolder)(const Folder& folder);
   // The names in folder, each with the later of its modification and change

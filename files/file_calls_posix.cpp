@@ -186,6 +186,18 @@ int Rename(const Folder& folder, const Name& from, const Name& to) {
   return Result(::renameat(folder.handle, from.c_str(), folder.handle, to.c_str()));
 }
 
+int RenameNew(const Folder& folder, const Name& from, const Name& to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(folder.handle, from.c_str(), folder.handle, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+#endif
+  // A link, too, fails where the name is taken; the old name then goes.
+  if (::linkat(folder.handle, from.c_str(), folder.handle, to.c_str(), 0) != 0) return errno;
+  return Result(::unlinkat(folder.handle, from.c_str(), 0));
+}
+
 int Remove(const Folder& folder, const Name& name) {
   return Result(::unlinkat(folder.handle, name.c_str(), 0));
 }
@@ -238,8 +250,8 @@ FileCalls SystemFileCalls() {
   return FileCalls{&OpenFolder, &OpenRead,     &Identify,   &IdentifyName,  &Read,
                    &ReadAttributes, &MayWrite, &CreateUnnamed, &NameUnnamed, &CreateNew,
                    &Write,      &SetOwner,     &SetMode,    &SetAttribute,  &Flush,
-                   &Close,      &Link,         &Exchange,   &Rename,        &Remove,
-                   &FlushFolder, &ListFolder, &NameLimit};
+                   &Close,      &Link,         &Exchange,   &Rename,        &RenameNew,
+                   &Remove,     &FlushFolder,  &ListFolder, &NameLimit};
 }
 
 FileCalls& CurrentFileCalls() {

@@ -322,6 +322,13 @@ int Rename(const Folder& folder, const Name& from, const Name& to) {
              : MoveFailure(target);
 }
 
+// Without MOVEFILE_REPLACE_EXISTING the move fails where `to` is taken.
+int RenameNew(const Folder& folder, const Name& from, const Name& to) {
+  return MoveFileExW(Full(folder, from).c_str(), Full(folder, to).c_str(), MOVEFILE_WRITE_THROUGH)
+             ? 0
+             : Failed();
+}
+
 int Remove(const Folder& folder, const Name& name) {
   const std::wstring path = Full(folder, name);
   Unlock(path);
@@ -404,8 +411,8 @@ FileCalls SystemFileCalls() {
   return FileCalls{&OpenFolder, &OpenRead,     &Identify,   &IdentifyName,  &Read,
                    &ReadAttributes, &MayWrite, &CreateUnnamed, &NameUnnamed, &CreateNew,
                    &Write,      &SetOwner,     &SetMode,    &SetAttribute,  &Flush,
-                   &Close,      &Link,         &Exchange,   &Rename,        &Remove,
-                   &FlushFolder, &ListFolder, &NameLimit};
+                   &Close,      &Link,         &Exchange,   &Rename,        &RenameNew,
+                   &Remove,     &FlushFolder,  &ListFolder, &NameLimit};
 }
 
 FileCalls& CurrentFileCalls() {

@@ -128,6 +128,15 @@ inline std::string EditNotPutBack(const std::string& kept, int error) {
          "could not be put back (" + ErrnoText(error) + "); the edited text is in " + kept;
 }
 
+// An edit that could not be put back, and that still waits at a temporary name.
+inline std::string EditNotPutBackNorKept(const std::string& temp, int error, int renameError) {
+  return "the file was changed by another program while it was being replaced, and the edit "
+         "could not be put back (" + ErrnoText(error) + "); the edited text is in " + temp +
+         ", which could not be renamed (" + ErrnoText(renameError) +
+         "): move it elsewhere before the next run in this folder, which removes such files "
+         "after a minute";
+}
+
 inline std::string NotReplaced(int error) {
   return "could not be replaced (" + ErrnoText(error) + "); the file was left as it was";
 }

@@ -37,6 +37,11 @@ constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
 // modification time, but making them set the change time.
 constexpr std::int64_t kStaleNs = 60LL * 1000000000;
 
+// Where an edit that could not be put back is kept: beside the file, named
+// after it, and outside the temporary pattern, so that no later run removes
+// it; nor does it end in ".json", so that no batch takes it for a creature.
+constexpr std::string_view kKeptEditEnd = ".edit-by-another-program";
+
 Name TempName() {
   static std::mt19937_64 random{std::random_device{}()};
   std::string name(kTempStart);
@@ -68,6 +73,30 @@ bool IsTempName(const Name& native) {
   if (IsOfTempPattern(native)) return true;
   const Name temp = native.substr(0, native.size() - (native.empty() ? 0 : 1));
   return SwappedName(temp) == native && IsOfTempPattern(temp);
+}
+
+// Whether c continues a character that began before it (UTF-8 on POSIX,
+// UTF-16 on Windows): a name cut there would hold half a character.
+bool ContinuesCharacter(Name::value_type c) {
+#ifdef _WIN32
+  return c >= 0xDC00 && c <= 0xDFFF;
+#else
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+#endif
+}
+
+// The name that keeps an edit of file (the `attempt`th, from 0), within limit
+// (0: none): a name as long as the system allows is cut short for the ending.
+Name KeptEditName(const Name& file, int attempt, std::size_t limit) {
+  std::string end(kKeptEditEnd);
+  if (attempt > 0) end += "-" + std::to_string(attempt + 1);
+  const Name ending = fs::path(end).native();
+  std::size_t keep = file.size();
+  if (limit != 0 && keep + ending.size() > limit) {
+    keep = limit > ending.size() ? limit - ending.size() : 0;
+    while (keep > 0 && ContinuesCharacter(file[keep])) --keep;
+  }
+  return file.substr(0, keep) + ending;
 }
 
 fs::path FolderOf(const fs::path& path) {
@@ -275,6 +304,26 @@ int ExamineSwappedOut(const LoadedFile& file, const Name& swapped, std::string_v
   return HoldsExactly(opened.get(), original, same);
 }
 
+// The edit that could not be put back waits at temp, a name a later run would
+// remove; it gets a lasting one beside the file, never in place of another.
+// Returns the message that says where it is.
+std::string KeepEdit(const LoadedFile& file, const Name& temp, int notPutBack) {
+  std::size_t limit = 0;
+  if (Calls().nameLimit(file.folder, &limit) != 0) limit = 255;  // most file systems' own
+  int error = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const Name kept = KeptEditName(file.name, attempt, limit);
+    error = Calls().renameNew(file.folder, temp, kept);
+    if (error == 0) {
+      // The run fails whatever this says; the rename is on the disk where it can be.
+      Calls().flushFolder(file.folder);
+      return msg::EditNotPutBack(Shown(file.folder, kept), notPutBack);
+    }
+    if (error != EEXIST) break;
+  }
+  return msg::EditNotPutBackNorKept(Shown(file.folder, temp), notPutBack, error);
+}
+
 }  // namespace
 
 LoadedFile LoadFile(const fs::path& path) {
@@ -400,7 +449,7 @@ SaveNotes ReplaceCreatureFile(LoadedFile& file, std::string_view original,
     const int examined = ExamineSwappedOut(file, temp.name(), original, &same);
     if (!same) {
       if ((error = Calls().exchange(file.folder, temp.name(), file.name))) {
-        throw FileError(file.path, msg::EditNotPutBack(Shown(file.folder, temp.Keep()), error));
+        throw FileError(file.path, KeepEdit(file, temp.Keep(), error));
       }
       throw FileError(file.path, examined ? msg::NotExamined(examined) : msg::kChangedMeanwhile);
     }

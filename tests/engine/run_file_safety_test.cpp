@@ -563,6 +563,93 @@ TEST(RunFileSafety, ANameWithNoRoomForItsBackupIsRefusedBeforeAnythingIsWritten)
   EXPECT_EQ(Entries(dry.path()), std::set<std::string>{file.filename()});
 }
 
+// An edit that landed during the swap and cannot be put back waits at a
+// temporary name, which a later run would remove: it is given a lasting one
+// beside the file, never in place of an earlier one, and the message names it.
+TEST(RunFileSafety, AnEditThatCannotBePutBackIsKeptUnderALastingName) {
+  const std::size_t limit = NameMax(TempDir().path());
+  const std::string kept = ".edit-by-another-program";
+  struct Case {
+    const char* what;
+    std::string name;       // the creature file's
+    const char* earlier;    // a name that keeps an earlier edit, "" for none
+    std::string keptName;   // where the edit is kept
+  };
+  const std::string longest = NameOfLength(limit - 5);
+  const Case cases[] = {
+      {"a file of a short name", "x.json", "", "x.json" + kept},
+      {"an earlier edit is kept too", "x.json", "x.json.edit-by-another-program",
+       "x.json" + kept + "-2"},
+      {"a name as long as its backup's allows", longest, "",
+       longest.substr(0, limit - kept.size()) + kept},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.Write(c.name, kOriginal);
+    std::set<std::string> left{c.name, c.name + "_back", c.keptName};
+    if (*c.earlier) {
+      dir.Write(c.earlier, "an earlier edit");
+      left.insert(c.earlier);
+    }
+    std::string edited = kOriginal;
+    edited[edited.find("100")] = '7';
+    std::string message;
+    {
+      ScopedFault fault({FaultyCall::kPutBack, EIO, 2, {}, [&] { test::WriteBytes(file, edited); },
+                         true});
+      message = FileErrorOf(file);
+    }
+    EXPECT_EQ(message, file.string() +
+                           ": the file was changed by another program while it was being "
+                           "replaced, and the edit could not be put back (Input/output error); "
+                           "the edited text is in " + (dir.path() / c.keptName).string());
+    EXPECT_EQ(ReadBytes(dir.path() / c.keptName), edited);
+    EXPECT_EQ(ReadBytes(file), Processed(kOriginal));
+    EXPECT_EQ(ReadBytes(dir.path() / (c.name + "_back")), kOriginal);
+    if (*c.earlier) {
+      EXPECT_EQ(ReadBytes(dir.path() / c.earlier), "an earlier edit");
+    }
+    EXPECT_EQ(Entries(dir.path()), left);
+    // Nor does a later run take it for a killed run's temporary file.
+    {
+      ScopedFault fault({FaultyCall::kNone, 0, 1, {}, {}, false, {c.keptName}});
+      ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+    }
+    EXPECT_EQ(ReadBytes(dir.path() / c.keptName), edited);
+  }
+}
+
+// Where even the lasting name cannot be given, the message says where the
+// edit waits and that a later run would remove it.
+TEST(RunFileSafety, AnEditThatCannotBeKeptUnderALastingNameIsSaidToBeAtRisk) {
+  TempDir dir;
+  const fs::path file = dir.Write("x.json", kOriginal);
+  std::string edited = kOriginal;
+  edited[edited.find("100")] = '7';
+  std::string message;
+  {
+    ScopedFault fault({FaultyCall::kKeepEdit, EIO, 2, {}, [&] { test::WriteBytes(file, edited); },
+                       true});
+    message = FileErrorOf(file);
+  }
+  std::set<std::string> left = Entries(dir.path());
+  std::string temp;
+  for (const std::string& name : left) {
+    if (name.rfind(".quilvex-", 0) == 0) temp = name;
+  }
+  ASSERT_FALSE(temp.empty()) << message;
+  EXPECT_EQ(left, (std::set<std::string>{"x.json", "x.json_back", temp}));
+  EXPECT_EQ(message,
+            file.string() +
+                ": the file was changed by another program while it was being replaced, and the "
+                "edit could not be put back (Input/output error); the edited text is in " +
+                (dir.path() / temp).string() +
+                ", which could not be renamed (Input/output error): move it elsewhere before the "
+                "next run in this folder, which removes such files after a minute");
+  EXPECT_EQ(ReadBytes(dir.path() / temp), edited);
+}
+
 // A path of exactly `length` bytes in dir whose file name is `nameLength` bytes.
 fs::path PathOfLength(const fs::path& dir, std::size_t length, std::size_t nameLength) {
   fs::path folder = dir;

@@ -162,12 +162,14 @@ int Close(Handle file) {
 
 int Exchange(const Folder& folder, const Name& temp, const Name& target) {
   State& s = Current();
+  const bool putBackFails = InSave(FaultyCall::kPutBack) || InSave(FaultyCall::kKeepEdit);
   // Once: the exchange that puts an edit back must not make another.
-  if (InSave(FaultyCall::kBeforeExchange) && !s.ran) {
+  if ((InSave(FaultyCall::kBeforeExchange) || putBackFails) && !s.ran) {
     s.ran = true;
     s.fault.during();
   }
   if (InSave(FaultyCall::kExchange)) return s.fault.error;
+  if (putBackFails && s.exchanged) return s.fault.error;
   const int error = s.system.exchange(folder, temp, target);
   if (error == 0) s.exchanged = true;
   return error;
@@ -176,6 +178,11 @@ int Exchange(const Folder& folder, const Name& temp, const Name& target) {
 int Rename(const Folder& folder, const Name& from, const Name& to) {
   if (InSave(FaultyCall::kRename)) return Current().fault.error;
   return Current().system.rename(folder, from, to);
+}
+
+int RenameNew(const Folder& folder, const Name& from, const Name& to) {
+  if (InSave(FaultyCall::kKeepEdit)) return Current().fault.error;
+  return Current().system.renameNew(folder, from, to);
 }
 
 int FlushFolder(const Folder& folder) {
@@ -218,6 +225,7 @@ ScopedFault::ScopedFault(Fault fault) {
   calls.link = &Link;
   calls.exchange = &Exchange;
   calls.rename = &Rename;
+  calls.renameNew = &RenameNew;
   calls.flushFolder = &FlushFolder;
   calls.listFolder = &ListFolder;
   CurrentFileCalls() = calls;

@@ -32,6 +32,8 @@ enum class FaultyCall {
   kIdentifyName,    // looking at what the target's name stands for before it is replaced
   kBeforeExchange,  // no fault: `during` runs just before the result takes the file's place
   kExchange,        // swapping the result into the file's place
+  kPutBack,         // `during` runs before the swap; the swap that puts the edit back fails
+  kKeepEdit,        // as kPutBack, and the rename that gives the edit a lasting name fails too
   kReadSwappedOut,  // reading the file swapped out of its place, to compare it with the original
   kRename,          // renaming it into the target's place
   kFolderFsync,     // flushing the folder after the rename

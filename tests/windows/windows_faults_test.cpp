@@ -266,6 +266,31 @@ TEST(WindowsFaults, AnEditMadeJustBeforeTheReplaceIsPutBack) {
   }
 }
 
+// An edit that cannot be put back waits at a temporary name, which a later run
+// would remove: it is given a lasting one beside the file.
+TEST(WindowsFaults, AnEditThatCannotBePutBackIsKeptUnderALastingName) {
+  TempDir dir;
+  const std::string original = Join(CreatureLines());
+  const fs::path file = dir.Write("x.json", original);
+  std::string edited = original;
+  edited[edited.find("100")] = '7';
+  std::string message;
+  {
+    ScopedFault fault({FaultyCall::kPutBack, EIO, 2, {}, [&] { test::WriteBytes(file, edited); },
+                       true});
+    message = RunExpectingFileError(file);
+  }
+  const fs::path kept = dir.path() / "x.json.edit-by-another-program";
+  EXPECT_EQ(message, file.string() +
+                         ": the file was changed by another program while it was being "
+                         "replaced, and the edit could not be put back (" + Text(EIO) +
+                         "); the edited text is in " + kept.string());
+  EXPECT_EQ(ReadBytes(kept), edited);
+  EXPECT_EQ(ReadBytes(BackupPath(file)), original);
+  EXPECT_EQ(Entries(dir.path()),
+            (std::set<std::string>{"x.json", "x.json_back", "x.json.edit-by-another-program"}));
+}
+
 TEST(WindowsFaults, AHardLinkedFileIsSplitFromItsOtherNameWithAWarning) {
   TempDir dir;
   const std::string original = Join(CreatureLines());
