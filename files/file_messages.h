@@ -137,6 +137,14 @@ inline std::string EditNotPutBackNorKept(const std::string& temp, int error, int
          "after a minute";
 }
 
+// Said after the error of a failed save whose backup, made as a second name of
+// the file, could not be made a copy of its own.
+inline std::string BackupStillLinked(const std::string& backup) {
+  return "its backup " + backup + " is still a second name of it (a hard link), as it could "
+         "not be made a copy of its own: an edit of either changes both, so copy the backup "
+         "elsewhere before the file is edited";
+}
+
 inline std::string NotReplaced(int error) {
   return "could not be replaced (" + ErrnoText(error) + "); the file was left as it was";
 }

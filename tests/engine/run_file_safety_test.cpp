@@ -320,8 +320,10 @@ TEST(RunFileSafety, AnEditMadeWhileTheFileIsProcessedIsNeverOverwritten) {
                            ": the file was changed by another program while it was being "
                            "processed, so it was not replaced; run again to process its new text");
     EXPECT_EQ(ReadBytes(file), edited);
-    // A linked backup is the file itself, so it shares an edit made in place.
-    EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), linksRefused ? kOriginal : edited);
+    // A linked backup was the file itself, which the edit changed: the failed
+    // save made it a copy of the text as it was read.
+    EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), kOriginal);
+    EXPECT_EQ(Stat(file).st_nlink, 1u);
     EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
   }
 }
@@ -395,6 +397,89 @@ TEST(RunFileSafety, TheBackupIsTheUntouchedOriginal) {
   const fs::path refused = dir.Write("y.json", "{ \"level\" : 1 }\n");
   ASSERT_NE(ReasonOf(RunCreatureFile(refused, RunOptions{})), kNotRefused);
   EXPECT_NE(Stat(dir.path() / "y.json_back").st_ino, Stat(refused).st_ino);
+}
+
+// A backup made as a link of the original is a second name of the file until
+// the result replaces it. A save that fails first leaves the file as it was,
+// and an editor that writes it in place would change the backup too: the
+// backup is made a copy of the old text before the error goes up.
+TEST(RunFileSafety, AFailedSaveLeavesTheBackupACopyOfItsOwn) {
+  std::string edited = kOriginal;
+  edited[edited.find("100")] = '7';
+  const std::string leftAsItWas = "; the file was left as it was";
+  const std::string changed =
+      ": the file was changed by another program while it was being processed, so it was not "
+      "replaced; run again to process its new text";
+  struct Case {
+    const char* what;
+    Fault fault;
+    const char* named;    // the file the message names
+    std::string detail;
+    const char* oldText;  // a name that still has the old text besides the backup, or ""
+    bool stillLinked;     // the copy failed too
+  };
+  const auto edit = [](const fs::path& file, const std::string& bytes) {
+    return [file, bytes] { test::WriteBytes(file, bytes); };
+  };
+  TempDir dir;
+  const fs::path file = dir.path() / "x.json";
+  const Case cases[] = {
+      {"the disk is full when the result is written", {FaultyCall::kWrite, ENOSPC, 2}, "x.json",
+       ": could not be written: the disk is full (No space left on device)" + leftAsItWas,
+       "x.json", false},
+      {"the result cannot be flushed", {FaultyCall::kFsync, EIO, 2}, "x.json",
+       ": could not be written: Input/output error" + leftAsItWas, "x.json", false},
+      {"the swap is refused", {FaultyCall::kExchange, EACCES, 2}, "x.json",
+       ": could not be replaced (Permission denied)" + leftAsItWas, "x.json", false},
+      {"the file swapped out cannot be read", {FaultyCall::kReadSwappedOut, EIO, 2}, "x.json",
+       ": cannot be examined before it is replaced (Input/output error)" + leftAsItWas,
+       "x.json", false},
+      {"an edit in place is put back",
+       {FaultyCall::kBeforeExchange, 0, 2, {}, edit(file, edited)}, "x.json", changed, "", false},
+      {"an edit that cannot be put back",
+       {FaultyCall::kPutBack, EIO, 2, {}, edit(file, edited)}, "x.json",
+       ": the file was changed by another program while it was being replaced, and the edit "
+       "could not be put back (Input/output error); the edited text is in " +
+           (dir.path() / "x.json.edit-by-another-program").string(),
+       "", false},
+      {"the backup's folder cannot be flushed", {FaultyCall::kFolderFsync, EIO, 1},
+       "x.json_back",
+       ": was saved, but its folder " + dir.path().string() +
+           " could not be flushed to the disk (Input/output error), so the save may not "
+           "survive a power loss",
+       "x.json", false},
+      {"the disk is full for the copy too", {FaultyCall::kWrite, ENOSPC, 0}, "x.json",
+       ": could not be written: the disk is full (No space left on device)" + leftAsItWas +
+           "; its backup " + (dir.path() / "x.json_back").string() +
+           " is still a second name of it (a hard link), as it could not be made a copy of its "
+           "own: an edit of either changes both, so copy the backup elsewhere before the file "
+           "is edited",
+       "x.json", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : Entries(dir.path())) fs::remove(dir.path() / name);
+    test::WriteBytes(file, kOriginal);
+    dir.Write("x.json_back", "an older backup");
+    std::string message;
+    {
+      ScopedFault fault(c.fault);
+      message = FileErrorOf(file);
+    }
+    EXPECT_EQ(message, (dir.path() / c.named).string() + c.detail);
+    if (*c.oldText) {
+      EXPECT_EQ(ReadBytes(dir.path() / c.oldText), kOriginal);
+    }
+    EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), kOriginal);
+    // No other name stands for the backup's file, nor for the creature file's.
+    const ino_t backup = Stat(dir.path() / "x.json_back").st_ino;
+    EXPECT_EQ(Stat(dir.path() / "x.json_back").st_nlink, c.stillLinked ? 2u : 1u);
+    EXPECT_EQ(Stat(file).st_nlink, c.stillLinked ? 2u : 1u);
+    for (const std::string& name : Entries(dir.path())) {
+      if (name == "x.json_back" || c.stillLinked) continue;
+      EXPECT_NE(Stat(dir.path() / name).st_ino, backup) << name;
+    }
+  }
 }
 
 TEST(RunFileSafety, ARunByAnotherUserIsRefusedBeforeAnythingIsWritten) {

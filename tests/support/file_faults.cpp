@@ -25,7 +25,11 @@ State& Current() {
 }
 
 bool Is(FaultyCall call) { return Current().fault.call == call; }
-bool InSave(FaultyCall call) { return Is(call) && Current().saves == Current().fault.save; }
+bool InFaultySave() {
+  const State& s = Current();
+  return s.fault.save == 0 ? s.saves > 0 : s.saves == s.fault.save;
+}
+bool InSave(FaultyCall call) { return Is(call) && InFaultySave(); }
 bool Loading() { return Current().saves == 0; }
 
 bool Hits(FaultyCall call, Handle file) {
@@ -42,7 +46,7 @@ void BeginSave() {
 
 int Created(int error, Handle file) {
   State& s = Current();
-  if (error == 0 && s.saves == s.fault.save) s.faultyFile = file;
+  if (error == 0 && InFaultySave()) s.faultyFile = file;
   return error;
 }
 

@@ -42,7 +42,7 @@ enum class FaultyCall {
 struct Fault {
   FaultyCall call;
   int error;                   // the error the call reports; for kWrite, 0 makes it take no bytes
-  int save = 1;                // which save it hits, from 1: a run saves its backup first
+  int save = 1;                // which save it hits, from 1: a run saves its backup first; 0: all
   std::string attribute = {};  // for kSetAttribute
   std::function<void()> during = {};  // for kDuringFsync and kBeforeExchange
   bool linksRefused = false;   // the file system refuses hard links: backups are copies
