@@ -98,9 +98,13 @@ struct FileCalls {
   // Where the swap is two steps, the file moved out waits at SwappedName(temp).
   int (*exchange)(const Folder& folder, const Name& temp, const Name& target);
   int (*rename)(const Folder& folder, const Name& from, const Name& to);  // replaces `to`
+  // Renames without replacing: EEXIST where `to` names a file already.
+  int (*renameNew)(const Folder& folder, const Name& from, const Name& to);
   int (*remove)(const Folder& folder, const Name& name);
   int (*flushFolder)(const Folder& folder);
-  // The names in folder with their modification times, in ns since 1970.
+  // The names in folder, each with the later of its modification and change
+  // times, in ns since 1970: a new name of an old file (a link, a rename) is
+  // as new as the name.
   int (*listFolder)(const Folder& folder, std::vector<std::pair<Name, std::int64_t>>* names);
   // The longest name the folder's file system takes, counted as Name counts
   // (bytes; UTF-16 units on Windows); 0 where it sets no limit.

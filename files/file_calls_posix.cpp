@@ -8,6 +8,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -197,6 +198,18 @@ int Rename(const Folder& folder, const Name& from, const Name& to) {
   return Result(::renameat(folder.handle, from.c_str(), folder.handle, to.c_str()));
 }
 
+int RenameNew(const Folder& folder, const Name& from, const Name& to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(folder.handle, from.c_str(), folder.handle, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+#endif
+  // A link, too, fails where the name is taken; the old name then goes.
+  if (::linkat(folder.handle, from.c_str(), folder.handle, to.c_str(), 0) != 0) return errno;
+  return Result(::unlinkat(folder.handle, from.c_str(), 0));
+}
+
 int Remove(const Folder& folder, const Name& name) {
   return Result(::unlinkat(folder.handle, name.c_str(), 0));
 }
@@ -216,7 +229,7 @@ int ListFolder(const Folder& folder, std::vector<std::pair<Name, std::int64_t>>*
   while (const dirent* entry = ::readdir(dir)) {
     struct stat s {};
     if (::fstatat(fd, entry->d_name, &s, AT_SYMLINK_NOFOLLOW) == 0) {
-      names->emplace_back(entry->d_name, Ns(s.st_mtim));
+      names->emplace_back(entry->d_name, std::max(Ns(s.st_mtim), Ns(s.st_ctim)));
     }
   }
   ::closedir(dir);  // closes fd too
@@ -250,8 +263,8 @@ FileCalls SystemFileCalls() {
                    &IdentifyName, &Read,
                    &ReadAttributes, &MayWrite, &CreateUnnamed, &NameUnnamed, &CreateNew,
                    &Write,      &SetOwner,     &SetMode,    &SetAttribute,  &Flush,
-                   &Close,      &Link,         &Exchange,   &Rename,        &Remove,
-                   &FlushFolder, &ListFolder, &NameLimit};
+                   &Close,      &Link,         &Exchange,   &Rename,        &RenameNew,
+                   &Remove,     &FlushFolder,  &ListFolder, &NameLimit};
 }
 
 FileCalls& CurrentFileCalls() {

@@ -4,9 +4,11 @@
 // its path there.
 #include <errno.h>
 
+#include <algorithm>
 #include <array>
 #include <cwctype>
 #include <string>
+#include <vector>
 
 #include "files/file_calls.h"
 #include "files/owners.h"
@@ -85,10 +87,6 @@ bool IsDeviceName(const Name& name) {
 }
 
 std::int64_t Ticks(const LARGE_INTEGER& time) { return time.QuadPart; }
-std::int64_t Ticks(const FILETIME& time) {
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
-                                   time.dwLowDateTime);
-}
 
 // 100-nanosecond ticks since 1601 as nanoseconds since 1970.
 std::int64_t UnixNs(std::int64_t ticks) { return (ticks - 116444736000000000LL) * 100; }
@@ -346,6 +344,13 @@ int Rename(const Folder& folder, const Name& from, const Name& to) {
              : MoveFailure(target);
 }
 
+// Without MOVEFILE_REPLACE_EXISTING the move fails where `to` is taken.
+int RenameNew(const Folder& folder, const Name& from, const Name& to) {
+  return MoveFileExW(Full(folder, from).c_str(), Full(folder, to).c_str(), MOVEFILE_WRITE_THROUGH)
+             ? 0
+             : Failed();
+}
+
 int Remove(const Folder& folder, const Name& name) {
   const std::wstring path = Full(folder, name);
   Unlock(path);
@@ -355,16 +360,33 @@ int Remove(const Folder& folder, const Name& name) {
 // Windows has no flush of a folder: the moves were written through instead.
 int FlushFolder(const Folder&) { return 0; }
 
+// Read through the folder's handle, as the search calls (FindFirstFileW) do
+// not give the change time, the one time a new link or a rename sets. A
+// folder that cannot be read so is not cleaned: a name's age would be a guess.
 int ListFolder(const Folder& folder, std::vector<std::pair<Name, std::int64_t>>* names) {
   names->clear();
-  WIN32_FIND_DATAW found{};
-  const HANDLE search = FindFirstFileW(Long(folder.path / L"*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return Failed();
-  do {
-    names->emplace_back(found.cFileName, UnixNs(Ticks(found.ftLastWriteTime)));
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-  return 0;
+  const HANDLE handle = CreateFileW(Long(folder.path).c_str(), FILE_LIST_DIRECTORY,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return Failed();
+  std::vector<std::uint64_t> buffer(64 * 1024 / sizeof(std::uint64_t));  // entries are 8-aligned
+  int error = 0;
+  while (GetFileInformationByHandleEx(handle, FileIdBothDirectoryInfo, buffer.data(),
+                                      static_cast<DWORD>(buffer.size() * sizeof buffer[0]))) {
+    const char* at = reinterpret_cast<const char*>(buffer.data());
+    for (;;) {
+      const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+      const std::int64_t latest =
+          std::max(Ticks(entry->LastWriteTime), Ticks(entry->ChangeTime));
+      names->emplace_back(Name(entry->FileName, entry->FileNameLength / sizeof(WCHAR)),
+                          UnixNs(latest));
+      if (entry->NextEntryOffset == 0) break;
+      at += entry->NextEntryOffset;
+    }
+  }
+  if (GetLastError() != ERROR_NO_MORE_FILES) error = Failed();
+  CloseHandle(handle);
+  return error;
 }
 
 // The volume says: 255 on NTFS, FAT32 and exFAT. Asked through a handle, as
@@ -412,8 +434,8 @@ FileCalls SystemFileCalls() {
                    &IdentifyName, &Read,
                    &ReadAttributes, &MayWrite, &CreateUnnamed, &NameUnnamed, &CreateNew,
                    &Write,      &SetOwner,     &SetMode,    &SetAttribute,  &Flush,
-                   &Close,      &Link,         &Exchange,   &Rename,        &Remove,
-                   &FlushFolder, &ListFolder, &NameLimit};
+                   &Close,      &Link,         &Exchange,   &Rename,        &RenameNew,
+                   &Remove,     &FlushFolder,  &ListFolder, &NameLimit};
 }
 
 FileCalls& CurrentFileCalls() {

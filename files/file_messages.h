@@ -128,6 +128,23 @@ inline std::string EditNotPutBack(const std::string& kept, int error) {
          "could not be put back (" + ErrnoText(error) + "); the edited text is in " + kept;
 }
 
+// An edit that could not be put back, and that still waits at a temporary name.
+inline std::string EditNotPutBackNorKept(const std::string& temp, int error, int renameError) {
+  return "the file was changed by another program while it was being replaced, and the edit "
+         "could not be put back (" + ErrnoText(error) + "); the edited text is in " + temp +
+         ", which could not be renamed (" + ErrnoText(renameError) +
+         "): move it elsewhere before the next run in this folder, which removes such files "
+         "after a minute";
+}
+
+// Said after the error of a failed save whose backup, made as a second name of
+// the file, could not be made a copy of its own.
+inline std::string BackupStillLinked(const std::string& backup) {
+  return "its backup " + backup + " is still a second name of it (a hard link), as it could "
+         "not be made a copy of its own: an edit of either changes both, so copy the backup "
+         "elsewhere before the file is edited";
+}
+
 inline std::string NotReplaced(int error) {
   return "could not be replaced (" + ErrnoText(error) + "); the file was left as it was";
 }

@@ -31,8 +31,16 @@ constexpr std::string_view kTempStart = ".quilvex-";
 constexpr std::string_view kTempEnd = ".tmp";
 constexpr std::size_t kTempLetters = 8;
 constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
-// A temporary file this old belongs to no run that is still going.
+// A temporary file this old belongs to no run that is still going. Its age is
+// told by its change time as well: the names a live save gives the original
+// (the backup's link, the file swapped out) carry the original's old
+// modification time, but making them set the change time.
 constexpr std::int64_t kStaleNs = 60LL * 1000000000;
+
+// Where an edit that could not be put back is kept: beside the file, named
+// after it, and outside the temporary pattern, so that no later run removes
+// it; nor does it end in ".json", so that no batch takes it for a creature.
+constexpr std::string_view kKeptEditEnd = ".edit-by-another-program";
 
 Name TempName() {
   static std::mt19937_64 random{std::random_device{}()};
@@ -65,6 +73,30 @@ bool IsTempName(const Name& native) {
   if (IsOfTempPattern(native)) return true;
   const Name temp = native.substr(0, native.size() - (native.empty() ? 0 : 1));
   return SwappedName(temp) == native && IsOfTempPattern(temp);
+}
+
+// Whether c continues a character that began before it (UTF-8 on POSIX,
+// UTF-16 on Windows): a name cut there would hold half a character.
+bool ContinuesCharacter(Name::value_type c) {
+#ifdef _WIN32
+  return c >= 0xDC00 && c <= 0xDFFF;
+#else
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+#endif
+}
+
+// The name that keeps an edit of file (the `attempt`th, from 0), within limit
+// (0: none): a name as long as the system allows is cut short for the ending.
+Name KeptEditName(const Name& file, int attempt, std::size_t limit) {
+  std::string end(kKeptEditEnd);
+  if (attempt > 0) end += "-" + std::to_string(attempt + 1);
+  const Name ending = fs::path(end).native();
+  std::size_t keep = file.size();
+  if (limit != 0 && keep + ending.size() > limit) {
+    keep = limit > ending.size() ? limit - ending.size() : 0;
+    while (keep > 0 && ContinuesCharacter(file[keep])) --keep;
+  }
+  return file.substr(0, keep) + ending;
 }
 
 fs::path FolderOf(const fs::path& path) {
@@ -123,8 +155,8 @@ void RemoveStaleTemps(const Folder& folder) {
   const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                std::chrono::system_clock::now().time_since_epoch())
                                .count();
-  for (const auto& [name, modified] : names) {
-    if (IsTempName(name) && now - modified > kStaleNs) Calls().remove(folder, name);
+  for (const auto& [name, changed] : names) {
+    if (IsTempName(name) && now - changed > kStaleNs) Calls().remove(folder, name);
   }
 }
 
@@ -272,6 +304,118 @@ int ExamineSwappedOut(const LoadedFile& file, const Name& swapped, std::string_v
   return HoldsExactly(opened.get(), original, same);
 }
 
+// The edit that could not be put back waits at temp, a name a later run would
+// remove; it gets a lasting one beside the file, never in place of another.
+// Returns the message that says where it is.
+std::string KeepEdit(const LoadedFile& file, const Name& temp, int notPutBack) {
+  std::size_t limit = 0;
+  if (Calls().nameLimit(file.folder, &limit) != 0) limit = 255;  // most file systems' own
+  int error = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const Name kept = KeptEditName(file.name, attempt, limit);
+    error = Calls().renameNew(file.folder, temp, kept);
+    if (error == 0) {
+      // The run fails whatever this says; the rename is on the disk where it can be.
+      Calls().flushFolder(file.folder);
+      return msg::EditNotPutBack(Shown(file.folder, kept), notPutBack);
+    }
+    if (error != EEXIST) break;
+  }
+  return msg::EditNotPutBackNorKept(Shown(file.folder, temp), notPutBack, error);
+}
+
+// The backup's folder: the file's own, or the one opened into own.
+const Folder& BackupFolder(const LoadedFile& file, const fs::path& backupPath, OpenedFolder& own) {
+  if (FolderOf(backupPath) == file.folder.path) return file.folder;
+  const int error = OpenFolder(FolderOf(backupPath), &own);
+  if (error != 0) throw FileError(backupPath, msg::NoTempFile(own.folder.path.string(), error));
+  return own.folder;
+}
+
+// Replaces the backup, a link of the file, by a copy of original written as a
+// copied backup is: a temporary file, flushed, renamed over it. A backup that
+// is another file by now is no longer the file's second name, and stays.
+void CopyOverLinkedBackup(const LoadedFile& file, const fs::path& backupPath,
+                          std::string_view original) {
+  OpenedFolder own;
+  const Folder& folder = BackupFolder(file, backupPath, own);
+  const Name name = backupPath.filename().native();
+  const FileIdentity& expected = file.snapshot.info.identity;
+  FileInfo now;
+  if (Calls().identifyName(folder, name, &now) == 0 &&
+      (now.identity.device != expected.device || now.identity.fileId != expected.fileId)) {
+    return;
+  }
+  TempNameGuard temp(folder);
+  const std::string_view pieces[] = {original};
+  WriteTemp(folder, pieces, &file.snapshot, true, backupPath, temp);
+  if (const int error = Calls().rename(folder, temp.name(), name)) {
+    throw FileError(backupPath, msg::NotReplaced(error));
+  }
+  temp.Keep();
+  FlushFolder(folder, backupPath);
+}
+
+// A save that fails leaves the file as it was, and a backup made as its link
+// would stay its second name: an editor that writes the file in place would
+// change the backup too. The backup becomes a copy before the error goes up;
+// where that fails as well, the error says so.
+void SeparateBackup(LoadedFile& file, std::string_view original, FileError& error) {
+  const fs::path backupPath = std::exchange(file.linkedBackup, fs::path());
+  if (backupPath.empty()) return;
+  // On Windows the open file would keep its other name from being replaced;
+  // the save has failed, and the file is not needed any more.
+  file.file.Close();
+  try {
+    CopyOverLinkedBackup(file, backupPath, original);
+  } catch (const FileError&) {
+    error.AddNote(msg::BackupStillLinked(backupPath.string()));
+  }
+}
+
+// Puts the concatenation of pieces in the file's place, as ReplaceCreatureFile
+// says, up to its folder's flush.
+void PutInPlace(LoadedFile& file, std::string_view original,
+                std::span<const std::string_view> pieces) {
+  // The backup's folder was cleaned already; a file named through a link is
+  // saved in its target's folder, where a killed run left its files as well.
+  RemoveStaleTemps(file.folder);
+  TempNameGuard temp(file.folder);
+  WriteTemp(file.folder, pieces, &file.snapshot, false, file.path, temp);
+  FileInfo now;
+  int error = Calls().identifyName(file.folder, file.name, &now);
+  if (error == ENOENT) throw FileError(file.path, msg::kChangedMeanwhile);
+  if (error != 0) throw FileError(file.path, msg::NotExamined(error));
+  if (!(now.identity == file.snapshot.info.identity)) {
+    throw FileError(file.path, msg::kChangedMeanwhile);
+  }
+  // On Windows the open file would stand in the way of its own replacement.
+  file.file.Close();
+  error = Calls().exchange(file.folder, temp.name(), file.name);
+  if (error == 0) {
+    // An edit between the check above and the swap went to the file swapped
+    // out: it is put back, as is a file that cannot be looked at, which may
+    // hold one.
+    bool same = false;
+    const int examined = ExamineSwappedOut(file, temp.name(), original, &same);
+    if (!same) {
+      if ((error = Calls().exchange(file.folder, temp.name(), file.name))) {
+        throw FileError(file.path, KeepEdit(file, temp.Keep(), error));
+      }
+      throw FileError(file.path, examined ? msg::NotExamined(examined) : msg::kChangedMeanwhile);
+    }
+    Calls().remove(file.folder, temp.Keep());
+  } else if (error == kErrorNotSupported) {
+    // Without a swap an edit between the check and the rename is not seen.
+    if ((error = Calls().rename(file.folder, temp.name(), file.name))) {
+      throw FileError(file.path, msg::NotReplaced(error));
+    }
+    temp.Keep();
+  } else {
+    throw FileError(file.path, msg::NotReplaced(error));
+  }
+}
+
 }  // namespace
 
 LoadedFile LoadFile(const fs::path& path) {
@@ -359,12 +503,7 @@ std::optional<std::string> BackupNameRefusal(const LoadedFile& file, const fs::p
 SaveNotes WriteBackup(LoadedFile& file, const fs::path& backupPath, std::string_view original,
                       bool byLink) {
   OpenedFolder own;
-  const Folder* folder = &file.folder;
-  if (FolderOf(backupPath) != file.folder.path) {
-    const int error = OpenFolder(FolderOf(backupPath), &own);
-    if (error != 0) throw FileError(backupPath, msg::NoTempFile(own.folder.path.string(), error));
-    folder = &own.folder;
-  }
+  const Folder* folder = &BackupFolder(file, backupPath, own);
   RemoveStaleTemps(*folder);
   const Name name = backupPath.filename().native();
   FileInfo old;
@@ -386,51 +525,31 @@ SaveNotes WriteBackup(LoadedFile& file, const fs::path& backupPath, std::string_
     throw FileError(backupPath, msg::NotReplaced(error));
   }
   temp.Keep();
-  if (linked) TakeChangeTime(file);
-  FlushFolder(*folder, backupPath);
+  if (!linked) {
+    FlushFolder(*folder, backupPath);
+    return {};
+  }
+  file.linkedBackup = backupPath;
+  try {
+    TakeChangeTime(file);
+    FlushFolder(*folder, backupPath);
+  } catch (FileError& error) {
+    SeparateBackup(file, original, error);
+    throw;
+  }
   return {};
 }
 
 SaveNotes ReplaceCreatureFile(LoadedFile& file, std::string_view original,
                               std::span<const std::string_view> pieces) {
-  // The backup's folder was cleaned already; a file named through a link is
-  // saved in its target's folder, where a killed run left its files as well.
-  RemoveStaleTemps(file.folder);
-  TempNameGuard temp(file.folder);
-  WriteTemp(file.folder, pieces, &file.snapshot, false, file.path, temp);
-  FileInfo now;
-  int error = Calls().identifyName(file.folder, file.name, &now);
-  if (error == ENOENT) throw FileError(file.path, msg::kChangedMeanwhile);
-  if (error != 0) throw FileError(file.path, msg::NotExamined(error));
-  if (!(now.identity == file.snapshot.info.identity)) {
-    throw FileError(file.path, msg::kChangedMeanwhile);
+  try {
+    PutInPlace(file, original, pieces);
+  } catch (FileError& error) {
+    SeparateBackup(file, original, error);
+    throw;
   }
-  // On Windows the open file would stand in the way of its own replacement.
-  file.file.Close();
-  error = Calls().exchange(file.folder, temp.name(), file.name);
-  if (error == 0) {
-    // An edit between the check above and the swap went to the file swapped
-    // out: it is put back, as is a file that cannot be looked at, which may
-    // hold one.
-    bool same = false;
-    const int examined = ExamineSwappedOut(file, temp.name(), original, &same);
-    if (!same) {
-      if ((error = Calls().exchange(file.folder, temp.name(), file.name))) {
-        throw FileError(file.path, msg::EditNotPutBack(Shown(file.folder, temp.Keep()), error));
-      }
-      throw FileError(file.path, examined ? msg::NotExamined(examined) : msg::kChangedMeanwhile);
-    }
-    // The original: gone now, or the backup's alone.
-    Calls().remove(file.folder, temp.Keep());
-  } else if (error == kErrorNotSupported) {
-    // Without a swap an edit between the check and the rename is not seen.
-    if ((error = Calls().rename(file.folder, temp.name(), file.name))) {
-      throw FileError(file.path, msg::NotReplaced(error));
-    }
-    temp.Keep();
-  } else {
-    throw FileError(file.path, msg::NotReplaced(error));
-  }
+  // The original: gone now, or the backup's alone.
+  file.linkedBackup.clear();
   FlushFolder(file.folder, file.path);
   SaveNotes notes;
   const std::uint64_t links = file.snapshot.info.linkCount;

@@ -35,6 +35,9 @@ struct LoadedFile {
   Folder folder;
   FileGuard folderGuard;
   FileGuard file;
+  // The backup while it is a second name (a hard link) of the file, until the
+  // file is replaced: a save that fails before makes it a copy.
+  std::filesystem::path linkedBackup;
 };
 
 // Which file a path names, following links; two paths of one file give the same.
@@ -89,14 +92,17 @@ std::optional<FileId> IdentifyFile(const std::filesystem::path& path);
 // that the two never share later edits. Otherwise, and for a file of several
 // names, it is a copy with the original's permission bits, owner, group and
 // extended attributes.
-// original is the file's bytes as read.
+// original is the file's bytes as read. Where a linked backup's save fails
+// after its link took the backup's name, the backup is made a copy first.
 SaveNotes WriteBackup(LoadedFile& file, const std::filesystem::path& backupPath,
                       std::string_view original, bool byLink);
 
 // Replaces the creature file by the concatenation of pieces, keeping its
 // permission bits, owner, group and extended attributes, unless it is no longer
 // the file that was read (original holds the bytes that were read): then
-// FileError, and the file is left as it is.
+// FileError, and the file is left as it is. A backup that is a link of the
+// file is then made a copy of original before the error goes up, so that the
+// two never share later edits.
 SaveNotes ReplaceCreatureFile(LoadedFile& file, std::string_view original,
                               std::span<const std::string_view> pieces);
 

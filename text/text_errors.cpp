@@ -96,6 +96,12 @@ void TextError::AddLinesAbove(std::size_t lines) {
   Compose();
 }
 
+void TextError::AddNote(std::string_view note) {
+  detail_ += "; ";
+  detail_ += note;
+  Compose();
+}
+
 void TextError::Compose() {
   std::string where;
   if (hasPath_) where = ShownPath(path_);

@@ -43,6 +43,8 @@ class TextError : public std::exception {
   // A text read as part of a larger one names the larger one's line: the lines
   // above it are added.
   void AddLinesAbove(std::size_t lines);
+  // A later step that could not mend what the error left adds it: "; " and note.
+  void AddNote(std::string_view note);
 
  protected:
   TextError(std::string detail, ErrorPlace place);

@@ -281,11 +281,12 @@ TEST(RunOnASmallDisk, TheDiskFillsUpWhileTheBackupOrTheResultIsWritten) {
     std::size_t freePages;  // left free once the creature file is on the disk
     bool secondName;        // the file has another name: its backup is a copy
     bool backupWritten;
+    bool stillLinked;       // the linked backup finds no room to become a copy either
   };
   const Case cases[] = {
-      {"a linked backup needs no room, the result finds none", 5, false, true},
-      {"no room for a copied backup", 5, true, false},
-      {"room for a copied backup but not for the result", 15, true, true},
+      {"a linked backup needs no room, the result finds none", 5, false, true, true},
+      {"no room for a copied backup", 5, true, false, false},
+      {"room for a copied backup but not for the result", 15, true, true, false},
   };
   const std::string original = LargeCreature();
   for (const Case& c : cases) {
@@ -300,7 +301,13 @@ TEST(RunOnASmallDisk, TheDiskFillsUpWhileTheBackupOrTheResultIsWritten) {
     const fs::path named = c.backupWritten ? file : BackupPath(file);
     const std::string message = RunExpectingFileError(file, named);
     EXPECT_EQ(message,
-              named.string() + ": " + NotWritten("the disk is full (" + Errno(ENOSPC) + ")"));
+              named.string() + ": " + NotWritten("the disk is full (" + Errno(ENOSPC) + ")") +
+                  (c.stillLinked ? "; its backup " + BackupPath(file).string() +
+                                       " is still a second name of it (a hard link), as it "
+                                       "could not be made a copy of its own: an edit of either "
+                                       "changes both, so copy the backup elsewhere before the "
+                                       "file is edited"
+                                 : ""));
     EXPECT_EQ(ReadBytes(file), original);
     EXPECT_EQ(fs::exists(BackupPath(file)), c.backupWritten);
     if (c.backupWritten) {

@@ -320,8 +320,10 @@ TEST(RunFileSafety, AnEditMadeWhileTheFileIsProcessedIsNeverOverwritten) {
                            ": the file was changed by another program while it was being "
                            "processed, so it was not replaced; run again to process its new text");
     EXPECT_EQ(ReadBytes(file), edited);
-    // A linked backup is the file itself, so it shares an edit made in place.
-    EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), linksRefused ? kOriginal : edited);
+    // A linked backup was the file itself, which the edit changed: the failed
+    // save made it a copy of the text as it was read.
+    EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), kOriginal);
+    EXPECT_EQ(Stat(file).st_nlink, 1u);
     EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
   }
 }
@@ -397,6 +399,89 @@ TEST(RunFileSafety, TheBackupIsTheUntouchedOriginal) {
   EXPECT_NE(Stat(dir.path() / "y.json_back").st_ino, Stat(refused).st_ino);
 }
 
+// A backup made as a link of the original is a second name of the file until
+// the result replaces it. A save that fails first leaves the file as it was,
+// and an editor that writes it in place would change the backup too: the
+// backup is made a copy of the old text before the error goes up.
+TEST(RunFileSafety, AFailedSaveLeavesTheBackupACopyOfItsOwn) {
+  std::string edited = kOriginal;
+  edited[edited.find("100")] = '7';
+  const std::string leftAsItWas = "; the file was left as it was";
+  const std::string changed =
+      ": the file was changed by another program while it was being processed, so it was not "
+      "replaced; run again to process its new text";
+  struct Case {
+    const char* what;
+    Fault fault;
+    const char* named;    // the file the message names
+    std::string detail;
+    const char* oldText;  // a name that still has the old text besides the backup, or ""
+    bool stillLinked;     // the copy failed too
+  };
+  const auto edit = [](const fs::path& file, const std::string& bytes) {
+    return [file, bytes] { test::WriteBytes(file, bytes); };
+  };
+  TempDir dir;
+  const fs::path file = dir.path() / "x.json";
+  const Case cases[] = {
+      {"the disk is full when the result is written", {FaultyCall::kWrite, ENOSPC, 2}, "x.json",
+       ": could not be written: the disk is full (No space left on device)" + leftAsItWas,
+       "x.json", false},
+      {"the result cannot be flushed", {FaultyCall::kFsync, EIO, 2}, "x.json",
+       ": could not be written: Input/output error" + leftAsItWas, "x.json", false},
+      {"the swap is refused", {FaultyCall::kExchange, EACCES, 2}, "x.json",
+       ": could not be replaced (Permission denied)" + leftAsItWas, "x.json", false},
+      {"the file swapped out cannot be read", {FaultyCall::kReadSwappedOut, EIO, 2}, "x.json",
+       ": cannot be examined before it is replaced (Input/output error)" + leftAsItWas,
+       "x.json", false},
+      {"an edit in place is put back",
+       {FaultyCall::kBeforeExchange, 0, 2, {}, edit(file, edited)}, "x.json", changed, "", false},
+      {"an edit that cannot be put back",
+       {FaultyCall::kPutBack, EIO, 2, {}, edit(file, edited)}, "x.json",
+       ": the file was changed by another program while it was being replaced, and the edit "
+       "could not be put back (Input/output error); the edited text is in " +
+           (dir.path() / "x.json.edit-by-another-program").string(),
+       "", false},
+      {"the backup's folder cannot be flushed", {FaultyCall::kFolderFsync, EIO, 1},
+       "x.json_back",
+       ": was saved, but its folder " + dir.path().string() +
+           " could not be flushed to the disk (Input/output error), so the save may not "
+           "survive a power loss",
+       "x.json", false},
+      {"the disk is full for the copy too", {FaultyCall::kWrite, ENOSPC, 0}, "x.json",
+       ": could not be written: the disk is full (No space left on device)" + leftAsItWas +
+           "; its backup " + (dir.path() / "x.json_back").string() +
+           " is still a second name of it (a hard link), as it could not be made a copy of its "
+           "own: an edit of either changes both, so copy the backup elsewhere before the file "
+           "is edited",
+       "x.json", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : Entries(dir.path())) fs::remove(dir.path() / name);
+    test::WriteBytes(file, kOriginal);
+    dir.Write("x.json_back", "an older backup");
+    std::string message;
+    {
+      ScopedFault fault(c.fault);
+      message = FileErrorOf(file);
+    }
+    EXPECT_EQ(message, (dir.path() / c.named).string() + c.detail);
+    if (*c.oldText) {
+      EXPECT_EQ(ReadBytes(dir.path() / c.oldText), kOriginal);
+    }
+    EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), kOriginal);
+    // No other name stands for the backup's file, nor for the creature file's.
+    const ino_t backup = Stat(dir.path() / "x.json_back").st_ino;
+    EXPECT_EQ(Stat(dir.path() / "x.json_back").st_nlink, c.stillLinked ? 2u : 1u);
+    EXPECT_EQ(Stat(file).st_nlink, c.stillLinked ? 2u : 1u);
+    for (const std::string& name : Entries(dir.path())) {
+      if (name == "x.json_back" || c.stillLinked) continue;
+      EXPECT_NE(Stat(dir.path() / name).st_ino, backup) << name;
+    }
+  }
+}
+
 TEST(RunFileSafety, ARunByAnotherUserIsRefusedBeforeAnythingIsWritten) {
   if (::geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
   constexpr uid_t kAlice = 4322;
@@ -450,14 +535,36 @@ TEST(RunFileSafety, TemporaryFilesAKilledRunLeftAreRemovedOnceAMinuteOld) {
   // where a swap in two steps (on Windows) keeps the file it moved out
   const fs::path swapped = dir.Write(".quilvex-ijkl9012.tmp~", "left by a killed swap");
   const fs::path twice = dir.Write(".quilvex-mnop3456.tmp~~", "not of our pattern");
-  struct timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
-  for (const fs::path& aged : {stale, other, swapped, twice}) {
-    ASSERT_EQ(::utimensat(AT_FDCWD, aged.c_str(), old, 0), 0);
+  {
+    Fault aging{FaultyCall::kNone, 0};
+    for (const fs::path& aged : {stale, other, swapped, twice}) {
+      aging.aged.push_back(aged.filename());
+    }
+    ScopedFault fault(aging);
+    ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
   }
-  ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
   EXPECT_EQ(Entries(dir.path()),
             (std::set<std::string>{"x.json", "x.json_back", ".quilvex-efgh5678.tmp",
                                    ".quilvex-notours.tmp", ".quilvex-mnop3456.tmp~~"}));
+}
+
+// A live save gives the original names of the temporary pattern (the backup's
+// link before its rename, the file swapped out of its place), and they carry
+// its old modification time: another run in the same folder must not take
+// them for a killed run's. Making a link sets the change time.
+TEST(RunFileSafety, AFreshLinkOfAnOldFileIsNoKilledRunsTemporaryFile) {
+  TempDir dir;
+  const fs::path file = dir.Write("x.json", kOriginal);
+  const fs::path other = dir.Write("y.json", kOriginal);
+  const struct timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), old, 0), 0);
+  const fs::path link = dir.path() / ".quilvex-abcd1234.tmp";
+  fs::create_hard_link(other, link);
+  ASSERT_LT(Stat(link).st_mtime, ::time(nullptr) - 60);
+  ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back", "y.json",
+                                                        ".quilvex-abcd1234.tmp"}));
+  EXPECT_EQ(ReadBytes(link), kOriginal);
 }
 
 // A file named through a link is saved in its target's folder, where a killed
@@ -467,12 +574,13 @@ TEST(RunFileSafety, TemporaryFilesBesideALinkedFilesTargetAreRemovedToo) {
   fs::create_directory(dir.path() / "mod");
   fs::create_directory(dir.path() / "store");
   dir.Write("store/x.json", kOriginal);
-  const fs::path stale = dir.Write("store/.quilvex-abcd1234.tmp", "left by a killed run");
-  struct timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), old, 0), 0);
+  dir.Write("store/.quilvex-abcd1234.tmp", "left by a killed run");
   const fs::path link = dir.path() / "mod" / "x.json";
   fs::create_symlink("../store/x.json", link);
-  ASSERT_EQ(ReasonOf(RunCreatureFile(link, RunOptions{})), kNotRefused);
+  {
+    ScopedFault fault({FaultyCall::kNone, 0, 1, {}, {}, false, {".quilvex-abcd1234.tmp"}});
+    ASSERT_EQ(ReasonOf(RunCreatureFile(link, RunOptions{})), kNotRefused);
+  }
   EXPECT_EQ(Entries(dir.path() / "store"), std::set<std::string>{"x.json"});
   EXPECT_EQ(Entries(dir.path() / "mod"), (std::set<std::string>{"x.json", "x.json_back"}));
 }
@@ -538,6 +646,93 @@ TEST(RunFileSafety, ANameWithNoRoomForItsBackupIsRefusedBeforeAnythingIsWritten)
   const fs::path file = dry.Write(NameOfLength(limit), kOriginal);
   EXPECT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{false, false})), kNotRefused);
   EXPECT_EQ(Entries(dry.path()), std::set<std::string>{file.filename()});
+}
+
+// An edit that landed during the swap and cannot be put back waits at a
+// temporary name, which a later run would remove: it is given a lasting one
+// beside the file, never in place of an earlier one, and the message names it.
+TEST(RunFileSafety, AnEditThatCannotBePutBackIsKeptUnderALastingName) {
+  const std::size_t limit = NameMax(TempDir().path());
+  const std::string kept = ".edit-by-another-program";
+  struct Case {
+    const char* what;
+    std::string name;       // the creature file's
+    const char* earlier;    // a name that keeps an earlier edit, "" for none
+    std::string keptName;   // where the edit is kept
+  };
+  const std::string longest = NameOfLength(limit - 5);
+  const Case cases[] = {
+      {"a file of a short name", "x.json", "", "x.json" + kept},
+      {"an earlier edit is kept too", "x.json", "x.json.edit-by-another-program",
+       "x.json" + kept + "-2"},
+      {"a name as long as its backup's allows", longest, "",
+       longest.substr(0, limit - kept.size()) + kept},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.Write(c.name, kOriginal);
+    std::set<std::string> left{c.name, c.name + "_back", c.keptName};
+    if (*c.earlier) {
+      dir.Write(c.earlier, "an earlier edit");
+      left.insert(c.earlier);
+    }
+    std::string edited = kOriginal;
+    edited[edited.find("100")] = '7';
+    std::string message;
+    {
+      ScopedFault fault({FaultyCall::kPutBack, EIO, 2, {}, [&] { test::WriteBytes(file, edited); },
+                         true});
+      message = FileErrorOf(file);
+    }
+    EXPECT_EQ(message, file.string() +
+                           ": the file was changed by another program while it was being "
+                           "replaced, and the edit could not be put back (Input/output error); "
+                           "the edited text is in " + (dir.path() / c.keptName).string());
+    EXPECT_EQ(ReadBytes(dir.path() / c.keptName), edited);
+    EXPECT_EQ(ReadBytes(file), Processed(kOriginal));
+    EXPECT_EQ(ReadBytes(dir.path() / (c.name + "_back")), kOriginal);
+    if (*c.earlier) {
+      EXPECT_EQ(ReadBytes(dir.path() / c.earlier), "an earlier edit");
+    }
+    EXPECT_EQ(Entries(dir.path()), left);
+    // Nor does a later run take it for a killed run's temporary file.
+    {
+      ScopedFault fault({FaultyCall::kNone, 0, 1, {}, {}, false, {c.keptName}});
+      ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+    }
+    EXPECT_EQ(ReadBytes(dir.path() / c.keptName), edited);
+  }
+}
+
+// Where even the lasting name cannot be given, the message says where the
+// edit waits and that a later run would remove it.
+TEST(RunFileSafety, AnEditThatCannotBeKeptUnderALastingNameIsSaidToBeAtRisk) {
+  TempDir dir;
+  const fs::path file = dir.Write("x.json", kOriginal);
+  std::string edited = kOriginal;
+  edited[edited.find("100")] = '7';
+  std::string message;
+  {
+    ScopedFault fault({FaultyCall::kKeepEdit, EIO, 2, {}, [&] { test::WriteBytes(file, edited); },
+                       true});
+    message = FileErrorOf(file);
+  }
+  std::set<std::string> left = Entries(dir.path());
+  std::string temp;
+  for (const std::string& name : left) {
+    if (name.rfind(".quilvex-", 0) == 0) temp = name;
+  }
+  ASSERT_FALSE(temp.empty()) << message;
+  EXPECT_EQ(left, (std::set<std::string>{"x.json", "x.json_back", temp}));
+  EXPECT_EQ(message,
+            file.string() +
+                ": the file was changed by another program while it was being replaced, and the "
+                "edit could not be put back (Input/output error); the edited text is in " +
+                (dir.path() / temp).string() +
+                ", which could not be renamed (Input/output error): move it elsewhere before the "
+                "next run in this folder, which removes such files after a minute");
+  EXPECT_EQ(ReadBytes(dir.path() / temp), edited);
 }
 
 // A path of exactly `length` bytes in dir whose file name is `nameLength` bytes.

@@ -25,7 +25,11 @@ State& Current() {
 }
 
 bool Is(FaultyCall call) { return Current().fault.call == call; }
-bool InSave(FaultyCall call) { return Is(call) && Current().saves == Current().fault.save; }
+bool InFaultySave() {
+  const State& s = Current();
+  return s.fault.save == 0 ? s.saves > 0 : s.saves == s.fault.save;
+}
+bool InSave(FaultyCall call) { return Is(call) && InFaultySave(); }
 bool Loading() { return Current().saves == 0; }
 
 bool Hits(FaultyCall call, Handle file) {
@@ -42,7 +46,7 @@ void BeginSave() {
 
 int Created(int error, Handle file) {
   State& s = Current();
-  if (error == 0 && s.saves == s.fault.save) s.faultyFile = file;
+  if (error == 0 && InFaultySave()) s.faultyFile = file;
   return error;
 }
 
@@ -172,12 +176,14 @@ int Close(Handle file) {
 
 int Exchange(const Folder& folder, const Name& temp, const Name& target) {
   State& s = Current();
+  const bool putBackFails = InSave(FaultyCall::kPutBack) || InSave(FaultyCall::kKeepEdit);
   // Once: the exchange that puts an edit back must not make another.
-  if (InSave(FaultyCall::kBeforeExchange) && !s.ran) {
+  if ((InSave(FaultyCall::kBeforeExchange) || putBackFails) && !s.ran) {
     s.ran = true;
     s.fault.during();
   }
   if (InSave(FaultyCall::kExchange)) return s.fault.error;
+  if (putBackFails && s.exchanged) return s.fault.error;
   const int error = s.system.exchange(folder, temp, target);
   if (error == 0) s.exchanged = true;
   return error;
@@ -188,9 +194,26 @@ int Rename(const Folder& folder, const Name& from, const Name& to) {
   return Current().system.rename(folder, from, to);
 }
 
+int RenameNew(const Folder& folder, const Name& from, const Name& to) {
+  if (InSave(FaultyCall::kKeepEdit)) return Current().fault.error;
+  return Current().system.renameNew(folder, from, to);
+}
+
 int FlushFolder(const Folder& folder) {
   if (InSave(FaultyCall::kFolderFsync)) return Current().fault.error;
   return Current().system.flushFolder(folder);
+}
+
+int ListFolder(const Folder& folder, std::vector<std::pair<Name, std::int64_t>>* names) {
+  const State& s = Current();
+  const int error = s.system.listFolder(folder, names);
+  constexpr std::int64_t kTwoMinutesNs = 120LL * 1000000000;
+  for (auto& [name, changed] : *names) {
+    for (const std::filesystem::path& aged : s.fault.aged) {
+      if (aged.native() == name) changed -= kTwoMinutesNs;
+    }
+  }
+  return error;
 }
 
 }  // namespace
@@ -218,7 +241,9 @@ ScopedFault::ScopedFault(Fault fault) {
   calls.link = &Link;
   calls.exchange = &Exchange;
   calls.rename = &Rename;
+  calls.renameNew = &RenameNew;
   calls.flushFolder = &FlushFolder;
+  calls.listFolder = &ListFolder;
   CurrentFileCalls() = calls;
 }
 

@@ -4,12 +4,15 @@
 // call a system does not make never fails there.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace quilvex::test {
 
 enum class FaultyCall {
+  kNone,            // no fault: only what the other fields ask (names aged)
   kOpen,            // opening the file to read it, in its folder or by its path
   kIdentifyPath,    // looking at which file a path names, before its run
   kFstat,           // asking for the details of the file just opened
@@ -30,6 +33,8 @@ enum class FaultyCall {
   kIdentifyName,    // looking at what the target's name stands for before it is replaced
   kBeforeExchange,  // no fault: `during` runs just before the result takes the file's place
   kExchange,        // swapping the result into the file's place
+  kPutBack,         // `during` runs before the swap; the swap that puts the edit back fails
+  kKeepEdit,        // as kPutBack, and the rename that gives the edit a lasting name fails too
   kReadSwappedOut,  // reading the file swapped out of its place, to compare it with the original
   kRename,          // renaming it into the target's place
   kFolderFsync,     // flushing the folder after the rename
@@ -38,10 +43,13 @@ enum class FaultyCall {
 struct Fault {
   FaultyCall call;
   int error;                   // the error the call reports; for kWrite, 0 makes it take no bytes
-  int save = 1;                // which save it hits, from 1: a run saves its backup first
+  int save = 1;                // which save it hits, from 1: a run saves its backup first; 0: all
   std::string attribute = {};  // for kSetAttribute
   std::function<void()> during = {};  // for kDuringFsync and kBeforeExchange
   bool linksRefused = false;   // the file system refuses hard links: backups are copies
+  // Names in a folder's listing that are reported two minutes older than they
+  // are: a file's times cannot be set back without setting its change time.
+  std::vector<std::filesystem::path> aged = {};
 };
 
 // While it lives, the fault is in place; the system's calls come back after it.

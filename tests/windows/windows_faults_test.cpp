@@ -50,6 +50,17 @@ std::string RunExpectingFileError(const fs::path& file) {
   return {};
 }
 
+// The names the file has (hard links).
+DWORD LinkCount(const fs::path& file) {
+  const HANDLE handle = CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                    FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(handle, INVALID_HANDLE_VALUE) << GetLastError();
+  BY_HANDLE_FILE_INFORMATION details{};
+  EXPECT_TRUE(GetFileInformationByHandle(handle, &details)) << GetLastError();
+  CloseHandle(handle);
+  return details.nNumberOfLinks;
+}
+
 // A fault in the backup's copy: the file system refuses hard links.
 Fault InCopiedBackup(FaultyCall call, int error) { return Fault{call, error, 1, {}, {}, true}; }
 
@@ -114,6 +125,9 @@ TEST(WindowsFaults, ASaveThatFailsLeavesEveryFileAsItWas) {
     EXPECT_EQ(message, (c.fault.save == 1 ? backup : file).string() + ": " + c.message);
     EXPECT_EQ(ReadBytes(file), original);
     EXPECT_EQ(ReadBytes(backup), c.fault.save == 1 ? "an older backup" : original);
+    // A backup made as the original's link is made a copy when the save fails,
+    // so that an edit of the file in place does not change it too.
+    EXPECT_EQ(LinkCount(file), 1u);
     EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
   }
 }
@@ -264,6 +278,31 @@ TEST(WindowsFaults, AnEditMadeJustBeforeTheReplaceIsPutBack) {
     EXPECT_EQ(ReadBytes(file), edited);
     EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
   }
+}
+
+// An edit that cannot be put back waits at a temporary name, which a later run
+// would remove: it is given a lasting one beside the file.
+TEST(WindowsFaults, AnEditThatCannotBePutBackIsKeptUnderALastingName) {
+  TempDir dir;
+  const std::string original = Join(CreatureLines());
+  const fs::path file = dir.Write("x.json", original);
+  std::string edited = original;
+  edited[edited.find("100")] = '7';
+  std::string message;
+  {
+    ScopedFault fault({FaultyCall::kPutBack, EIO, 2, {}, [&] { test::WriteBytes(file, edited); },
+                       true});
+    message = RunExpectingFileError(file);
+  }
+  const fs::path kept = dir.path() / "x.json.edit-by-another-program";
+  EXPECT_EQ(message, file.string() +
+                         ": the file was changed by another program while it was being "
+                         "replaced, and the edit could not be put back (" + Text(EIO) +
+                         "); the edited text is in " + kept.string());
+  EXPECT_EQ(ReadBytes(kept), edited);
+  EXPECT_EQ(ReadBytes(BackupPath(file)), original);
+  EXPECT_EQ(Entries(dir.path()),
+            (std::set<std::string>{"x.json", "x.json_back", "x.json.edit-by-another-program"}));
 }
 
 TEST(WindowsFaults, AHardLinkedFileIsSplitFromItsOtherNameWithAWarning) {

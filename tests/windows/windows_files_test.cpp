@@ -8,6 +8,7 @@
 
 #include "engine/file_run.h"
 #include "tests/support/creature_fixture.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/messages.h"
 #include "tests/support/temp_dir.h"
 #include "text/text_errors.h"
@@ -158,11 +159,34 @@ TEST(WindowsFiles, TemporaryFilesAKilledRunLeftAreRemovedOnceAMinuteOld) {
   dir.Write(".quilvex-efgh5678.tmp", "a run still going");
   const fs::path other = dir.Write(".quilvex-notours.tmp", "not of our pattern");
   const fs::path twice = dir.Write(".quilvex-mnop3456.tmp~~", "not of our pattern");
-  for (const fs::path& aged : {stale, swapped, other, twice}) Age(aged);
-  ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+  {
+    // Setting a file's times back sets its change time: the listing ages them.
+    test::Fault aging{test::FaultyCall::kNone, 0};
+    for (const fs::path& aged : {stale, swapped, other, twice}) {
+      aging.aged.push_back(aged.filename());
+    }
+    test::ScopedFault fault(aging);
+    ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+  }
   EXPECT_EQ(Entries(dir.path()),
             (std::set<std::string>{"x.json", "x.json_back", ".quilvex-efgh5678.tmp",
                                    ".quilvex-notours.tmp", ".quilvex-mnop3456.tmp~~"}));
+}
+
+// The backup's link of a live save carries the original's old modification
+// time; its change time, set by the link, tells that it is new.
+TEST(WindowsFiles, AFreshLinkOfAnOldFileIsNoKilledRunsTemporaryFile) {
+  TempDir dir;
+  const std::string original = Join(CreatureLines());
+  const fs::path file = dir.Write("x.json", original);
+  const fs::path other = dir.Write("y.json", original);
+  Age(other);
+  const fs::path link = dir.path() / ".quilvex-abcd1234.tmp";
+  ASSERT_TRUE(CreateHardLinkW(link.c_str(), other.c_str(), nullptr)) << GetLastError();
+  ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back", "y.json",
+                                                        ".quilvex-abcd1234.tmp"}));
+  EXPECT_EQ(ReadBytes(link), original);
 }
 
 }  // namespace
