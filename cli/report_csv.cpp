@@ -21,20 +21,16 @@ std::string Field(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string Number(const std::optional<std::int32_t>& value) {
-  return value ? std::to_string(*value) : "";
-}
-
 }  // namespace
 
 std::string CsvReport(const std::vector<ReportRow>& rows) {
   std::string csv = kHeader;
   for (const ReportRow& row : rows) {
     csv += Field(row.file) + "," + std::to_string(row.line) + "," + Field(row.creature) + "," +
-           Number(row.level) + "," + Number(row.fightValue) + "," + Number(row.fightValueComputed) +
-           "," + Number(row.aiValue) + "," + Number(row.aiValueComputed) + "," +
-           RatioText(row).value_or("") + "," + StatusText(row.status) + "," +
-           Field(NotesText(row)) + "\n";
+           NumberText(row.level) + "," + NumberText(row.fightValue) + "," +
+           NumberText(row.fightValueComputed) + "," + NumberText(row.aiValue) + "," +
+           NumberText(row.aiValueComputed) + "," + RatioText(row).value_or("") + "," +
+           StatusText(row.status) + "," + Field(NotesText(row)) + "\n";
   }
   return csv;
 }

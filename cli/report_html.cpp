@@ -30,10 +30,6 @@ tr.outlier { background: #fdecea; }
 }
 )";
 
-std::string Number(const std::optional<std::int32_t>& value) {
-  return value ? std::to_string(*value) : "";
-}
-
 void Cell(std::string& out, const std::string& html) {
   out += "<td>";
   out += html;
@@ -54,8 +50,8 @@ void Row(std::string& html, const ReportRow& row) {
   html += IsOutlier(row) ? "<tr class=\"outlier\">" : "<tr>";
   for (const std::string& cell :
        {HtmlEscaped(row.file), std::to_string(row.line), HtmlEscaped(row.creature),
-        Number(row.level), Number(row.fightValue), Number(row.fightValueComputed),
-        Number(row.aiValue), Number(row.aiValueComputed), RatioText(row).value_or(""),
+        NumberText(row.level), NumberText(row.fightValue), NumberText(row.fightValueComputed),
+        NumberText(row.aiValue), NumberText(row.aiValueComputed), RatioText(row).value_or(""),
         std::string(StatusText(row.status)), Notes(row)}) {
     Cell(html, cell);
   }

@@ -20,10 +20,6 @@ std::string Escaped(const std::string& text) {
   return escaped;
 }
 
-std::string Number(const std::optional<std::int32_t>& value) {
-  return value ? std::to_string(*value) : "";
-}
-
 }  // namespace
 
 std::string MarkdownReport(const std::vector<ReportRow>& rows) {
@@ -36,10 +32,11 @@ std::string MarkdownReport(const std::vector<ReportRow>& rows) {
     const std::string ratio = RatioText(row).value_or("");
     const bool far = !row.flags.empty() && row.flags.front() == Flag::kFarFromFigures;
     md += "| " + Escaped(row.file) + " | " + std::to_string(row.line) + " | " +
-          Escaped(row.creature) + " | " + Number(row.level) + " | " + Number(row.fightValue) +
-          " | " + Number(row.fightValueComputed) + " | " + Number(row.aiValue) + " | " +
-          Number(row.aiValueComputed) + " | " + (far ? "**" + ratio + "**" : ratio) + " | " +
-          StatusText(row.status) + " | " + Escaped(NotesText(row)) + " |\n";
+          Escaped(row.creature) + " | " + NumberText(row.level) + " | " +
+          NumberText(row.fightValue) + " | " + NumberText(row.fightValueComputed) + " | " +
+          NumberText(row.aiValue) + " | " + NumberText(row.aiValueComputed) + " | " +
+          (far ? "**" + ratio + "**" : ratio) + " | " + StatusText(row.status) + " | " +
+          Escaped(NotesText(row)) + " |\n";
   }
   return md;
 }

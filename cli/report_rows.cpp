@@ -189,6 +189,10 @@ ReportRow StoppedRow(const fs::path& path, const std::exception& error, std::siz
   return row;
 }
 
+std::string NumberText(const std::optional<std::int32_t>& value) {
+  return value ? std::to_string(*value) : "";
+}
+
 std::optional<std::string> RatioText(const ReportRow& row) {
   if (!row.aiValue || !row.aiValueComputed || *row.aiValueComputed == 0) return std::nullopt;
   const std::int64_t stored = *row.aiValue;

@@ -66,6 +66,9 @@ std::vector<ReportRow> RowsOfRun(const std::filesystem::path& path, const RunRes
 ReportRow StoppedRow(const std::filesystem::path& path, const std::exception& error,
                      std::size_t left);
 
+// A stored or computed number as every format shows it: empty where there is none.
+std::string NumberText(const std::optional<std::int32_t>& value);
+
 // Stored aiValue / computed aiValue with two decimals, rounded half away from
 // zero, or nothing where either is missing or the computed one is 0.
 std::optional<std::string> RatioText(const ReportRow& row);
