@@ -267,9 +267,4 @@ FileCalls SystemFileCalls() {
                    &Remove,     &FlushFolder,  &ListFolder, &NameLimit};
 }
 
-FileCalls& CurrentFileCalls() {
-  static FileCalls calls = SystemFileCalls();
-  return calls;
-}
-
 }  // namespace quilvex

@@ -438,11 +438,6 @@ FileCalls SystemFileCalls() {
                    &Remove,     &FlushFolder,  &ListFolder, &NameLimit};
 }
 
-FileCalls& CurrentFileCalls() {
-  static FileCalls calls = SystemFileCalls();
-  return calls;
-}
-
 // A rewrite on Windows takes the original's access list whoever runs it
 // (SetAttribute), so no one gains access; its owner is given where the system
 // lets this process give it, and is the runner's otherwise.
