@@ -1,6 +1,7 @@
 #include "engine/file_run.h"
 
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,14 @@ namespace quilvex {
 namespace {
 
 RunResult Refused(std::string reason) { return RunResult{Refusal{std::move(reason)}, {}}; }
+
+// What is refused before any of it is read, written or backed up: a file
+// without bytes, and bytes that are no UTF-8 text.
+std::optional<RunResult> RefuseBeforeReading(std::string_view bytes) {
+  if (bytes.empty()) return Refused("the file is empty");
+  if (auto refusal = RefuseUnreadableText(bytes)) return RunResult{std::move(*refusal), {}};
+  return std::nullopt;
+}
 
 // The text as the pieces a save writes one after the other: the stretches of
 // the loaded bytes that no writer touched, and the replaced lines between them.
@@ -70,9 +79,8 @@ RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& o
   }
   return NamingThePath(path, [&] {
     LoadedFile file = LoadFile(path);
-    if (file.bytes.empty()) return Refused("the file is empty");
+    if (auto refused = RefuseBeforeReading(file.bytes)) return std::move(*refused);
     CreatureText text = ParseCreatureText(std::move(file.bytes));
-    if (const auto refusal = RefuseUnreadableText(text.bytes)) return RunResult{*refusal, {}};
     // A name with no room for "_back" is the user's to change; the batch goes on.
     if (auto reason = BackupNameRefusal(file, BackupPath(path))) return Refused(std::move(*reason));
     CheckReplaceable(file);
@@ -103,9 +111,8 @@ std::string ReadForRun(const std::filesystem::path& path, std::optional<FileId>*
 
 RunResult RunReadFile(const std::filesystem::path& path, std::string bytes, bool balance) {
   return NamingThePath(path, [&] {
-    if (bytes.empty()) return Refused("the file is empty");
+    if (auto refused = RefuseBeforeReading(bytes)) return std::move(*refused);
     CreatureText text = ParseCreatureText(std::move(bytes));
-    if (const auto refusal = RefuseUnreadableText(text.bytes)) return RunResult{*refusal, {}};
     RunResult result = RunFileText(text, balance);
     if (!result.refusal) result.changes.textChanged = TextChanged(text);
     return result;
