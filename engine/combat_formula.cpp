@@ -1,5 +1,7 @@
 #include "engine/combat_formula.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -23,14 +25,63 @@ constexpr double kAiScale = 0.6;  // the double nearest 0.6, a little below it
 // difference below can neither overflow nor lose its last unit.
 constexpr std::int64_t kScaledLimit = std::int64_t{1} << 40;
 
-std::int32_t FactorOf(std::int64_t a, std::int64_t d) {
-  if (a < d) return 1;
-  const Extended steps = static_cast<Extended>(a - d) * static_cast<Extended>(kStepPerPoint);
-  // 1 + min(trunc(steps), 3), counted by comparison: for steps >= 0, trunc(steps)
-  // reaches k exactly when steps does, and x87 conversions to integers are slow.
+// The steps of an advantage a − d, counted the slow way: extended arithmetic.
+std::int32_t FactorByArithmetic(std::int64_t advantage) {
+  if (advantage < 0) return 1;
+  const Extended steps = static_cast<Extended>(advantage) * static_cast<Extended>(kStepPerPoint);
   std::int32_t factor = 1;
   for (std::int32_t k = 1; k <= kMostSteps; ++k) factor += steps >= k ? 1 : 0;
   return factor;
+}
+
+// The least advantage at which the factor reaches 2, 3 and 4. The steps rise
+// with the advantage (a conversion and a product with a positive constant both
+// keep order, whatever their rounding), so comparing with these is the factor
+// exactly, without extended arithmetic 318 times a creature.
+struct StepThresholds {
+  std::int64_t at[kMostSteps];
+};
+
+const StepThresholds& Thresholds() {
+  static const StepThresholds thresholds = [] {
+    StepThresholds found{};
+    std::int64_t advantage = 0;
+    for (std::int32_t k = 0; k < kMostSteps; ++k) {
+      while (FactorByArithmetic(advantage) < k + 2) ++advantage;
+      found.at[k] = advantage;
+    }
+    return found;
+  }();
+  return thresholds;
+}
+
+std::int32_t FactorOf(std::int64_t a, std::int64_t d, const StepThresholds& thresholds) {
+  const std::int64_t advantage = a - d;
+  std::int32_t factor = 1;
+  for (const std::int64_t at : thresholds.at) factor += advantage >= at ? 1 : 0;
+  return factor;
+}
+
+using Field = std::array<std::int32_t, kReferenceCount>;
+using ScaledField = std::array<std::int64_t, kReferenceCount>;
+
+ScaledField Scaled(const Field& field, double reduction) {
+  ScaledField scaled;
+  for (std::size_t i = 0; i < kReferenceCount; ++i) scaled[i] = ScaledReference(field[i], reduction);
+  return scaled;
+}
+
+// The field in rising order, for fields that no reduction lowers (most
+// creatures have none, and both zeros leave every reference as it is): the
+// factors of the whole field are then three counts of a sorted table.
+ScaledField Sorted(const Field& field) {
+  ScaledField sorted = Scaled(field, 0.0);
+  std::sort(sorted.begin(), sorted.end());
+  return sorted;
+}
+
+std::int32_t Count(const ScaledField::const_iterator at, const ScaledField& field) {
+  return static_cast<std::int32_t>(at - field.begin());
 }
 
 std::string Figure(std::int64_t value) { return std::to_string(value); }
@@ -41,7 +92,7 @@ const std::string kBeyondRange =
 
 }  // namespace
 
-std::int32_t AttackFactor(std::int32_t a, std::int32_t d) { return FactorOf(a, d); }
+std::int32_t AttackFactor(std::int32_t a, std::int32_t d) { return FactorOf(a, d, Thresholds()); }
 
 std::int64_t ScaledReference(std::int32_t reference, double reduction) {
   const Extended scaled =
@@ -53,17 +104,38 @@ std::int64_t ScaledReference(std::int32_t reference, double reduction) {
 }
 
 std::int32_t MeanAttackFactor(std::int32_t attack, double defenceReduction) {
+  const StepThresholds& thresholds = Thresholds();
   std::int32_t sum = 0;
-  for (const std::int32_t defense : ReferenceDefense) {
-    sum += FactorOf(attack, ScaledReference(defense, defenceReduction));
+  if (defenceReduction == 0.0) {
+    // A defense d adds a step for each threshold t with attack − d ≥ t.
+    static const ScaledField defenses = Sorted(ReferenceDefense);
+    sum = static_cast<std::int32_t>(kReferenceCount);
+    for (const std::int64_t at : thresholds.at) {
+      sum += Count(std::upper_bound(defenses.begin(), defenses.end(), attack - at), defenses);
+    }
+  } else {
+    for (const std::int64_t defense : Scaled(ReferenceDefense, defenceReduction)) {
+      sum += FactorOf(attack, defense, thresholds);
+    }
   }
   return sum / static_cast<std::int32_t>(kReferenceCount);
 }
 
 std::int32_t MeanDefenseFactor(std::int32_t defense, double attackReduction) {
+  const StepThresholds& thresholds = Thresholds();
   std::int32_t sum = 0;
-  for (const std::int32_t attack : ReferenceAttack) {
-    sum += FactorOf(ScaledReference(attack, attackReduction), defense);
+  if (attackReduction == 0.0) {
+    // An attack a adds a step for each threshold t with a ≥ defense + t.
+    static const ScaledField attacks = Sorted(ReferenceAttack);
+    sum = static_cast<std::int32_t>(kReferenceCount);
+    for (const std::int64_t at : thresholds.at) {
+      const auto from = std::lower_bound(attacks.begin(), attacks.end(), defense + at);
+      sum += static_cast<std::int32_t>(kReferenceCount) - Count(from, attacks);
+    }
+  } else {
+    for (const std::int64_t attack : Scaled(ReferenceAttack, attackReduction)) {
+      sum += FactorOf(attack, defense, thresholds);
+    }
   }
   return sum / static_cast<std::int32_t>(kReferenceCount);
 }

@@ -63,6 +63,35 @@ TEST(MeanFactors, AFullReductionLeavesOnlyTheCreaturesOwnFigure) {
   }
 }
 
+// The factor as defined: one step for every full 20 points of advantage, in
+// extended arithmetic, at most three.
+std::int32_t FactorByDefinition(std::int64_t a, std::int64_t d) {
+  if (a < d) return 1;
+  const Extended steps = static_cast<Extended>(a - d) * static_cast<Extended>(0.05);
+  std::int32_t factor = 1;
+  for (int k = 1; k <= 3; ++k) factor += steps >= Extended{static_cast<double>(k)} ? 1 : 0;
+  return factor;
+}
+
+TEST(MeanFactors, AreTheFieldsFactorsAveragedOneByOne) {
+  const double kNaN = std::numeric_limits<double>::quiet_NaN();
+  for (const double reduction : {0.0, -0.0, 0.2, 0.5, 0.99, 1.0, 1.5, -0.01, -3.0, kNaN}) {
+    for (std::int32_t figure = -400; figure <= 400; ++figure) {
+      std::int32_t attackSum = 0;
+      std::int32_t defenseSum = 0;
+      for (std::size_t i = 0; i < kReferenceCount; ++i) {
+        attackSum += FactorByDefinition(figure, ScaledReference(ReferenceDefense[i], reduction));
+        defenseSum += FactorByDefinition(ScaledReference(ReferenceAttack[i], reduction), figure);
+      }
+      const auto count = static_cast<std::int32_t>(kReferenceCount);
+      ASSERT_EQ(MeanAttackFactor(figure, reduction), attackSum / count)
+          << "attack " << figure << ", reduction " << reduction;
+      ASSERT_EQ(MeanDefenseFactor(figure, reduction), defenseSum / count)
+          << "defense " << figure << ", reduction " << reduction;
+    }
+  }
+}
+
 TEST(MeanFactors, AreOneToFourAtTheEndsOfTheRange) {
   for (const double reduction : {0.0, 0.5, 1.0, -0.01, -21474836.48}) {
     EXPECT_EQ(MeanAttackFactor(kMax, reduction), 4) << reduction;
