@@ -41,10 +41,4 @@ inline std::uint64_t BytesEqual(std::uint64_t word, char c) {
   return ~(((x & kLow7) + kLow7) | x | kLow7);
 }
 
-// Returns how many bytes BytesEqual marked in marks: the marks moved to the low
-// bit of their bytes and summed into the top byte (no popcount instruction needed).
-inline std::size_t CountMarked(std::uint64_t marks) {
-  return static_cast<std::size_t>(((marks >> 7) * 0x0101010101010101ull) >> 56);
-}
-
 }  // namespace quilvex

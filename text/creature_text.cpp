@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "text/byte_blocks.h"
 #include "text/byte_search.h"
 
 namespace quilvex {
@@ -31,6 +32,34 @@ LineSpan SpanFrom(const CreatureText& text, std::size_t start) {
   return LineSpan{start, end, next};
 }
 
+// Counts the lines of a text where only LF ends one, a block a step: line k
+// starts after the k-th LF, and only every kMarkEvery-th start is kept.
+// Returns false, with the count unfinished, as soon as a CR turns up.
+bool CountLfLines(CreatureText& text) {
+  const char* const data = text.bytes.data();
+  const std::size_t size = text.bytes.size();
+  std::size_t breaks = 0;
+  if (size > 0) text.marks.push_back(0);
+  for (std::size_t pos = 0; pos < size; pos += kBlockBytes) {
+    const ByteBlock block = LoadBlock(data + pos, size - pos);
+    if (MaskEqual(block, '\r') != 0) return false;
+    BlockMask lfs = MaskEqual(block, '\n');
+    const std::size_t n = CountBits(lfs);
+    if (breaks % kMarkEvery + n < kMarkEvery) {
+      breaks += n;
+      continue;
+    }
+    for (; lfs != 0; lfs &= lfs - 1) {
+      if (++breaks % kMarkEvery != 0) continue;
+      const std::size_t start = pos + FirstBit(lfs) + 1;
+      if (start < size) text.marks.push_back(static_cast<std::uint32_t>(start));
+    }
+  }
+  text.hasCr = false;
+  text.lineCount = breaks + (size > 0 && data[size - 1] != '\n' ? 1 : 0);
+  return true;
+}
+
 }  // namespace
 
 std::size_t FindLfFar(const char* data, std::size_t from, std::size_t limit) {
@@ -51,33 +80,13 @@ CreatureText ParseCreatureText(std::string bytes) {
   CreatureText text;
   text.bytes = std::move(bytes);
   const std::string& b = text.bytes;
-  text.hasCr = std::memchr(b.data(), '\r', b.size()) != nullptr;
   // A line takes at least one byte. The pages the marks do not fill are never
   // touched, so a file of long lines does not pay for the room.
   text.marks.reserve(b.size() / kMarkEvery + 1);
-  if (!text.hasCr && std::endian::native == std::endian::little) {
-    // Only LF ends a line, so the lines are counted eight bytes a step: line k
-    // starts after the k-th LF, and only every kMarkEvery-th start is kept.
-    const char* const data = b.data();
-    const std::size_t size = b.size();
-    std::size_t breaks = 0;
-    if (size > 0) text.marks.push_back(0);
-    for (std::size_t pos = 0; pos < size; pos += 8) {
-      std::uint64_t lfs = BytesEqual(LoadWord(data + pos, size - pos), '\n');
-      const std::size_t n = CountMarked(lfs);
-      if (breaks % kMarkEvery + n < kMarkEvery) {
-        breaks += n;
-        continue;
-      }
-      for (; lfs != 0; lfs &= lfs - 1) {
-        if (++breaks % kMarkEvery != 0) continue;
-        const std::size_t start = pos + static_cast<std::size_t>(std::countr_zero(lfs)) / 8 + 1;
-        if (start < size) text.marks.push_back(static_cast<std::uint32_t>(start));
-      }
-    }
-    text.lineCount = breaks + (size > 0 && data[size - 1] != '\n' ? 1 : 0);
-    return text;
-  }
+  if (std::endian::native == std::endian::little && CountLfLines(text)) return text;
+  text.hasCr = std::memchr(b.data(), '\r', b.size()) != nullptr;
+  text.marks.clear();
+  text.lineCount = 0;
   std::size_t start = 0;
   while (start < b.size()) {
     if (text.lineCount % kMarkEvery == 0) text.marks.push_back(static_cast<std::uint32_t>(start));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/byte_blocks.h"
 #include "text/byte_search.h"
 
 namespace quilvex {
@@ -168,31 +169,32 @@ void ScanApart(LineScanner& scanner, std::string_view line) {
   scanner.Scan(begin, end, quote, end);
 }
 
-// Walks a text whose lines all stand in its buffer and end at LF, eight bytes
-// a step: every quote and every LF is met in order, with no call per line or
-// per quote. Only a line with a quote is looked at more closely.
-void WalkWords(const CreatureText& text, KeyWalk& walk, LineScanner& scanner) {
+// Walks a text whose lines all stand in its buffer and end at LF, a block of
+// bytes a step: every quote and every LF is met in order, with no call per
+// line or per quote. Only a line with a quote is looked at more closely.
+void WalkBlocks(const CreatureText& text, KeyWalk& walk, LineScanner& scanner) {
   const char* const data = text.bytes.data();
   const std::size_t size = text.bytes.size();
   const char* const end = data + size;
   std::size_t index = 0;
   std::size_t lineStart = 0;
   const char* open = nullptr;  // the last quote on the line, nullptr before its first
-  for (std::size_t pos = 0; pos < size; pos += 8) {
-    const std::uint64_t word = LoadWord(data + pos, size - pos);  // zeros past the end
-    const std::uint64_t quotes = BytesEqual(word, '"');
-    const std::uint64_t breaks = BytesEqual(word, '\n');
+  for (std::size_t pos = 0; pos < size; pos += kBlockBytes) {
+    const ByteBlock block = LoadBlock(data + pos, size - pos);  // zeros past the end
+    const BlockMask quotes = MaskEqual(block, '"');
+    const BlockMask breaks = MaskEqual(block, '\n');
     if (open == nullptr && quotes == 0) {
       // Lines without a quote hold no key: only count them.
       if (breaks != 0) {
-        index += CountMarked(breaks);
-        lineStart = pos + (63 - static_cast<std::size_t>(std::countl_zero(breaks))) / 8 + 1;
+        index += CountBits(breaks);
+        lineStart = pos + LastBit(breaks) + 1;
       }
       continue;
     }
-    for (std::uint64_t marks = quotes | breaks; marks != 0; marks &= marks - 1) {
-      const std::size_t at = pos + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
-      if (data[at] == '\n') {
+    for (BlockMask marks = quotes | breaks; marks != 0; marks &= marks - 1) {
+      const std::size_t bit = FirstBit(marks);
+      const std::size_t at = pos + bit;
+      if ((breaks >> bit) & 1) {
         if (open != nullptr) {
           scanner.End(data + at);
           Apply(walk, scanner.hits(), index);
@@ -267,7 +269,7 @@ KeyWalk WalkKeys(const CreatureText& text, const KeySet& keys) {
   walk.lines.resize(keys.entries());
   LineScanner scanner(keys, walk);
   if (!text.hasCr && text.replaced.empty() && std::endian::native == std::endian::little) {
-    WalkWords(text, walk, scanner);
+    WalkBlocks(text, walk, scanner);
     return walk;
   }
 
