@@ -183,18 +183,11 @@ void WalkBlocks(const CreatureText& text, KeyWalk& walk, LineScanner& scanner) {
     const ByteBlock block = LoadBlock(data + pos, size - pos);  // zeros past the end
     const BlockMask quotes = MaskEqual(block, '"');
     const BlockMask breaks = MaskEqual(block, '\n');
-    if (open == nullptr && quotes == 0) {
-      // Lines without a quote hold no key: only count them.
-      if (breaks != 0) {
-        index += CountBits(breaks);
-        lineStart = pos + LastBit(breaks) + 1;
-      }
-      continue;
-    }
     for (BlockMask marks = quotes | breaks; marks != 0; marks &= marks - 1) {
       const std::size_t bit = FirstBit(marks);
       const std::size_t at = pos + bit;
       if ((breaks >> bit) & 1) {
+        // A line without a quote holds no key: it is only counted.
         if (open != nullptr) {
           scanner.End(data + at);
           Apply(walk, scanner.hits(), index);

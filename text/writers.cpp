@@ -65,11 +65,17 @@ std::optional<std::string> SpliceValue(std::string_view line, std::size_t keyPos
                                                              : comma - colon - 1);
   const std::string_view oldTrimmed = Trim(old);
 
-  std::string result(line.substr(0, colon + 1));
+  const std::string number = IntToStr(value);
+  const std::string_view rest =
+      comma == std::string_view::npos ? std::string_view() : line.substr(comma);
+  std::string result;
+  // Room for all of it at once: the pieces would otherwise grow it twice or three times.
+  result.reserve(colon + 3 + number.size() + rest.size());
+  result.append(line.substr(0, colon + 1));
   result += ' ';
-  result += IntToStr(value);
+  result += number;
   if (!oldTrimmed.empty() && oldTrimmed.back() == '}') result += '}';
-  if (comma != std::string_view::npos) result += line.substr(comma);
+  result += rest;
   return result;
 }
 
@@ -95,7 +101,11 @@ std::optional<ValueLine> WriteKeyValueLine(CreatureText& text, KeyWalk& walk, st
   Refresh(walk, text);
   const auto found = FindValueLine(text, walk, k);
   if (!found) return std::nullopt;
-  if (auto spliced = SpliceValue(LineAt(text, found->index), found->keyPos, value)) {
+  // The walk holds the line it found, which spares looking it up again.
+  const KeyLines& lines = walk.Of(k);
+  const std::string_view line =
+      lines.value == found->index ? lines.valueText : LineAt(text, found->index);
+  if (auto spliced = SpliceValue(line, found->keyPos, value)) {
     ReplaceLine(text, found->index, std::move(*spliced));
     NoteRewrite(walk, text, found->index);
   }
