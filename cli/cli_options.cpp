@@ -61,6 +61,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   const auto path = [](const std::string& arg) {
     return std::filesystem::path(std::u8string(arg.begin(), arg.end()));
   };
+  options.names.reserve(args.size());
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (optionsEnded || arg.size() < 2 || arg.front() != '-') {

@@ -35,15 +35,14 @@ constexpr int kStopped = 2;
 // expanded it.
 std::vector<quilvex::BatchEntry> Entries(const std::vector<quilvex::cli::Name>& names) {
   std::vector<quilvex::BatchEntry> entries;
+  entries.reserve(names.size());  // a file named is one entry; a mod or a wildcard may give more
   for (const quilvex::cli::Name& name : names) {
-    std::vector<quilvex::BatchEntry> more;
-    if (name.mod) {
-      more = quilvex::ModEntries(name.path);
-    } else if (quilvex::cli::kExpandsWildcards) {
-      more = quilvex::cli::ExpandWildcards(name.path);
-    } else {
-      more = {quilvex::BatchEntry{name.path}};
+    if (!name.mod && !quilvex::cli::kExpandsWildcards) {
+      entries.push_back(quilvex::BatchEntry{name.path});
+      continue;
     }
+    std::vector<quilvex::BatchEntry> more = name.mod ? quilvex::ModEntries(name.path)
+                                                     : quilvex::cli::ExpandWildcards(name.path);
     entries.insert(entries.end(), std::make_move_iterator(more.begin()),
                    std::make_move_iterator(more.end()));
   }

@@ -66,7 +66,19 @@ using ByteBlock = WordBlock;
 inline ByteBlock LoadBlock(const char* p, std::size_t left) { return LoadWordBlock(p, left); }
 #endif
 
-// The byte of the lowest set bit (mask not 0).
+// How many bits of a block's mask are set: the processors this is built for
+// need not have a counting instruction, and the library's count is a call.
+inline std::size_t CountBits(BlockMask mask) {
+  mask = mask - ((mask >> 1) & 0x55555555u);
+  mask = (mask & 0x33333333u) + ((mask >> 2) & 0x33333333u);
+  mask = (mask + (mask >> 4)) & 0x0F0F0F0Fu;
+  return static_cast<std::size_t>((mask * 0x01010101u) >> 24);
+}
+
+// The byte of the lowest and of the highest set bit (mask not 0).
 inline std::size_t FirstBit(BlockMask mask) { return static_cast<std::size_t>(std::countr_zero(mask)); }
+inline std::size_t LastBit(BlockMask mask) {
+  return 31 - static_cast<std::size_t>(std::countl_zero(mask));
+}
 
 }  // namespace quilvex

@@ -43,9 +43,13 @@ bool CountLfLines(CreatureText& text) {
   for (std::size_t pos = 0; pos < size; pos += kBlockBytes) {
     const ByteBlock block = LoadBlock(data + pos, size - pos);
     if (MaskEqual(block, '\r') != 0) return false;
-    // A line of a creature file is some twenty bytes: most blocks hold one LF
-    // or none, and taking them one by one costs less than counting them.
-    for (BlockMask lfs = MaskEqual(block, '\n'); lfs != 0; lfs &= lfs - 1) {
+    BlockMask lfs = MaskEqual(block, '\n');
+    const std::size_t n = CountBits(lfs);
+    if (breaks % kMarkEvery + n < kMarkEvery) {
+      breaks += n;
+      continue;
+    }
+    for (; lfs != 0; lfs &= lfs - 1) {
       if (++breaks % kMarkEvery != 0) continue;
       const std::size_t start = pos + FirstBit(lfs) + 1;
       if (start < size) text.marks.push_back(static_cast<std::uint32_t>(start));

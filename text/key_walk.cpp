@@ -13,15 +13,43 @@ namespace {
 
 constexpr std::string_view kTypeName = "type";
 
-// A hash of a name from its length and at most sixteen of its bytes, its first
-// and last eight: names that differ elsewhere only share a slot.
-std::uint64_t Hash(const char* name, std::size_t length) {
-  const std::uint64_t a = length > 0 ? LoadWord(name, length) : 0;
-  const std::uint64_t b = length >= 8 ? LoadWord(name + length - 8, 8) : 0;
+// The first and the last bytes of a name as two numbers, read with loads of a
+// fixed size (a load of a varying size is a call): the two overlap for names
+// shorter than sixteen bytes, and for names of sixteen bytes or fewer they
+// tell the whole name.
+struct NameEnds {
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+};
+
+std::uint32_t Load4(const char* p) {
+  std::uint32_t word;
+  std::memcpy(&word, p, 4);
+  return word;
+}
+
+NameEnds EndsOf(const char* name, std::size_t length) {
+  if (length >= 8) return NameEnds{LoadWord(name, 8), LoadWord(name + length - 8, 8)};
+  if (length >= 4) return NameEnds{Load4(name), Load4(name + length - 4)};
+  if (length == 0) return NameEnds{};
+  const auto byte = [](char c) { return static_cast<std::uint64_t>(static_cast<unsigned char>(c)); };
+  return NameEnds{byte(name[0]) | byte(name[length / 2]) << 8, byte(name[length - 1])};
+}
+
+// A hash of a name from its length and its ends: names that differ elsewhere
+// only share a slot.
+std::uint64_t Hash(const NameEnds& ends, std::size_t length) {
   std::uint64_t h = (length + 1) * 0x9E3779B97F4A7C15ull;
-  h ^= a * 0xC2B2AE3D27D4EB4Full;
-  h = (h ^ (h >> 31)) + b * 0x165667B19E3779F9ull;
+  h ^= ends.first * 0xC2B2AE3D27D4EB4Full;
+  h = (h ^ (h >> 31)) + ends.last * 0x165667B19E3779F9ull;
   return h ^ (h >> 29);
+}
+
+// Whether two names of the same length are the same.
+bool SameName(const char* a, const NameEnds& aEnds, std::string_view b) {
+  if (b.size() > 16) return std::memcmp(a, b.data(), b.size()) == 0;
+  const NameEnds bEnds = EndsOf(b.data(), b.size());
+  return aEnds.first == bEnds.first && aEnds.last == bEnds.last;
 }
 
 std::uint64_t LengthBit(std::size_t length) { return 1ull << (length < 63 ? length : 63); }
@@ -117,6 +145,7 @@ class LineScanner {
     return marked_;
   }
 
+
   const KeySet& keys_;
   KeyWalk& walk_;
   std::vector<Hit> hits_;
@@ -183,11 +212,18 @@ void WalkBlocks(const CreatureText& text, KeyWalk& walk, LineScanner& scanner) {
     const ByteBlock block = LoadBlock(data + pos, size - pos);  // zeros past the end
     const BlockMask quotes = MaskEqual(block, '"');
     const BlockMask breaks = MaskEqual(block, '\n');
+    if (open == nullptr && quotes == 0) {
+      // Lines without a quote hold no key: only count them.
+      if (breaks != 0) {
+        index += CountBits(breaks);
+        lineStart = pos + LastBit(breaks) + 1;
+      }
+      continue;
+    }
     for (BlockMask marks = quotes | breaks; marks != 0; marks &= marks - 1) {
       const std::size_t bit = FirstBit(marks);
       const std::size_t at = pos + bit;
       if ((breaks >> bit) & 1) {
-        // A line without a quote holds no key: it is only counted.
         if (open != nullptr) {
           scanner.End(data + at);
           Apply(walk, scanner.hits(), index);
@@ -234,7 +270,7 @@ KeySet::KeySet(std::span<const std::string_view> keys) : keys_(keys.begin(), key
         firsts_[row] |= Bit(name.front());
         lasts_[row] |= Bit(name.back());
       }
-      std::size_t slot = Hash(name.data(), name.size()) & (slots_.size() - 1);
+      std::size_t slot = Hash(EndsOf(name.data(), name.size()), name.size()) & (slots_.size() - 1);
       while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
       slots_[slot] = static_cast<std::uint32_t>(entry + 1);
     }
@@ -245,9 +281,10 @@ KeySet::KeySet(std::span<const std::string_view> keys) : keys_(keys.begin(), key
 std::size_t KeySet::FindInSlots(const char* name, std::size_t length) const {
   if ((lengths_ & LengthBit(length)) == 0) return kNoLine;
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = Hash(name, length) & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+  const NameEnds ends = EndsOf(name, length);
+  for (std::size_t slot = Hash(ends, length) & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
     const std::string_view candidate = names_[slots_[slot] - 1];
-    if (candidate.size() == length && std::memcmp(candidate.data(), name, length) == 0) {
+    if (candidate.size() == length && SameName(name, ends, candidate)) {
       return slots_[slot] - 1;
     }
   }

@@ -35,6 +35,11 @@ TEST(ByteBlocks, MarkEveryEqualByteAndNothingPastTheEnd) {
           << "round " << round << ", left " << left << ", byte " << int(c);
       ASSERT_EQ(MaskEqual(LoadBlock(tail.data(), left), c), expected)
           << "round " << round << ", left " << left << ", byte " << int(c);
+      ASSERT_EQ(CountBits(expected), static_cast<std::size_t>(std::popcount(expected)));
+      if (expected != 0) {
+        ASSERT_EQ(FirstBit(expected), static_cast<std::size_t>(std::countr_zero(expected)));
+        ASSERT_EQ(LastBit(expected), 31u - static_cast<std::size_t>(std::countl_zero(expected)));
+      }
     }
   }
 }
