@@ -32,34 +32,6 @@ LineSpan SpanFrom(const CreatureText& text, std::size_t start) {
   return LineSpan{start, end, next};
 }
 
-// Counts the lines of a text where only LF ends one, a block a step: line k
-// starts after the k-th LF, and only every kMarkEvery-th start is kept.
-// Returns false, with the count unfinished, as soon as a CR turns up.
-bool CountLfLines(CreatureText& text) {
-  const char* const data = text.bytes.data();
-  const std::size_t size = text.bytes.size();
-  std::size_t breaks = 0;
-  if (size > 0) text.marks.push_back(0);
-  for (std::size_t pos = 0; pos < size; pos += kBlockBytes) {
-    const ByteBlock block = LoadBlock(data + pos, size - pos);
-    if (MaskEqual(block, '\r') != 0) return false;
-    BlockMask lfs = MaskEqual(block, '\n');
-    const std::size_t n = CountBits(lfs);
-    if (breaks % kMarkEvery + n < kMarkEvery) {
-      breaks += n;
-      continue;
-    }
-    for (; lfs != 0; lfs &= lfs - 1) {
-      if (++breaks % kMarkEvery != 0) continue;
-      const std::size_t start = pos + FirstBit(lfs) + 1;
-      if (start < size) text.marks.push_back(static_cast<std::uint32_t>(start));
-    }
-  }
-  text.hasCr = false;
-  text.lineCount = breaks + (size > 0 && data[size - 1] != '\n' ? 1 : 0);
-  return true;
-}
-
 }  // namespace
 
 std::size_t FindLfFar(const char* data, std::size_t from, std::size_t limit) {
@@ -79,24 +51,49 @@ CreatureText ParseCreatureText(std::string bytes) {
   if (bytes.size() > kMaxTextBytes) throw std::length_error("a text too large to be held as lines");
   CreatureText text;
   text.bytes = std::move(bytes);
-  const std::string& b = text.bytes;
-  // A line takes at least one byte. The pages the marks do not fill are never
-  // touched, so a file of long lines does not pay for the room.
-  text.marks.reserve(b.size() / kMarkEvery + 1);
-  if (std::endian::native == std::endian::little && CountLfLines(text)) return text;
-  text.hasCr = std::memchr(b.data(), '\r', b.size()) != nullptr;
-  text.marks.clear();
-  text.lineCount = 0;
-  std::size_t start = 0;
-  while (start < b.size()) {
-    if (text.lineCount % kMarkEvery == 0) text.marks.push_back(static_cast<std::uint32_t>(start));
-    ++text.lineCount;
-    start = NextLine(text, start);
-  }
+  text.hasCr = std::memchr(text.bytes.data(), '\r', text.bytes.size()) != nullptr;
   return text;
 }
 
+LfLineCounter::LfLineCounter(const CreatureText& text) : text_(text) {
+  // A line takes at least one byte. The pages the marks do not fill are never
+  // touched, so a file of long lines does not pay for the room.
+  text.marks.reserve(text.bytes.size() / kMarkEvery + 1);
+  if (!text.bytes.empty()) text.marks.push_back(0);
+}
+
+void LfLineCounter::Finish() {
+  const std::string& bytes = text_.bytes;
+  text_.lineCount = breaks_ + (!bytes.empty() && bytes.back() != '\n' ? 1 : 0);
+  text_.counted = true;
+}
+
+void CountLines(const CreatureText& text) {
+  if (text.counted) return;
+  const char* const data = text.bytes.data();
+  const std::size_t size = text.bytes.size();
+  if (!text.hasCr && std::endian::native == std::endian::little) {
+    LfLineCounter counter(text);
+    for (std::size_t pos = 0; pos < size; pos += kBlockBytes) {
+      counter.Take(pos, MaskEqual(LoadBlock(data + pos, size - pos), '\n'));
+    }
+    counter.Finish();
+    return;
+  }
+  text.marks.reserve(size / kMarkEvery + 1);
+  std::size_t start = 0;
+  std::size_t count = 0;
+  while (start < size) {
+    if (count % kMarkEvery == 0) text.marks.push_back(static_cast<std::uint32_t>(start));
+    ++count;
+    start = NextLine(text, start);
+  }
+  text.lineCount = count;
+  text.counted = true;
+}
+
 LineSpan SeekLine(const CreatureText& text, std::size_t i) {
+  CountLines(text);
   // Walk from the cursor when it stands a little before line i, else from a mark.
   std::size_t index = i - i % kMarkEvery;
   std::size_t start = text.marks[i / kMarkEvery];
@@ -112,7 +109,7 @@ LineSpan SeekLine(const CreatureText& text, std::size_t i) {
 }
 
 std::size_t NextLineWith(const CreatureText& text, std::size_t from, std::string_view needle) {
-  const std::size_t count = text.lineCount;
+  const std::size_t count = LineCount(text);
   if (from >= count || needle.empty()) return from < count ? from : count;
   // A rewritten line counts with its new text only.
   std::size_t inReplaced = count;

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/byte_blocks.h"
+
 namespace quilvex {
 
 // Where one line of the buffer lies: its text is [start, end), its break [end, next).
@@ -24,12 +26,15 @@ struct LineSpan {
 
 struct CreatureText {
   std::string bytes;  // the text as it was loaded
-  std::size_t lineCount = 0;
+  // The lines are counted when first asked for (CountLines), and a walk of the
+  // keys counts them on its way: a run then passes over the bytes once.
+  mutable bool counted = false;
+  mutable std::size_t lineCount = 0;
   // Where every kMarkEvery-th line starts, so that any line is found after a
   // short walk. 32-bit, and reserved whole at once: 32 MB of empty lines need
   // two million of them, which would otherwise take half the text's size again
   // and more while the vector grows.
-  std::vector<std::uint32_t> marks;
+  mutable std::vector<std::uint32_t> marks;
   std::map<std::size_t, std::string> replaced;  // rewritten lines, by index, without break
   // Counts the rewrites, so that what was learned of the lines can tell it is
   // out of date.
@@ -46,9 +51,42 @@ inline constexpr std::size_t kMarkEvery = 16;
 // The largest text the marks can index; files are read only up to 32 MB.
 inline constexpr std::size_t kMaxTextBytes = 0xFFFFFFFFu;
 
-// Splits bytes into lines at CR LF, LF and lone CR; raises std::length_error
+// Holds bytes as lines split at CR LF, LF and lone CR; raises std::length_error
 // for more than kMaxTextBytes.
 CreatureText ParseCreatureText(std::string bytes);
+
+// Counts the lines of text and marks them, unless that was done.
+void CountLines(const CreatureText& text);
+
+// Counts the lines of a text in which only LF ends one (no CR), from its LFs
+// met in order a block at a time: line k starts after the k-th LF, and every
+// kMarkEvery-th start is kept. For CountLines, and for a walk over the bytes
+// that meets every LF anyway.
+class LfLineCounter {
+ public:
+  explicit LfLineCounter(const CreatureText& text);
+
+  // The LFs of the block at pos.
+  void Take(std::size_t pos, BlockMask lfs) {
+    const std::size_t n = CountBits(lfs);
+    if (breaks_ % kMarkEvery + n < kMarkEvery) {
+      breaks_ += n;
+      return;
+    }
+    for (; lfs != 0; lfs &= lfs - 1) {
+      if (++breaks_ % kMarkEvery != 0) continue;
+      const std::size_t start = pos + FirstBit(lfs) + 1;
+      if (start < text_.bytes.size()) text_.marks.push_back(static_cast<std::uint32_t>(start));
+    }
+  }
+
+  // After the last block: the text's lines are counted.
+  void Finish();
+
+ private:
+  const CreatureText& text_;
+  std::size_t breaks_ = 0;
+};
 inline CreatureText ParseCreatureText(std::string_view bytes) {
   return ParseCreatureText(std::string(bytes));
 }
@@ -111,7 +149,10 @@ inline LineSpan SpanAt(const CreatureText& text, std::size_t i) {
   return span;
 }
 
-inline std::size_t LineCount(const CreatureText& text) { return text.lineCount; }
+inline std::size_t LineCount(const CreatureText& text) {
+  if (!text.counted) CountLines(text);
+  return text.lineCount;
+}
 
 // Returns the text of line i, without its break; valid until line i is replaced.
 inline std::string_view LineAt(const CreatureText& text, std::size_t i) {

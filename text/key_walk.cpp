@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "text/byte_blocks.h"
@@ -208,10 +209,14 @@ void WalkBlocks(const CreatureText& text, KeyWalk& walk, LineScanner& scanner) {
   std::size_t index = 0;
   std::size_t lineStart = 0;
   const char* open = nullptr;  // the last quote on the line, nullptr before its first
+  // A text not yet counted has its lines counted on the way, from the same LFs.
+  std::optional<LfLineCounter> counter;
+  if (!text.counted) counter.emplace(text);
   for (std::size_t pos = 0; pos < size; pos += kBlockBytes) {
     const ByteBlock block = LoadBlock(data + pos, size - pos);  // zeros past the end
     const BlockMask quotes = MaskEqual(block, '"');
     const BlockMask breaks = MaskEqual(block, '\n');
+    if (counter) counter->Take(pos, breaks);
     if (open == nullptr && quotes == 0) {
       // Lines without a quote hold no key: only count them.
       if (breaks != 0) {
@@ -245,6 +250,7 @@ void WalkBlocks(const CreatureText& text, KeyWalk& walk, LineScanner& scanner) {
     scanner.End(end);
     Apply(walk, scanner.hits(), index);
   }
+  if (counter) counter->Finish();
 }
 
 }  // namespace
@@ -304,6 +310,7 @@ KeyWalk WalkKeys(const CreatureText& text, const KeySet& keys) {
   }
 
   // The lines as loaded, found from quote to quote: a line without one holds no key.
+  CountLines(text);
   const char* const data = text.bytes.data();
   const std::size_t size = text.bytes.size();
   std::size_t index = 0;  // the line [start, end), followed by its break up to next

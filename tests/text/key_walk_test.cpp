@@ -46,6 +46,29 @@ TEST(KeyWalk, GeneratedLayoutsAgreeWithTheRules) {
   }
 }
 
+TEST(KeyWalk, CountsTheLinesOnItsWayAsTheyAreCountedAlone) {
+  // The walk of an uncounted text counts its lines from the LFs it meets; the
+  // marks and the count must be those of counting alone, whatever the lines'
+  // lengths (a block holds sixteen bytes, a mark spans sixteen lines).
+  const char* const pieces[] = {"", "\"type\": \"POISON\",", "x", "{", "\"max\" : 3",
+                                "                                        ", "\"\""};
+  const KeySet keys(std::vector<std::string_view>{R"("type")", R"("max")", R"("POISON")"});
+  std::mt19937 random(20261225);
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    for (std::size_t n = random() % 80; n > 0; --n) {
+      bytes += pieces[random() % std::size(pieces)];
+      if (random() % 4 != 0) bytes += '\n';
+    }
+    const CreatureText walked = ParseCreatureText(bytes);
+    const CreatureText alone = ParseCreatureText(bytes);
+    WalkKeys(walked, keys);
+    ASSERT_EQ(LineCount(walked), LineCount(alone)) << bytes;
+    ASSERT_EQ(walked.marks, alone.marks) << bytes;
+    for (std::size_t i = 0; i < LineCount(alone); ++i) ASSERT_EQ(LineAt(walked, i), LineAt(alone, i));
+  }
+}
+
 TEST(KeyWalk, KeysSeenByHundredsOnOneLineAndAcrossMarks) {
   // One long line of keys, then more lines than one mark spans, with keys far apart.
   std::string longLine;
