@@ -75,7 +75,8 @@ void CountLines(const CreatureText& text) {
   if (!text.hasCr && std::endian::native == std::endian::little) {
     LfLineCounter counter(text);
     for (std::size_t pos = 0; pos < size; pos += kBlockBytes) {
-      counter.Take(pos, MaskEqual(LoadBlock(data + pos, size - pos), '\n'));
+      const BlockMask lfs = MaskEqual(LoadBlock(data + pos, size - pos), '\n');
+      counter.Take(pos, lfs, CountBits(lfs));
     }
     counter.Finish();
     return;

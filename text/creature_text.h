@@ -66,17 +66,19 @@ class LfLineCounter {
  public:
   explicit LfLineCounter(const CreatureText& text);
 
-  // The LFs of the block at pos.
-  void Take(std::size_t pos, BlockMask lfs) {
-    const std::size_t n = CountBits(lfs);
+  // The LFs of the block at pos, n of them.
+  void Take(std::size_t pos, BlockMask lfs, std::size_t n) {
     if (breaks_ % kMarkEvery + n < kMarkEvery) {
       breaks_ += n;
       return;
     }
-    for (; lfs != 0; lfs &= lfs - 1) {
-      if (++breaks_ % kMarkEvery != 0) continue;
-      const std::size_t start = pos + FirstBit(lfs) + 1;
-      if (start < text_.bytes.size()) text_.marks.push_back(static_cast<std::uint32_t>(start));
+    for (; lfs != 0; lfs &= lfs - 1) TakeOne(pos + FirstBit(lfs));
+  }
+
+  // The LF at `at`, for a walk that meets its LFs one by one.
+  void TakeOne(std::size_t at) {
+    if (++breaks_ % kMarkEvery == 0 && at + 1 < text_.bytes.size()) {
+      text_.marks.push_back(static_cast<std::uint32_t>(at + 1));
     }
   }
 

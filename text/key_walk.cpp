@@ -216,11 +216,12 @@ void WalkBlocks(const CreatureText& text, KeyWalk& walk, LineScanner& scanner) {
     const ByteBlock block = LoadBlock(data + pos, size - pos);  // zeros past the end
     const BlockMask quotes = MaskEqual(block, '"');
     const BlockMask breaks = MaskEqual(block, '\n');
-    if (counter) counter->Take(pos, breaks);
     if (open == nullptr && quotes == 0) {
       // Lines without a quote hold no key: only count them.
       if (breaks != 0) {
-        index += CountBits(breaks);
+        const std::size_t n = CountBits(breaks);
+        if (counter) counter->Take(pos, breaks, n);
+        index += n;
         lineStart = pos + LastBit(breaks) + 1;
       }
       continue;
@@ -234,6 +235,7 @@ void WalkBlocks(const CreatureText& text, KeyWalk& walk, LineScanner& scanner) {
           Apply(walk, scanner.hits(), index);
           open = nullptr;
         }
+        if (counter) counter->TakeOne(at);
         ++index;
         lineStart = at + 1;
         continue;
