@@ -231,8 +231,11 @@ void WalkBlocks(const CreatureText& text, KeyWalk& walk, LineScanner& scanner) {
       const std::size_t at = pos + bit;
       if ((breaks >> bit) & 1) {
         if (open != nullptr) {
-          scanner.End(data + at);
-          Apply(walk, scanner.hits(), index);
+          // Most lines with quotes hold no key of the set.
+          if (!scanner.hits().empty()) {
+            scanner.End(data + at);
+            Apply(walk, scanner.hits(), index);
+          }
           open = nullptr;
         }
         if (counter) counter->TakeOne(at);
