@@ -11,10 +11,6 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-// Room for the usual block ("damage" and its two figures, an ability's "val")
-// taken at once, where growing byte by byte would allocate three times.
-constexpr std::size_t kUsualBlockBytes = 256;
-
 // The lines of a text from one on, in order. Where no line was rewritten each
 // line is found in the buffer right after the break of the one before, which
 // spares LineAt's look-ups; a rewritten text goes through LineAt.
@@ -65,6 +61,19 @@ bool Closes(std::string_view line) { return line.find('}') != npos; }
 
 }  // namespace
 
+void JoinedText::Append(std::string_view piece) {
+  if (!onHeap_ && piece.size() <= kInPlace - size_) {
+    if (!piece.empty()) std::memcpy(inPlace_ + size_, piece.data(), piece.size());
+    size_ += piece.size();
+    return;
+  }
+  if (!onHeap_) {
+    heap_.assign(inPlace_, size_);
+    onHeap_ = true;
+  }
+  heap_ += piece;
+}
+
 std::optional<BlockView> BlockGatherer::Gather(std::size_t first, std::string_view line) {
   // A key line inside the block gathered last closes on the same line, and its
   // block is the tail of that one. A comment line was left out of the buffer,
@@ -72,12 +81,11 @@ std::optional<BlockView> BlockGatherer::Gather(std::size_t first, std::string_vi
   if (closed_ && first > first_ && first <= closing_) {
     const std::size_t offset = OffsetOf(first);
     if (offset != npos) {
-      return BlockView{std::string_view(buffer_).substr(offset), offset};
+      return BlockView{buffer_.View().substr(offset), offset};
     }
   }
   ++generation_;
-  buffer_.clear();
-  if (buffer_.capacity() < kUsualBlockBytes) buffer_.reserve(kUsualBlockBytes);
+  buffer_.Clear();
   offsets_.clear();
   first_ = first;
   closed_ = false;
@@ -86,11 +94,11 @@ std::optional<BlockView> BlockGatherer::Gather(std::size_t first, std::string_vi
     // A brace is no blank, so the trimmed line holds one when the line does.
     const std::string_view trimmed = Trim(lines.line());
     if (lines.index() != first && IsCommentTrimmed(trimmed)) continue;
-    buffer_ += trimmed;
+    buffer_.Append(trimmed);
     if (Closes(trimmed)) {
       closing_ = lines.index();
       closed_ = true;
-      return BlockView{buffer_, 0};
+      return BlockView{buffer_.View(), 0};
     }
   }
   // No line closes a block from `first` on, nor from any later line; the
@@ -147,7 +155,7 @@ std::size_t BlockGatherer::Finder::FirstFrom(const BlockGatherer& blocks, std::s
       (found_ != std::string_view::npos && found_ < from)) {
     generation_ = blocks.generation_;
     searchedFrom_ = from;
-    found_ = FindInBlock(blocks.buffer_, needle_, from);
+    found_ = FindInBlock(blocks.buffer_.View(), needle_, from);
   }
   return found_;
 }

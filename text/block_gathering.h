@@ -23,6 +23,30 @@ struct BlockView {
 // of std::string_view stops at every quote with two calls of the C library.
 std::size_t FindInBlock(std::string_view hay, std::string_view needle, std::size_t from);
 
+// Text joined piece by piece: in place while it fits, as the usual block
+// ("damage" and its two figures, an ability's "val") does, else on the heap.
+// A reader gathers a block or two a run, and an allocation would cost more
+// than gathering one.
+class JoinedText {
+ public:
+  void Clear() {
+    size_ = 0;
+    onHeap_ = false;
+    heap_.clear();
+  }
+  void Append(std::string_view piece);
+  std::string_view View() const {
+    return onHeap_ ? std::string_view(heap_) : std::string_view(inPlace_, size_);
+  }
+
+ private:
+  static constexpr std::size_t kInPlace = 256;
+  char inPlace_[kInPlace];
+  std::size_t size_ = 0;  // of the text in place
+  bool onHeap_ = false;   // heap_ holds the text
+  std::string heap_;
+};
+
 // Gathers the blocks of key lines met in rising order without copying a line
 // twice. Where many key lines close on the same line (a file in which every
 // line names an ability and only the last closes a brace) each block is the
@@ -62,7 +86,7 @@ class BlockGatherer {
   std::size_t OffsetOf(std::size_t line);
 
   const CreatureText& text_;
-  std::string buffer_;                // trimmed lines first_ .. closing_, joined
+  JoinedText buffer_;                 // trimmed lines first_ .. closing_, joined
   // Where line first_ + k begins in buffer_, or npos; empty until OffsetOf asks.
   std::vector<std::size_t> offsets_;
   std::size_t first_ = 0;

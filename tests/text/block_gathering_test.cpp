@@ -32,5 +32,23 @@ TEST(BlockGathering, FindInBlockFindsWhatFindFinds) {
   }
 }
 
+TEST(BlockGathering, JoinedTextHoldsWhatAStringHolds) {
+  // Pieces of every size up to past the room in place, so that the text moves
+  // to the heap at every length around it, and starts in place again.
+  std::mt19937 random(20250614);
+  JoinedText joined;
+  for (int round = 0; round < 200; ++round) {
+    joined.Clear();
+    std::string plain;
+    for (int piece = 0; piece < 12; ++piece) {
+      const std::string text(std::uniform_int_distribution<std::size_t>(0, 90)(random),
+                             static_cast<char>('a' + piece));
+      joined.Append(text);
+      plain += text;
+      ASSERT_EQ(joined.View(), plain) << "round " << round << ", piece " << piece;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quilvex
