@@ -50,6 +50,27 @@ ConversionError NotAWholeNumber(const ErrorPlace& place, std::string_view value)
                          place);
 }
 
+// The value of the usual layouts, ": 12," or ": -3" at the end of the text,
+// read in one pass: blanks, a sign, one to nine digits (which always fit) and
+// blanks after the colon, then a comma or nothing. The steps below read the
+// same number from these; for any other text this gives nothing and they run.
+std::optional<std::int32_t> UsualValue(std::string_view r) {
+  std::size_t i = 1;
+  while (i < r.size() && IsBlank(r[i])) ++i;
+  const bool negative = i < r.size() && r[i] == '-';
+  if (i < r.size() && (r[i] == '-' || r[i] == '+')) ++i;
+  const std::size_t digits = i;
+  std::int32_t value = 0;
+  for (; i < r.size() && r[i] >= '0' && r[i] <= '9'; ++i) {
+    if (i - digits == 9) return std::nullopt;
+    value = value * 10 + (r[i] - '0');
+  }
+  if (i == digits) return std::nullopt;
+  while (i < r.size() && IsBlank(r[i])) ++i;
+  if (i < r.size() && r[i] != ',') return std::nullopt;
+  return negative ? -value : value;
+}
+
 }  // namespace
 
 std::optional<std::int32_t> ExtractValue(std::string_view remainder, TrailingBrace trailingBrace,
@@ -65,6 +86,7 @@ std::optional<std::int32_t> ExtractValue(std::string_view remainder, TrailingBra
   r = TrimStart(r);
   if (r.empty()) throw NothingFollows(place.Make());
   if (r.front() != ':') return std::nullopt;
+  if (const auto value = UsualValue(r)) return value;
 
   // The value is what stands between the colon and a first comma at least one
   // byte after it; with no such comma it is everything after the colon.
