@@ -84,15 +84,15 @@ std::int32_t ReadBlockValFrom(const CreatureText& text, std::string_view key,
 std::int32_t ReadMinMaxFrom(const CreatureText& text, std::string_view key,
                             const FirstKeyLine& start, std::int32_t& max, std::int32_t& min);
 
-// What a walk knows of key k's first counting line.
-FirstKeyLine FirstKeyLineOf(const KeyWalk& walk, std::size_t k) {
+// Key k's first counting line as a walk of text found it: the key need not be
+// searched for there.
+FirstKeyLine FirstKeyLineOf(const CreatureText& text, const KeyWalk& walk, std::size_t k) {
   const KeyLines& lines = walk.Of(k);
-  // The value line's text is at hand; it is the first counting line when the
-  // two are one.
-  if (lines.counts != kNoLine && lines.value == lines.counts) {
-    return FirstKeyLine{lines.counts, lines.valueText};
-  }
-  return FirstKeyLine{lines.counts, std::nullopt};
+  if (lines.counts == kNoLine) return FirstKeyLine{kNoLine, std::nullopt};
+  // The value line's text is at hand, and it is the first counting line when
+  // the two are one.
+  if (lines.value == lines.counts) return FirstKeyLine{lines.counts, lines.valueText};
+  return FirstKeyLine{lines.counts, LineAt(text, lines.counts)};
 }
 
 }  // namespace
@@ -247,14 +247,14 @@ bool HasKeyLine(const CreatureText& text, const KeyWalk& walk, std::size_t k) {
 std::int32_t ReadBlockVal(const CreatureText& text, const KeyWalk& walk, std::size_t k) {
   const std::string_view key = walk.keys->key(k);
   if (!IsCurrent(walk, text)) return ReadBlockVal(text, key);
-  return ReadBlockValFrom(text, key, FirstKeyLineOf(walk, k));
+  return ReadBlockValFrom(text, key, FirstKeyLineOf(text, walk, k));
 }
 
 std::int32_t ReadMinMax(const CreatureText& text, const KeyWalk& walk, std::size_t k,
                         std::int32_t& max, std::int32_t& min) {
   const std::string_view key = walk.keys->key(k);
   if (!IsCurrent(walk, text)) return ReadMinMax(text, key, max, min);
-  return ReadMinMaxFrom(text, key, FirstKeyLineOf(walk, k), max, min);
+  return ReadMinMaxFrom(text, key, FirstKeyLineOf(text, walk, k), max, min);
 }
 
 }  // namespace quilvex
