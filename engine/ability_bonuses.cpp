@@ -103,11 +103,23 @@ ValuePair ApplyAbilityBonuses(const CreatureText& text, ValuePair values) {
   return ApplyAbilityBonuses(text, WalkRunKeys(text), values);
 }
 
+namespace {
+
+// The first row from `row` on whose ability the walk found, or the table's size.
+// A creature has a few of the 82: the others are passed over in a loop that
+// does nothing else.
+std::size_t NextPresentRow(const KeyWalk& walk, std::size_t row) {
+  while (row < AbilityBonuses.size() && walk.Of(kFirstBonusKey + row).present == kNoLine) ++row;
+  return row;
+}
+
+}  // namespace
+
 ValuePair ApplyAbilityBonuses(const CreatureText& text, const KeyWalk& walk, ValuePair values) {
   if (!IsCurrent(walk, text)) return ApplyAbilityBonuses(text, values);
   // One walk over the text answers every row; the rows still apply in table order.
-  for (std::size_t row = 0; row < AbilityBonuses.size(); ++row) {
-    if (walk.Of(kFirstBonusKey + row).present == kNoLine) continue;
+  for (std::size_t row = NextPresentRow(walk, 0); row < AbilityBonuses.size();
+       row = NextPresentRow(walk, row + 1)) {
     values.fightValue = ApplyPercent(values.fightValue, AbilityBonuses[row].fightPercent);
     values.aiValue = ApplyPercent(values.aiValue, AbilityBonuses[row].aiPercent);
   }

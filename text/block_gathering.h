@@ -18,6 +18,35 @@ struct BlockView {
   std::size_t start;         // where text begins in the gatherer's buffer
 };
 
+// Returns what hay.find(needle, from) returns, for a needle that is not empty.
+// A block is short and full of quotes, which begin its inner keys: the search
+// of std::string_view stops at every quote with two calls of the C library.
+std::size_t FindInBlock(std::string_view hay, std::string_view needle, std::size_t from);
+
+// Text joined piece by piece: in place while it fits, as the usual block
+// ("damage" and its two figures, an ability's "val") does, else on the heap.
+// A reader gathers a block or two a run, and an allocation would cost more
+// than gathering one.
+class JoinedText {
+ public:
+  void Clear() {
+    size_ = 0;
+    onHeap_ = false;
+    heap_.clear();
+  }
+  void Append(std::string_view piece);
+  std::string_view View() const {
+    return onHeap_ ? std::string_view(heap_) : std::string_view(inPlace_, size_);
+  }
+
+ private:
+  static constexpr std::size_t kInPlace = 256;
+  char inPlace_[kInPlace];
+  std::size_t size_ = 0;  // of the text in place
+  bool onHeap_ = false;   // heap_ holds the text
+  std::string heap_;
+};
+
 // Gathers the blocks of key lines met in rising order without copying a line
 // twice. Where many key lines close on the same line (a file in which every
 // line names an ability and only the last closes a brace) each block is the
@@ -26,10 +55,11 @@ class BlockGatherer {
  public:
   explicit BlockGatherer(const CreatureText& text) : text_(text) {}
 
-  // Gathers the block from line `first` on, passing over comment lines after it
-  // (neither added nor closing); nothing when no line closes it. The view lives
-  // until the next call. Calls must come with rising `first`.
-  std::optional<BlockView> Gather(std::size_t first);
+  // Gathers the block from line `first` on, whose text is `line`, passing over
+  // comment lines after it (neither added nor closing); nothing when no line
+  // closes it. The view lives until the next call. Calls must come with rising
+  // `first`.
+  std::optional<BlockView> Gather(std::size_t first, std::string_view line);
 
   // Counts how often the buffer was started afresh; a view's start is only
   // comparable with another from the same generation.
@@ -51,9 +81,14 @@ class BlockGatherer {
   };
 
  private:
+  // Returns where line (first_ < line <= closing_) begins in buffer_, or npos
+  // for a comment line.
+  std::size_t OffsetOf(std::size_t line);
+
   const CreatureText& text_;
-  std::string buffer_;                // trimmed lines first_ .. closing_, joined
-  std::vector<std::size_t> offsets_;  // where line first_ + k begins in buffer_, or npos
+  JoinedText buffer_;                 // trimmed lines first_ .. closing_, joined
+  // Where line first_ + k begins in buffer_, or npos; empty until OffsetOf asks.
+  std::vector<std::size_t> offsets_;
   std::size_t first_ = 0;
   std::size_t closing_ = 0;
   bool closed_ = false;               // buffer_ holds a block that closes

@@ -14,9 +14,6 @@ std::size_t KeyPosition(std::string_view line, std::string_view key) {
   return hides(backslash) || hides(comment) ? 0 : a;
 }
 
-bool IsCommentLine(std::string_view line) {
-  const std::string_view trimmed = Trim(line);
-  return trimmed.size() >= 2 && trimmed[0] == '/' && trimmed[1] == '/';
-}
+bool IsCommentLine(std::string_view line) { return IsCommentTrimmed(Trim(line)); }
 
 }  // namespace quilvex

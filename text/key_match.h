@@ -15,4 +15,9 @@ std::size_t KeyPosition(std::string_view line, std::string_view key);
 // Returns whether the first non-blank bytes of line are "//".
 bool IsCommentLine(std::string_view line);
 
+// The same for a line that is already trimmed.
+inline bool IsCommentTrimmed(std::string_view trimmed) {
+  return trimmed.size() >= 2 && trimmed[0] == '/' && trimmed[1] == '/';
+}
+
 }  // namespace quilvex

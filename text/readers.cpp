@@ -55,9 +55,45 @@ std::optional<std::int32_t> ReadInner(const CreatureText& text, std::size_t inde
                       BlockPlace(text, index, key, inner));
 }
 
-std::int32_t ReadBlockValFrom(const CreatureText& text, std::string_view key, std::size_t first);
-std::int32_t ReadMinMaxFrom(const CreatureText& text, std::string_view key, std::size_t first,
-                            std::int32_t& max, std::int32_t& min);
+// Where the readers of a block start: line `first`, before which the key
+// counts on no line, with its text when the key is known to count there.
+struct FirstKeyLine {
+  std::size_t index;
+  std::optional<std::string_view> counting;
+};
+
+// The key lines from start.index on: calls body(i, line) for each line i on
+// which the key counts, until body returns false.
+template <typename Body>
+void ForKeyLines(const CreatureText& text, std::string_view key, const FirstKeyLine& start,
+                 Body body) {
+  std::size_t i = start.index;
+  if (i < LineCount(text) && start.counting) {
+    if (!body(i, *start.counting)) return;
+    i = NextLineWith(text, i + 1, key);
+  }
+  for (; i < LineCount(text); i = NextLineWith(text, i + 1, key)) {
+    const std::string_view line = LineAt(text, i);
+    if (KeyPosition(line, key) == 0) continue;
+    if (!body(i, line)) return;
+  }
+}
+
+std::int32_t ReadBlockValFrom(const CreatureText& text, std::string_view key,
+                              const FirstKeyLine& start);
+std::int32_t ReadMinMaxFrom(const CreatureText& text, std::string_view key,
+                            const FirstKeyLine& start, std::int32_t& max, std::int32_t& min);
+
+// Key k's first counting line as a walk of text found it: the key need not be
+// searched for there.
+FirstKeyLine FirstKeyLineOf(const CreatureText& text, const KeyWalk& walk, std::size_t k) {
+  const KeyLines& lines = walk.Of(k);
+  if (lines.counts == kNoLine) return FirstKeyLine{kNoLine, std::nullopt};
+  // The value line's text is at hand, and it is the first counting line when
+  // the two are one.
+  if (lines.value == lines.counts) return FirstKeyLine{lines.counts, lines.valueText};
+  return FirstKeyLine{lines.counts, LineAt(text, lines.counts)};
+}
 
 }  // namespace
 
@@ -104,38 +140,42 @@ bool HasKeyLine(const CreatureText& text, std::string_view key) {
 }
 
 std::int32_t ReadBlockVal(const CreatureText& text, std::string_view key) {
-  return ReadBlockValFrom(text, key, NextLineWith(text, 0, key));
+  return ReadBlockValFrom(text, key, FirstKeyLine{NextLineWith(text, 0, key), std::nullopt});
 }
 
 std::int32_t ReadMinMax(const CreatureText& text, std::string_view key, std::int32_t& max,
                         std::int32_t& min) {
-  return ReadMinMaxFrom(text, key, NextLineWith(text, 0, key), max, min);
+  return ReadMinMaxFrom(text, key, FirstKeyLine{NextLineWith(text, 0, key), std::nullopt}, max,
+                        min);
 }
 
 namespace {
 
-// The readers of a block from line `first` on: no line before it counts for the key.
-std::int32_t ReadBlockValFrom(const CreatureText& text, std::string_view key, std::size_t first) {
+// The readers of a block from the first key line on.
+std::int32_t ReadBlockValFrom(const CreatureText& text, std::string_view key,
+                              const FirstKeyLine& start) {
   BlockGatherer blocks(text);
   BlockGatherer::Finder val(kVal);
   BlockGatherer::Finder backslash("\\");
   LastRead last;
-  for (std::size_t i = first; i < LineCount(text); i = NextLineWith(text, i + 1, key)) {
-    if (KeyPosition(LineAt(text, i), key) == 0) continue;
-    const auto block = blocks.Gather(i);
-    if (!block) return -1;
+  std::int32_t result = -1;
+  ForKeyLines(text, key, start, [&](std::size_t i, std::string_view line) {
+    const auto block = blocks.Gather(i, line);
+    if (!block) return false;
     const std::size_t at = val.FirstFrom(blocks, block->start);
-    if (!CountsInBlock(at, backslash.FirstFrom(blocks, block->start))) continue;
-    if (last.Same(blocks, at)) continue;  // gave no value, or -1, before
+    if (!CountsInBlock(at, backslash.FirstFrom(blocks, block->start))) return true;
+    if (last.Same(blocks, at)) return true;  // gave no value, or -1, before
     last.Set(blocks, at);
     const auto value = ReadInner(text, i, key, *block, at, kVal, TrailingBrace::kDrop);
-    if (value && *value != -1) return *value;
-  }
-  return -1;
+    if (!value || *value == -1) return true;
+    result = *value;
+    return false;
+  });
+  return result;
 }
 
-std::int32_t ReadMinMaxFrom(const CreatureText& text, std::string_view key, std::size_t first,
-                            std::int32_t& max, std::int32_t& min) {
+std::int32_t ReadMinMaxFrom(const CreatureText& text, std::string_view key,
+                            const FirstKeyLine& start, std::int32_t& max, std::int32_t& min) {
   std::int32_t workMax = -1;
   std::int32_t workMin = -1;
   BlockGatherer blocks(text);
@@ -144,10 +184,9 @@ std::int32_t ReadMinMaxFrom(const CreatureText& text, std::string_view key, std:
   BlockGatherer::Finder backslash("\\");
   LastRead lastMax;
   LastRead lastMin;
-  for (std::size_t i = first; i < LineCount(text); i = NextLineWith(text, i + 1, key)) {
-    if (KeyPosition(LineAt(text, i), key) == 0) continue;
-    const auto block = blocks.Gather(i);
-    if (!block) break;
+  ForKeyLines(text, key, start, [&](std::size_t i, std::string_view line) {
+    const auto block = blocks.Gather(i, line);
+    if (!block) return false;
     const std::size_t slash = backslash.FirstFrom(blocks, block->start);
     const std::size_t atMax = maxFinder.FirstFrom(blocks, block->start);
     // Read again, the same "max" would set workMax to what it already holds.
@@ -157,16 +196,17 @@ std::int32_t ReadMinMaxFrom(const CreatureText& text, std::string_view key, std:
         workMax = *value;
       }
     }
-    if (workMax == -1) break;
+    if (workMax == -1) return false;
     const std::size_t atMin = minFinder.FirstFrom(blocks, block->start);
     if (CountsInBlock(atMin, slash) && !lastMin.Same(blocks, atMin)) {
       lastMin.Set(blocks, atMin);
       if (const auto value = ReadInner(text, i, key, *block, atMin, kMin, TrailingBrace::kKeep)) {
         workMin = *value;
-        break;
+        return false;
       }
     }
-  }
+    return true;
+  });
   max = workMax;
   min = workMin;
   return (workMax != -1 && workMin != -1) ? 0 : -1;
@@ -207,14 +247,14 @@ bool HasKeyLine(const CreatureText& text, const KeyWalk& walk, std::size_t k) {
 std::int32_t ReadBlockVal(const CreatureText& text, const KeyWalk& walk, std::size_t k) {
   const std::string_view key = walk.keys->key(k);
   if (!IsCurrent(walk, text)) return ReadBlockVal(text, key);
-  return ReadBlockValFrom(text, key, walk.Of(k).counts);
+  return ReadBlockValFrom(text, key, FirstKeyLineOf(text, walk, k));
 }
 
 std::int32_t ReadMinMax(const CreatureText& text, const KeyWalk& walk, std::size_t k,
                         std::int32_t& max, std::int32_t& min) {
   const std::string_view key = walk.keys->key(k);
   if (!IsCurrent(walk, text)) return ReadMinMax(text, key, max, min);
-  return ReadMinMaxFrom(text, key, walk.Of(k).counts, max, min);
+  return ReadMinMaxFrom(text, key, FirstKeyLineOf(text, walk, k), max, min);
 }
 
 }  // namespace quilvex

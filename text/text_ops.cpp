@@ -17,20 +17,6 @@ std::string_view SubStr(std::string_view text, std::int64_t from, std::int64_t c
                      static_cast<std::size_t>(count < available ? count : available));
 }
 
-std::string_view Trim(std::string_view text) { return TrimEnd(TrimStart(text)); }
-
-std::string_view TrimStart(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size() && IsBlank(text[begin])) ++begin;
-  return text.substr(begin);
-}
-
-std::string_view TrimEnd(std::string_view text) {
-  std::size_t end = text.size();
-  while (end > 0 && IsBlank(text[end - 1])) --end;
-  return text.substr(0, end);
-}
-
 std::string_view Remainder(std::string_view text, std::string_view needle) {
   const std::size_t p = Pos(needle, text);
   if (p == 0) return {};
@@ -39,21 +25,26 @@ std::string_view Remainder(std::string_view text, std::string_view needle) {
 }
 
 IntParse TryStrToInt(std::string_view text, std::int32_t& out) {
-  std::string_view digits = text;
+  std::size_t i = 0;
   bool negative = false;
-  if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
-    negative = digits.front() == '-';
-    digits.remove_prefix(1);
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    i = 1;
   }
-  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
-    return IntParse::kNotANumber;
-  }
-  // Accumulate as a negative number so that -2147483648 fits.
+  if (i == text.size()) return IntParse::kNotANumber;
+  // Accumulate as a negative number so that -2147483648 fits. A number found
+  // outside the range is only checked for digits from there on: a byte that is
+  // none makes it no number at all.
   std::int64_t value = 0;
-  for (char c : digits) {
-    value = value * 10 - (c - '0');
-    if (value < INT32_MIN) return IntParse::kOutOfRange;
+  bool outside = false;
+  for (; i < text.size(); ++i) {
+    const int digit = text[i] - '0';
+    if (digit < 0 || digit > 9) return IntParse::kNotANumber;
+    if (outside) continue;
+    value = value * 10 - digit;
+    outside = value < INT32_MIN;
   }
+  if (outside) return IntParse::kOutOfRange;
   if (!negative) {
     if (value == INT32_MIN) return IntParse::kOutOfRange;
     value = -value;

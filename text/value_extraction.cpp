@@ -50,22 +50,44 @@ ConversionError NotAWholeNumber(const ErrorPlace& place, std::string_view value)
                          place);
 }
 
-}  // namespace
-
-std::optional<std::int32_t> ExtractValue(std::string_view remainder, TrailingBrace trailingBrace,
-                                         const ValuePlace& place) {
-  std::string_view r = remainder;
-  if (trailingBrace == TrailingBrace::kDrop) {
-    if (r.empty()) throw NothingFollows(place.Make());
-    if (r.back() == '}') r.remove_suffix(1);
+// The value of the usual layouts, read in one pass: after the colon blanks, a
+// sign, one to nine digits (which always fit) and blanks, then a comma or the
+// end, either perhaps after one brace (": 12,", ": -3", ": 6}," and ": 6}" at
+// the end of a block). The steps below read the same number from these; for
+// any other text this gives nothing and they run.
+std::optional<std::int32_t> UsualValue(std::string_view r) {
+  std::size_t i = 1;
+  const auto skipBlanks = [&] {
+    while (i < r.size() && IsBlank(r[i])) ++i;
+  };
+  skipBlanks();
+  const bool negative = i < r.size() && r[i] == '-';
+  if (i < r.size() && (r[i] == '-' || r[i] == '+')) ++i;
+  const std::size_t digits = i;
+  std::int32_t value = 0;
+  for (; i < r.size() && r[i] >= '0' && r[i] <= '9'; ++i) {
+    if (i - digits == 9) return std::nullopt;
+    value = value * 10 + (r[i] - '0');
   }
-  // Only the start is trimmed here: the colon and the first comma are found
-  // from it. The end is trimmed only when the value runs to it, so a remainder
-  // that is the tail of a long block is not walked back from its end.
-  r = TrimStart(r);
-  if (r.empty()) throw NothingFollows(place.Make());
-  if (r.front() != ':') return std::nullopt;
+  if (i == digits) return std::nullopt;
+  if (negative) value = -value;
+  skipBlanks();
+  if (i < r.size() && r[i] == '}') {
+    // The steps drop one brace that ends the value: right before the first
+    // comma, or last once the blanks after it are trimmed.
+    ++i;
+    if (i < r.size() && r[i] == ',') return value;
+    skipBlanks();
+    return i == r.size() ? std::optional(value) : std::nullopt;
+  }
+  if (i < r.size() && r[i] != ',') return std::nullopt;
+  return value;
+}
 
+// Reads the value after the colon that begins r by the steps, for any layout.
+// Apart from ExtractValue, as the usual value needs none of the room the
+// errors take.
+[[gnu::noinline]] std::int32_t ValueBySteps(std::string_view r, const ValuePlace& place) {
   // The value is what stands between the colon and a first comma at least one
   // byte after it; with no such comma it is everything after the colon.
   const std::size_t comma = r.find(',');
@@ -86,6 +108,29 @@ std::optional<std::int32_t> ExtractValue(std::string_view remainder, TrailingBra
       break;
   }
   throw NotAWholeNumber(place.Make(), v);
+}
+
+[[noreturn, gnu::noinline]] void RaiseNothingFollows(const ValuePlace& place) {
+  throw NothingFollows(place.Make());
+}
+
+}  // namespace
+
+std::optional<std::int32_t> ExtractValue(std::string_view remainder, TrailingBrace trailingBrace,
+                                         const ValuePlace& place) {
+  std::string_view r = remainder;
+  if (trailingBrace == TrailingBrace::kDrop) {
+    if (r.empty()) RaiseNothingFollows(place);
+    if (r.back() == '}') r.remove_suffix(1);
+  }
+  // Only the start is trimmed here: the colon and the first comma are found
+  // from it. The end is trimmed only when the value runs to it, so a remainder
+  // that is the tail of a long block is not walked back from its end.
+  r = TrimStart(r);
+  if (r.empty()) RaiseNothingFollows(place);
+  if (r.front() != ':') return std::nullopt;
+  if (const auto value = UsualValue(r)) return value;
+  return ValueBySteps(r, place);
 }
 
 }  // namespace quilvex

@@ -70,7 +70,9 @@ std::optional<Pin> FindPin(const CreatureText& text, const KeyWalk& walk, std::s
   // The walk found the line the writer stops on, as the loop above does.
   const KeyLines& lines = walk.Of(k);
   if (lines.value == kNoLine) return std::nullopt;
-  return PinOn(text, lines.value, key, TrimStart(Remainder(lines.valueText, key)));
+  // The walk found the key's first occurrence there, after which the remainder begins.
+  const std::string_view remainder = lines.valueText.substr(lines.valuePos - 1 + key.size());
+  return PinOn(text, lines.value, key, TrimStart(remainder));
 }
 
 }  // namespace quilvex

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 namespace quilvex {
 namespace {
 
@@ -76,6 +79,44 @@ TEST(TextOps, TryStrToIntRefusesAnythingElseAndLeavesTheResult) {
     std::int32_t value = 42;
     EXPECT_EQ(TryStrToInt(c.text, value), c.parse) << '"' << c.text << '"';
     EXPECT_EQ(value, 42) << '"' << c.text << '"';
+  }
+}
+
+// The parse in two plain steps: every byte after the sign a digit, then the
+// digits summed with a range check after each.
+IntParse PlainStrToInt(std::string_view text, std::int32_t& out) {
+  std::string_view digits = text;
+  const bool negative = !digits.empty() && digits.front() == '-';
+  if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    return IntParse::kNotANumber;
+  }
+  std::int64_t value = 0;
+  for (char c : digits) {
+    value = value * 10 + (c - '0');
+    if (value > std::int64_t{INT32_MAX} + 1) return IntParse::kOutOfRange;
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX || value < INT32_MIN) return IntParse::kOutOfRange;
+  out = static_cast<std::int32_t>(value);
+  return IntParse::kOk;
+}
+
+TEST(TextOps, TryStrToIntAgreesWithThePlainParseOnGeneratedTexts) {
+  const char* const pieces[] = {"0", "1", "2", "7", "9", "-", "+", " ", "x", "/", ":",
+                                "2147483647", "2147483648", "214748364", "99999999999", "\x80"};
+  std::mt19937 random(20250612);  // fixed, so that a failure can be run again
+  auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (std::size_t n = pick(5); n > 0; --n) text += pieces[pick(std::size(pieces))];
+    std::int32_t fast = 42;
+    std::int32_t plain = 42;
+    const IntParse parse = TryStrToInt(text, fast);
+    ASSERT_EQ(parse, PlainStrToInt(text, plain)) << '"' << text << '"';
+    ASSERT_EQ(fast, plain) << '"' << text << '"';
   }
 }
 
