@@ -153,15 +153,23 @@ Extended Survivability(std::int32_t meanDefenseFactor, std::int32_t hitPoints) {
   return Trunc(multiplier * static_cast<Extended>(hitPoints) + Extended{1.0});
 }
 
-std::optional<std::int32_t> PowerValue(std::int32_t offense, std::int32_t survivability,
-                                       double exponent, double scale) {
+namespace {
+
+// PowerValue from survivability^exponent as ExactPow gives it.
+std::optional<std::int32_t> ValueOfPower(std::int32_t offense, double power, double scale) {
   if (offense == 0) return 0;
   // Root and power are doubles, both correctly rounded on every machine; only
   // their product and the scaling are extended.
   const double root = std::sqrt(static_cast<double>(offense));
-  const double power = ExactPow(survivability, exponent);
   return TruncateToInt32((static_cast<Extended>(power) * static_cast<Extended>(root)) *
                          static_cast<Extended>(scale));
+}
+
+}  // namespace
+
+std::optional<std::int32_t> PowerValue(std::int32_t offense, std::int32_t survivability,
+                                       double exponent, double scale) {
+  return ValueOfPower(offense, ExactPow(survivability, exponent), scale);
 }
 
 std::variant<CombatResult, Refusal> CombatValues(std::int32_t attack, std::int32_t defense,
@@ -198,12 +206,14 @@ std::variant<CombatResult, Refusal> CombatValues(std::int32_t attack, std::int32
                    ". Lower the hit points"};
   }
 
-  const auto fightValue = PowerValue(*offense, *survivability, kFightExponent, kFightScale);
+  // Both values raise the same survivability: its logarithm is found once.
+  const std::array<double, 2> powers = ExactPows(*survivability, kFightExponent, kAiExponent);
+  const auto fightValue = ValueOfPower(*offense, powers[0], kFightScale);
   if (!fightValue) {
     return Refusal{"the fight value would exceed 2147483647, the largest \"fightValue\" this "
                    "tool writes. Lower the damage or the hit points"};
   }
-  const auto aiValue = PowerValue(*offense, *survivability, kAiExponent, kAiScale);
+  const auto aiValue = ValueOfPower(*offense, powers[1], kAiScale);
   if (!aiValue) {
     return Refusal{"the AI value would exceed 2147483647, the largest \"aiValue\" this tool "
                    "writes. Lower the damage or the hit points"};
