@@ -55,6 +55,28 @@ void WriteSubkey(CreatureText& text, std::size_t from, SubkeyLines& subkey, Subk
   Refresh(other, j, LineAt(text, j));
 }
 
+// Leaves the text's cursor on line i, whose text as loaded is line, a view of
+// the buffer, as a look-up of the line would have: the walk gave the line
+// without one.
+void StandOn(const CreatureText& text, std::size_t i, std::string_view line) {
+  const std::string& bytes = text.bytes;
+  const std::size_t start = static_cast<std::size_t>(line.data() - bytes.data());
+  const std::size_t end = start + line.size();
+  std::size_t next = end;
+  if (end < bytes.size()) {
+    next += bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1;
+  }
+  text.cursorIndex = i;
+  text.cursor = LineSpan{start, end, next};
+}
+
+// Whether view lies in the text's buffer: the line was not rewritten before.
+bool InBuffer(const CreatureText& text, std::string_view view) {
+  const auto at = reinterpret_cast<std::uintptr_t>(view.data());
+  const auto begin = reinterpret_cast<std::uintptr_t>(text.bytes.data());
+  return at >= begin && at + view.size() <= begin + text.bytes.size();
+}
+
 }  // namespace
 
 std::optional<std::string> SpliceValue(std::string_view line, std::size_t keyPos,
@@ -118,6 +140,7 @@ std::optional<ValueLine> WriteKeyValueLine(CreatureText& text, KeyWalk& walk, st
   // before the rewrite, while the old text is at hand.
   const bool onlyKey = walked && walk.keys->key(k).find(':') == std::string_view::npos &&
                        std::count(line.begin(), line.end(), '"') == 2;
+  if (walked && InBuffer(text, line)) StandOn(text, found->index, line);
   if (auto spliced = SpliceValue(line, found->keyPos, value)) {
     const std::string_view written = ReplaceLine(text, found->index, std::move(*spliced));
     if (onlyKey) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/reference/walk_check.h"
+#include "tests/support/text_lines.h"
 #include "text/key_walk.h"
 #include "text/readers.h"
 #include "text/text_errors.h"
@@ -110,6 +111,10 @@ TEST(KeyWalk, FollowsTwoValueRewritesAsANewWalkWouldSeeTheText) {
       } catch (const TextError&) {
         continue;  // a value that cannot be read: the writer changes nothing after it
       }
+      // The writer leaves the text's cursor on the line it rewrote, which the
+      // joined text and the test for a change both start from.
+      ASSERT_EQ(TextChanged(text), JoinCreatureText(text) != text.bytes) << JoinCreatureText(text);
+      ASSERT_EQ(JoinCreatureText(text), JoinCreatureText(Joined(test::TextLines(text), lineBreak)));
       Refresh(walk, text);
       ASSERT_EQ(Learned(walk), Learned(WalkKeys(text, set))) << JoinCreatureText(text);
     }
