@@ -138,8 +138,11 @@ std::optional<ValueLine> WriteKeyValueLine(CreatureText& text, KeyWalk& walk, st
   // quote; on a line whose only quotes are the key's, the key then stands as
   // it stood and the walk need not look at the line again. The test is made
   // before the rewrite, while the old text is at hand.
-  const bool onlyKey = walked && walk.keys->key(k).find(':') == std::string_view::npos &&
-                       std::count(line.begin(), line.end(), '"') == 2;
+  const std::string_view key = walk.keys->key(k);
+  const std::size_t keyEnd = found->keyPos - 1 + key.size();  // past its closing quote
+  const bool onlyKey = walked && key.find(':') == std::string_view::npos &&
+                       line.find('"') == found->keyPos - 1 &&
+                       line.find('"', keyEnd) == std::string_view::npos;
   if (walked && InBuffer(text, line)) StandOn(text, found->index, line);
   if (auto spliced = SpliceValue(line, found->keyPos, value)) {
     const std::string_view written = ReplaceLine(text, found->index, std::move(*spliced));
