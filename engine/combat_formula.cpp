@@ -84,6 +84,29 @@ std::int32_t Count(const ScaledField::const_iterator at, const ScaledField& fiel
   return static_cast<std::int32_t>(at - field.begin());
 }
 
+Field SortedField(const Field& field) {
+  Field sorted = field;
+  std::sort(sorted.begin(), sorted.end());
+  return sorted;
+}
+
+// Whether scaling keeps the references in order: the factor 1 − reduction is
+// finite and 0 or more, and a product with it (rounded to nearest), the clamp
+// and the truncation each keep order. The factors of a field so scaled are
+// then counts in the sorted references, each found by a search that scales a
+// few of them instead of all 159.
+bool KeepsOrder(double reduction) {
+  return std::isfinite(reduction) && Extended{1.0} - static_cast<Extended>(reduction) >= Extended{0.0};
+}
+
+// How many references of sorted scale to at most limit, for a reduction that keeps order.
+std::int32_t ScaledAtMost(const Field& sorted, double reduction, std::int64_t limit) {
+  const auto end = std::partition_point(sorted.begin(), sorted.end(), [&](std::int32_t reference) {
+    return ScaledReference(reference, reduction) <= limit;
+  });
+  return static_cast<std::int32_t>(end - sorted.begin());
+}
+
 std::string Figure(std::int64_t value) { return std::to_string(value); }
 
 const std::string kBeyondRange =
@@ -113,6 +136,12 @@ std::int32_t MeanAttackFactor(std::int32_t attack, double defenceReduction) {
     for (const std::int64_t at : thresholds.at) {
       sum += Count(std::upper_bound(defenses.begin(), defenses.end(), attack - at), defenses);
     }
+  } else if (KeepsOrder(defenceReduction)) {
+    static const Field defenses = SortedField(ReferenceDefense);
+    sum = static_cast<std::int32_t>(kReferenceCount);
+    for (const std::int64_t at : thresholds.at) {
+      sum += ScaledAtMost(defenses, defenceReduction, attack - at);
+    }
   } else {
     for (const std::int64_t defense : Scaled(ReferenceDefense, defenceReduction)) {
       sum += FactorOf(attack, defense, thresholds);
@@ -131,6 +160,14 @@ std::int32_t MeanDefenseFactor(std::int32_t defense, double attackReduction) {
     for (const std::int64_t at : thresholds.at) {
       const auto from = std::lower_bound(attacks.begin(), attacks.end(), defense + at);
       sum += static_cast<std::int32_t>(kReferenceCount) - Count(from, attacks);
+    }
+  } else if (KeepsOrder(attackReduction)) {
+    // An attack below defense + t adds no step for t.
+    static const Field attacks = SortedField(ReferenceAttack);
+    sum = static_cast<std::int32_t>(kReferenceCount);
+    for (const std::int64_t at : thresholds.at) {
+      sum += static_cast<std::int32_t>(kReferenceCount) -
+             ScaledAtMost(attacks, attackReduction, defense + at - 1);
     }
   } else {
     for (const std::int64_t attack : Scaled(ReferenceAttack, attackReduction)) {
@@ -153,15 +190,23 @@ Extended Survivability(std::int32_t meanDefenseFactor, std::int32_t hitPoints) {
   return Trunc(multiplier * static_cast<Extended>(hitPoints) + Extended{1.0});
 }
 
-std::optional<std::int32_t> PowerValue(std::int32_t offense, std::int32_t survivability,
-                                       double exponent, double scale) {
+namespace {
+
+// PowerValue from survivability^exponent as ExactPow gives it.
+std::optional<std::int32_t> ValueOfPower(std::int32_t offense, double power, double scale) {
   if (offense == 0) return 0;
   // Root and power are doubles, both correctly rounded on every machine; only
   // their product and the scaling are extended.
   const double root = std::sqrt(static_cast<double>(offense));
-  const double power = ExactPow(survivability, exponent);
   return TruncateToInt32((static_cast<Extended>(power) * static_cast<Extended>(root)) *
                          static_cast<Extended>(scale));
+}
+
+}  // namespace
+
+std::optional<std::int32_t> PowerValue(std::int32_t offense, std::int32_t survivability,
+                                       double exponent, double scale) {
+  return ValueOfPower(offense, ExactPow(survivability, exponent), scale);
 }
 
 std::variant<CombatResult, Refusal> CombatValues(std::int32_t attack, std::int32_t defense,
@@ -198,12 +243,14 @@ std::variant<CombatResult, Refusal> CombatValues(std::int32_t attack, std::int32
                    ". Lower the hit points"};
   }
 
-  const auto fightValue = PowerValue(*offense, *survivability, kFightExponent, kFightScale);
+  // Both values raise the same survivability: its logarithm is found once.
+  const std::array<double, 2> powers = ExactPows(*survivability, kFightExponent, kAiExponent);
+  const auto fightValue = ValueOfPower(*offense, powers[0], kFightScale);
   if (!fightValue) {
     return Refusal{"the fight value would exceed 2147483647, the largest \"fightValue\" this "
                    "tool writes. Lower the damage or the hit points"};
   }
-  const auto aiValue = PowerValue(*offense, *survivability, kAiExponent, kAiScale);
+  const auto aiValue = ValueOfPower(*offense, powers[1], kAiScale);
   if (!aiValue) {
     return Refusal{"the AI value would exceed 2147483647, the largest \"aiValue\" this tool "
                    "writes. Lower the damage or the hit points"};

@@ -99,20 +99,32 @@ constexpr U128 StepsOfLn2(std::uint64_t k) {
          ((U128{k} * static_cast<std::uint64_t>(kTables.ln2)) >> 12);
 }
 
-Estimate Evaluate(std::uint32_t base, double exponent) {
-  // ln(base) × 2^123: base = 2^k × m / 2^30 and m × scale / 2^46 = 1 + u, so
-  // ln(base) = k ln 2 + ln(2^16 / scale) + ln(1 + u), u exact and below 2^-6.9.
+// v × 2^82 × h / 2^128 for v below 2^40, as MulHi gives it: the low 82 bits of
+// the first factor are zero, so two products of 64 bits do instead of four.
+constexpr U128 MulHiShort(std::uint64_t v, U128 h) {
+  return ((U128{v} * static_cast<std::uint64_t>(h >> 64)) << 18) +
+         ((U128{v} * static_cast<std::uint64_t>(h)) >> 46);
+}
+
+// ln(base) × 2^123 for a base of 1 and up: base = 2^k × m / 2^30 and
+// m × scale / 2^46 = 1 + u, so ln(base) = k ln 2 + ln(2^16 / scale) + ln(1 + u),
+// u exact and below 2^-6.9.
+U128 LnOf(std::uint32_t base) {
   const int k = std::bit_width(base) - 1;
   const std::uint64_t m = std::uint64_t{base} << (30 - k);
   const int index = static_cast<int>(m >> 23) - 128;
   const std::uint64_t scaled = m * kTables.scale[index];
-  const U128 u = U128{scaled - (std::uint64_t{1} << 46)} << 82;
+  // u × 2^128 = v × 2^82, v below 2^46 / 128 × 1.01.
+  const std::uint64_t v = scaled - (std::uint64_t{1} << 46);
   U128 h = kTables.reciprocal[kLogTerms];
-  for (int n = kLogTerms - 1; n >= 2; --n) h = kTables.reciprocal[n] - MulHi(u, h);
-  const U128 lnOfOnePlusU = u - MulHi(u, MulHi(u, h));
-  const U128 ln =
-      U128(k) * (kTables.ln2 >> 5) + (kTables.logOfScale[index] >> 5) + (lnOfOnePlusU >> 5);
+  for (int n = kLogTerms - 1; n >= 2; --n) h = kTables.reciprocal[n] - MulHiShort(v, h);
+  const U128 u = U128{v} << 82;
+  const U128 lnOfOnePlusU = u - MulHiShort(v, MulHiShort(v, h));
+  return U128(k) * (kTables.ln2 >> 5) + (kTables.logOfScale[index] >> 5) + (lnOfOnePlusU >> 5);
+}
 
+// base^exponent from ln(base) × 2^123.
+Estimate Raise(U128 ln, double exponent) {
   // t = exponent × ln(base) × 2^123, the exponent exactly as exponent × 2^64.
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(exponent);
   const int biased = static_cast<int>(bits >> 52);
@@ -133,18 +145,16 @@ Estimate Evaluate(std::uint32_t base, double exponent) {
   return Estimate{static_cast<std::int32_t>(steps / kSteps), significand};
 }
 
+Estimate Evaluate(std::uint32_t base, double exponent) { return Raise(LnOf(base), exponent); }
+
 bool Rounds(std::int32_t base, double exponent) {
   return base >= 1 && exponent >= 0x1p-10 && exponent < 1.0;
 }
 
 constexpr int kDropped = 128 - 53;  // significand bits below a double's last place
 
-}  // namespace
-
-double ExactPow(std::int32_t base, double exponent) {
-  if (base < 0) return std::numeric_limits<double>::quiet_NaN();
-  if (!Rounds(base, exponent)) return std::pow(static_cast<double>(base), exponent);
-  const Estimate e = Evaluate(static_cast<std::uint32_t>(base), exponent);
+// The estimate rounded to the nearest double, ties to even.
+double Rounded(const Estimate& e) {
   std::uint64_t significand = static_cast<std::uint64_t>(e.significand >> kDropped);
   const U128 rest = e.significand & ((U128{1} << kDropped) - 1);
   const U128 half = U128{1} << (kDropped - 1);
@@ -157,6 +167,22 @@ double ExactPow(std::int32_t base, double exponent) {
   }
   return std::bit_cast<double>((static_cast<std::uint64_t>(binade + 1023) << 52) |
                                (significand & ((std::uint64_t{1} << 52) - 1)));
+}
+
+}  // namespace
+
+double ExactPow(std::int32_t base, double exponent) {
+  if (base < 0) return std::numeric_limits<double>::quiet_NaN();
+  if (!Rounds(base, exponent)) return std::pow(static_cast<double>(base), exponent);
+  return Rounded(Evaluate(static_cast<std::uint32_t>(base), exponent));
+}
+
+std::array<double, 2> ExactPows(std::int32_t base, double first, double second) {
+  if (!Rounds(base, first) || !Rounds(base, second)) {
+    return {ExactPow(base, first), ExactPow(base, second)};
+  }
+  const U128 ln = LnOf(static_cast<std::uint32_t>(base));
+  return {Rounded(Raise(ln, first)), Rounded(Raise(ln, second))};
 }
 
 double ExactPowMargin(std::int32_t base, double exponent) {

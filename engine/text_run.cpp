@@ -1,5 +1,6 @@
 #include "engine/text_run.h"
 
+#include <array>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -36,21 +37,23 @@ std::optional<Refusal> Validate(const CreatureStats& stats) {
   return std::nullopt;
 }
 
-// The first two lines on which "hitPoints" counts with a colon, as the walk found them.
-std::vector<std::size_t> FirstHitPointsLines(const CreatureText& text, const KeyWalk& walk) {
-  if (!IsCurrent(walk, text)) return HitPointsLines(text);
-  std::vector<std::size_t> lines;
-  for (const std::size_t line : walk.Of(kHitPointsKey).colon) {
-    if (line != kNoLine) lines.push_back(line);
+// The first two lines on which "hitPoints" counts with a colon, kNoLine for
+// each that is missing; from the walk while it is current.
+std::array<std::size_t, 2> FirstHitPointsLines(const CreatureText& text, const KeyWalk& walk) {
+  if (IsCurrent(walk, text)) {
+    const KeyLines& lines = walk.Of(kHitPointsKey);
+    return {lines.colon[0], lines.colon[1]};
   }
-  return lines;
+  const std::vector<std::size_t> lines = HitPointsLines(text);
+  return {lines.size() > 0 ? lines[0] : kNoLine, lines.size() > 1 ? lines[1] : kNoLine};
 }
 
 // A second creature in the file would get the first one's numbers written into
 // its block, so such a file is refused.
 std::optional<Refusal> RefuseSeveralCreatures(const CreatureText& text, const KeyWalk& walk) {
-  const std::vector<std::size_t> lines = FirstHitPointsLines(text, walk);
-  if (lines.size() < 2) return std::nullopt;
+  const std::array<std::size_t, 2> lines = FirstHitPointsLines(text, walk);
+  // The walk keeps its lines in order, so a second line means a first.
+  if (lines[1] == kNoLine) return std::nullopt;
   Refusal refusal{"the file holds more than one creature (\"hitPoints\" stands on lines " +
                       std::to_string(lines[0] + 1) + " and " + std::to_string(lines[1] + 1) +
                       "). Put each creature in a file of its own",

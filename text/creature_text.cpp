@@ -184,9 +184,17 @@ std::string JoinCreatureText(const CreatureText& text) {
 }
 
 bool TextChanged(const CreatureText& text) {
-  for (const auto& [index, line] : text.replaced) {
+  const auto differs = [&text](std::size_t index, std::string_view line) {
     const LineSpan span = SpanAt(text, index);
-    if (std::string_view(text.bytes).substr(span.start, span.end - span.start) != line) return true;
+    return std::string_view(text.bytes).substr(span.start, span.end - span.start) != line;
+  };
+  // The line looked up last is found at once, and a writer looks last at the
+  // line it rewrote: it is asked first, the others only when it is as it was.
+  const std::size_t last = text.cursorIndex;
+  const auto found = text.replaced.find(last);
+  if (found != text.replaced.end() && differs(last, found->second)) return true;
+  for (const auto& [index, line] : text.replaced) {
+    if (index != last && differs(index, line)) return true;
   }
   return false;
 }

@@ -174,9 +174,10 @@ inline std::string_view LineBreak(const CreatureText& text, std::size_t i) {
 }
 
 // Sets the text of line i; its break and all other lines stay as they were.
-inline void ReplaceLine(CreatureText& text, std::size_t i, std::string line) {
-  text.replaced[i] = std::move(line);
+// Returns the new text, valid until line i is replaced again.
+inline std::string_view ReplaceLine(CreatureText& text, std::size_t i, std::string line) {
   ++text.revision;
+  return text.replaced.insert_or_assign(i, std::move(line)).first->second;
 }
 
 }  // namespace quilvex

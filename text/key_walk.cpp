@@ -374,6 +374,18 @@ void NoteRewrite(KeyWalk& walk, const CreatureText& text, std::size_t i) {
   if (!oneLine) walk.revision = static_cast<std::size_t>(-1);  // walk it all again
 }
 
+void NoteValueRewrite(KeyWalk& walk, const CreatureText& text, std::size_t k,
+                      std::string_view line) {
+  KeyLines& lines = walk.lines[walk.keys->EntryOf(k)];
+  const bool oneLine = walk.text == &text && walk.revision + 1 == text.revision &&
+                       walk.rewritten == kNoLine && lines.value != kNoLine;
+  if (!oneLine) return NoteRewrite(walk, text, lines.value);
+  // Scanned again, the line would show the same key with the same properties
+  // at the same place: the lines of every key stay as they are.
+  lines.valueText = line;
+  walk.revision = text.revision;
+}
+
 void Refresh(KeyWalk& walk, const CreatureText& text) {
   if (IsCurrent(walk, text)) return;
   const std::size_t i = walk.rewritten;
@@ -387,6 +399,9 @@ void Refresh(KeyWalk& walk, const CreatureText& text) {
   // A key whose line was i and no longer is stops on some later line: only a
   // new walk can tell which.
   for (const KeyLines& lines : walk.lines) {
+    // Every line of a key is one on which it counts, so a key that counts first
+    // after line i (or nowhere) has none there.
+    if (lines.counts > i) continue;
     const bool onLine = lines.counts == i || lines.present == i || lines.value == i ||
                         lines.colon[0] == i || lines.colon[1] == i;
     if (!onLine) continue;

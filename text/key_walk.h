@@ -100,4 +100,12 @@ void Refresh(KeyWalk& walk, const CreatureText& text);
 // rewrite. Until the next Refresh the walk is not current.
 void NoteRewrite(KeyWalk& walk, const CreatureText& text, std::size_t i);
 
+// Tells walk, right after the rewrite, that the line on which it found key k's
+// value was rewritten to `line` (as text holds it) after the colon that follows
+// the key, and that neither its old text nor its new one holds a quote but the
+// key's own two: its one key stands as it stood, so the walk stays current and
+// only takes the new text.
+void NoteValueRewrite(KeyWalk& walk, const CreatureText& text, std::size_t k,
+                      std::string_view line);
+
 }  // namespace quilvex

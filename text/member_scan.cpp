@@ -16,6 +16,22 @@ std::string Quoted(char c) { return std::string("\"") + c + "\""; }
 // A key as a message shows it.
 std::string Named(const std::string& key) { return "\"" + ShownInMessage(key, 60) + "\""; }
 
+// Bytes at which a reader stops in a run of others it passes over whole.
+struct Stops {
+  bool at[256] = {};
+};
+
+constexpr Stops StopsAt(std::string_view bytes) {
+  Stops stops;
+  for (const char c : bytes) stops.at[static_cast<unsigned char>(c)] = true;
+  return stops;
+}
+
+// In a string: its end, an escape, and a LF, which Peek gives as the line's end.
+constexpr Stops kInString = StopsAt("\"\\\n");
+// In a nested value: a string, a comment, and the brackets.
+constexpr Stops kInNested = StopsAt("\"/{}[]");
+
 // A reading position that runs over the lines of a text; the end of each line
 // reads as kLineEnd. It keeps the line it stands on at hand: a file of many
 // short lines asks for each of its characters several times.
@@ -44,6 +60,15 @@ class Cursor {
     }
   }
   void Skip(std::size_t bytes) { column_ += bytes; }
+  // Moves to the next byte of stops on the line, or to its end, and returns the
+  // bytes passed over: a byte at a time, each would be asked for on its own.
+  std::string_view SkipUntil(const Stops& stops) {
+    const std::size_t from = column_;
+    while (column_ < current_.size() && !stops.at[static_cast<unsigned char>(current_[column_])]) {
+      ++column_;
+    }
+    return current_.substr(from, column_ - from);
+  }
   void SkipRestOfLine() { column_ = current_.size(); }
 
   // Moves past blanks, line ends and "//" comments.
@@ -76,6 +101,8 @@ using Fault = std::optional<std::string>;
 Fault ReadString(Cursor& at, std::string* out) {
   at.Next();
   while (true) {
+    const std::string_view plain = at.SkipUntil(kInString);
+    if (out) *out += plain;
     const char c = at.Peek();
     if (c == kLineEnd) return at.LineName() + ": a string does not end on its line";
     at.Next();
@@ -96,6 +123,7 @@ Fault ReadNested(Cursor& at) {
   std::string closers;
   while (true) {
     if (at.AtEnd()) return "the value that begins on " + Cursor::LineName(first) + " does not end";
+    at.SkipUntil(kInNested);
     const char c = at.Peek();
     if (c == '"') {
       if (Fault fault = ReadString(at, nullptr)) return fault;

@@ -1,5 +1,7 @@
 #include "text/writers.h"
 
+#include <algorithm>
+#include <charconv>
 #include <set>
 
 #include "text/key_match.h"
@@ -53,6 +55,28 @@ void WriteSubkey(CreatureText& text, std::size_t from, SubkeyLines& subkey, Subk
   Refresh(other, j, LineAt(text, j));
 }
 
+// Leaves the text's cursor on line i, whose text as loaded is line, a view of
+// the buffer, as a look-up of the line would have: the walk gave the line
+// without one.
+void StandOn(const CreatureText& text, std::size_t i, std::string_view line) {
+  const std::string& bytes = text.bytes;
+  const std::size_t start = static_cast<std::size_t>(line.data() - bytes.data());
+  const std::size_t end = start + line.size();
+  std::size_t next = end;
+  if (end < bytes.size()) {
+    next += bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1;
+  }
+  text.cursorIndex = i;
+  text.cursor = LineSpan{start, end, next};
+}
+
+// Whether view lies in the text's buffer: the line was not rewritten before.
+bool InBuffer(const CreatureText& text, std::string_view view) {
+  const auto at = reinterpret_cast<std::uintptr_t>(view.data());
+  const auto begin = reinterpret_cast<std::uintptr_t>(text.bytes.data());
+  return at >= begin && at + view.size() <= begin + text.bytes.size();
+}
+
 }  // namespace
 
 std::optional<std::string> SpliceValue(std::string_view line, std::size_t keyPos,
@@ -63,19 +87,24 @@ std::optional<std::string> SpliceValue(std::string_view line, std::size_t keyPos
   const std::string_view old =
       line.substr(colon + 1, comma == std::string_view::npos ? std::string_view::npos
                                                              : comma - colon - 1);
-  const std::string_view oldTrimmed = Trim(old);
+  // The old value's closing brace, blanks apart, stays after the new one.
+  const std::string_view oldEnd = TrimEnd(old);
+  const bool brace = !oldEnd.empty() && oldEnd.back() == '}';
 
-  const std::string number = IntToStr(value);
+  char number[16];
+  const std::size_t digits =
+      static_cast<std::size_t>(std::to_chars(number, number + sizeof number, value).ptr - number);
   const std::string_view rest =
       comma == std::string_view::npos ? std::string_view() : line.substr(comma);
-  std::string result;
-  // Room for all of it at once: the pieces would otherwise grow it twice or three times.
-  result.reserve(colon + 3 + number.size() + rest.size());
-  result.append(line.substr(0, colon + 1));
-  result += ' ';
-  result += number;
-  if (!oldTrimmed.empty() && oldTrimmed.back() == '}') result += '}';
-  result += rest;
+  // Written into room made whole at once: appended piece by piece, the string
+  // would check its room and its end at every piece.
+  std::string result(colon + 2 + digits + (brace ? 1 : 0) + rest.size(), ' ');
+  char* out = result.data();
+  out = std::copy_n(line.data(), colon + 1, out);
+  *out++ = ' ';
+  out = std::copy_n(number, digits, out);
+  if (brace) *out++ = '}';
+  std::copy_n(rest.data(), rest.size(), out);
   return result;
 }
 
@@ -103,11 +132,25 @@ std::optional<ValueLine> WriteKeyValueLine(CreatureText& text, KeyWalk& walk, st
   if (!found) return std::nullopt;
   // The walk holds the line it found, which spares looking it up again.
   const KeyLines& lines = walk.Of(k);
-  const std::string_view line =
-      lines.value == found->index ? lines.valueText : LineAt(text, found->index);
+  const bool walked = lines.value == found->index;
+  const std::string_view line = walked ? lines.valueText : LineAt(text, found->index);
+  // The splice keeps the line up to the colon after the key and brings no
+  // quote; on a line whose only quotes are the key's, the key then stands as
+  // it stood and the walk need not look at the line again. The test is made
+  // before the rewrite, while the old text is at hand.
+  const std::string_view key = walk.keys->key(k);
+  const std::size_t keyEnd = found->keyPos - 1 + key.size();  // past its closing quote
+  const bool onlyKey = walked && key.find(':') == std::string_view::npos &&
+                       line.find('"') == found->keyPos - 1 &&
+                       line.find('"', keyEnd) == std::string_view::npos;
+  if (walked && InBuffer(text, line)) StandOn(text, found->index, line);
   if (auto spliced = SpliceValue(line, found->keyPos, value)) {
-    ReplaceLine(text, found->index, std::move(*spliced));
-    NoteRewrite(walk, text, found->index);
+    const std::string_view written = ReplaceLine(text, found->index, std::move(*spliced));
+    if (onlyKey) {
+      NoteValueRewrite(walk, text, k, written);
+    } else {
+      NoteRewrite(walk, text, found->index);
+    }
   }
   return found;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <variant>
 
@@ -89,6 +90,31 @@ TEST(MeanFactors, AreTheFieldsFactorsAveragedOneByOne) {
       ASSERT_EQ(MeanDefenseFactor(figure, reduction), defenseSum / count)
           << "defense " << figure << ", reduction " << reduction;
     }
+  }
+}
+
+TEST(MeanFactors, AreTheFieldsFactorsForReductionsAndFiguresDrawnAtRandom) {
+  // A reduction that keeps the references in order is answered by searches in
+  // the sorted field; these compare them with the definition far from the
+  // reductions and figures above, the clamps of the scaling included.
+  std::mt19937_64 random(20250303);  // fixed, so that a failure can be run again
+  std::uniform_real_distribution<double> reductions(-3.0, 1.0);
+  std::uniform_int_distribution<std::int32_t> figures(kMin, kMax);
+  std::uniform_int_distribution<std::int32_t> nearFigures(-300, 300);
+  for (int round = 0; round < 2000; ++round) {
+    const double reduction = round % 4 == 0 ? -1e12 * reductions(random) : reductions(random);
+    const std::int32_t figure = round % 2 == 0 ? figures(random) : nearFigures(random);
+    std::int32_t attackSum = 0;
+    std::int32_t defenseSum = 0;
+    for (std::size_t i = 0; i < kReferenceCount; ++i) {
+      attackSum += FactorByDefinition(figure, ScaledReference(ReferenceDefense[i], reduction));
+      defenseSum += FactorByDefinition(ScaledReference(ReferenceAttack[i], reduction), figure);
+    }
+    const auto count = static_cast<std::int32_t>(kReferenceCount);
+    ASSERT_EQ(MeanAttackFactor(figure, reduction), attackSum / count)
+        << "attack " << figure << ", reduction " << reduction;
+    ASSERT_EQ(MeanDefenseFactor(figure, reduction), defenseSum / count)
+        << "defense " << figure << ", reduction " << reduction;
   }
 }
 
