@@ -5,6 +5,7 @@
 
 #include "text/text_errors.h"
 #include "engine/file_run.h"
+#include "engine/read_ahead.h"
 #include "files/text_file.h"
 
 namespace quilvex {
@@ -25,6 +26,18 @@ BatchSummary RunBatch(const std::vector<BatchEntry>& entries, const BatchOptions
   // The files run so far, under the identity they had before their run and the
   // one their save gave them, with the index of the name that ran them.
   std::map<FileId, std::size_t> seen;
+  // A dry run reads its files in the order the loop below would, ahead of it:
+  // each file that is neither refused nor an error, up to the first error,
+  // which ends the batch.
+  std::optional<ReadAhead> ahead;
+  if (!options.write && options.readAhead) {
+    std::vector<const std::filesystem::path*> toRead;
+    for (const BatchEntry& entry : entries) {
+      if (entry.error) break;
+      if (!entry.refusal) toRead.push_back(&entry.path);
+    }
+    if (ReadingAheadPays(toRead.size())) ahead.emplace(std::move(toRead));
+  }
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const BatchEntry& entry = entries[i];
     if (entry.error) std::rethrow_exception(entry.error);
@@ -39,6 +52,11 @@ BatchSummary RunBatch(const std::vector<BatchEntry>& entries, const BatchOptions
     std::string bytes;
     if (options.write) {
       before = IdentifyFile(file);
+    } else if (ahead) {
+      ReadFile read = ahead->Take();
+      if (read.error) std::rethrow_exception(read.error);
+      bytes = std::move(read.bytes);
+      before = read.id;
     } else {
       bytes = ReadForRun(file, &before);
     }

@@ -25,6 +25,9 @@ std::string PassedOverMessage(const std::filesystem::path& path,
 struct BatchOptions {
   // false for a dry run: every file is read and computed, nothing is written.
   bool write = true;
+  // Whether a dry run of several files reads them a few ahead on a second
+  // thread (engine/read_ahead.h); off, each is read at its turn.
+  bool readAhead = true;
 };
 
 struct BatchCallbacks {

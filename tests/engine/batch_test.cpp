@@ -190,5 +190,51 @@ TEST(Batch, AnEntryRefusedOrFailedBeforehandIsToldAtItsTurn) {
   EXPECT_EQ(summary.refused, 1);
 }
 
+TEST(Batch, ADryRunReadAheadTellsEveryFileAsAtItsTurn) {
+  // More files than the reading runs ahead, of every kind a read or a run tells
+  // apart, and second names of files already run; then a file whose run raises,
+  // and files after it that are never told.
+  TempDir dir;
+  const std::string good = Join(CreatureLines());
+  std::vector<fs::path> files;
+  for (int i = 0; i < 90; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".json";
+    const std::string kinds[] = {good, "", std::string("\0\1binary", 8),
+                                 "{ \"a:b\" : { \"speed\" : 4 } }\n",
+                                 Join(CreatureWith("\"attack\"", ""))};
+    files.push_back(i % 7 == 6 ? files[static_cast<std::size_t>(i) / 2]
+                               : dir.Write(name, kinds[static_cast<std::size_t>(i) % 5]));
+  }
+  files.push_back(dir.Write("raises.json", test::WrongLayoutCreature()));
+  files.push_back(dir.Write("after.json", good));
+
+  const auto events = [&](bool readAhead) {
+    std::vector<std::string> told;
+    BatchCallbacks callbacks;
+    callbacks.fileDone = [&](const fs::path& path, const RunResult& result) {
+      told.push_back(path.filename().string() + " " + test::ReasonOf(result) +
+                     (result.changes.textChanged ? " changed" : ""));
+    };
+    callbacks.passedOver = [&](const fs::path& path, const fs::path& first) {
+      told.push_back(PassedOverMessage(path, first));
+    };
+    try {
+      RunBatch(files, BatchOptions{false, readAhead}, callbacks);
+      told.push_back("finished");
+    } catch (const std::exception& error) {
+      told.push_back(error.what());
+    }
+    return told;
+  };
+  const std::vector<std::string> ahead = events(true);
+  EXPECT_EQ(ahead, events(false));
+  ASSERT_EQ(ahead.size(), 91u);
+  EXPECT_EQ(ahead[0], "f0.json (not refused) changed");
+  EXPECT_EQ(ahead[1], "f1.json the file is empty");
+  EXPECT_EQ(ahead[6], PassedOverMessage(files[6], files[3]));
+  EXPECT_EQ(ahead.back().substr(0, files[90].string().size()), files[90].string());
+  for (const fs::path& file : files) EXPECT_FALSE(fs::exists(file.string() + "_back")) << file;
+}
+
 }  // namespace
 }  // namespace quilvex
