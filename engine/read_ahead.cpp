@@ -1,6 +1,10 @@
 #include "engine/read_ahead.h"
 
 #include <system_error>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #include <utility>
 
 #include "engine/file_run.h"
@@ -12,7 +16,17 @@ namespace {
 // file of any size is always read).
 constexpr std::size_t kFilesAhead = 32;
 constexpr std::size_t kBytesAhead = std::size_t{8} << 20;
-constexpr int kLooksBeforeSleeping = 20000;
+constexpr int kLooksBeforeSleeping = 200;
+
+// The processors this program may run on: on Linux those its affinity allows
+// (taskset, a container's cpuset), else all of the machine's.
+unsigned ProcessorsToRunOn() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+  return std::thread::hardware_concurrency();
+}
 
 ReadFile ReadNow(const std::filesystem::path& path) {
   ReadFile file;
@@ -26,9 +40,7 @@ ReadFile ReadNow(const std::filesystem::path& path) {
 
 }  // namespace
 
-bool ReadingAheadPays(std::size_t files) {
-  return files > 1 && std::thread::hardware_concurrency() > 1;
-}
+bool ReadingAheadPays(std::size_t files) { return files > 1 && ProcessorsToRunOn() > 1; }
 
 ReadAhead::ReadAhead(std::vector<const std::filesystem::path*> files)
     : files_(std::move(files)), read_(files_.size()) {
@@ -89,9 +101,11 @@ void ReadAhead::ReadAll() {
 ReadFile ReadAhead::Take() {
   if (!reader_.joinable()) return ReadNow(*files_[taken_++]);
   // The next file is mostly a few microseconds away: waiting for it by looking
-  // costs less than being put to sleep and woken.
+  // costs less than being put to sleep and woken. Each look gives the processor
+  // up, in case the reading waits for this one.
   for (int look = 0; look < kLooksBeforeSleeping; ++look) {
     if (published_.load(std::memory_order_acquire) != taken_) break;
+    std::this_thread::yield();
   }
   std::unique_lock lock(mutex_);
   if (readCount_ == taken_) {
