@@ -74,21 +74,27 @@ std::int32_t FactorByDefinition(std::int64_t a, std::int64_t d) {
   return factor;
 }
 
+// Both mean factors of figure, the field lowered by reduction, against the
+// field's factors from their definition, averaged one by one.
+void ExpectMeansByDefinition(std::int32_t figure, double reduction) {
+  std::int32_t attackSum = 0;
+  std::int32_t defenseSum = 0;
+  for (std::size_t i = 0; i < kReferenceCount; ++i) {
+    attackSum += FactorByDefinition(figure, ScaledReference(ReferenceDefense[i], reduction));
+    defenseSum += FactorByDefinition(ScaledReference(ReferenceAttack[i], reduction), figure);
+  }
+  const auto count = static_cast<std::int32_t>(kReferenceCount);
+  ASSERT_EQ(MeanAttackFactor(figure, reduction), attackSum / count)
+      << "attack " << figure << ", reduction " << reduction;
+  ASSERT_EQ(MeanDefenseFactor(figure, reduction), defenseSum / count)
+      << "defense " << figure << ", reduction " << reduction;
+}
+
 TEST(MeanFactors, AreTheFieldsFactorsAveragedOneByOne) {
   const double kNaN = std::numeric_limits<double>::quiet_NaN();
   for (const double reduction : {0.0, -0.0, 0.2, 0.5, 0.99, 1.0, 1.5, -0.01, -3.0, kNaN}) {
     for (std::int32_t figure = -400; figure <= 400; ++figure) {
-      std::int32_t attackSum = 0;
-      std::int32_t defenseSum = 0;
-      for (std::size_t i = 0; i < kReferenceCount; ++i) {
-        attackSum += FactorByDefinition(figure, ScaledReference(ReferenceDefense[i], reduction));
-        defenseSum += FactorByDefinition(ScaledReference(ReferenceAttack[i], reduction), figure);
-      }
-      const auto count = static_cast<std::int32_t>(kReferenceCount);
-      ASSERT_EQ(MeanAttackFactor(figure, reduction), attackSum / count)
-          << "attack " << figure << ", reduction " << reduction;
-      ASSERT_EQ(MeanDefenseFactor(figure, reduction), defenseSum / count)
-          << "defense " << figure << ", reduction " << reduction;
+      ASSERT_NO_FATAL_FAILURE(ExpectMeansByDefinition(figure, reduction));
     }
   }
 }
@@ -104,17 +110,7 @@ TEST(MeanFactors, AreTheFieldsFactorsForReductionsAndFiguresDrawnAtRandom) {
   for (int round = 0; round < 2000; ++round) {
     const double reduction = round % 4 == 0 ? -1e12 * reductions(random) : reductions(random);
     const std::int32_t figure = round % 2 == 0 ? figures(random) : nearFigures(random);
-    std::int32_t attackSum = 0;
-    std::int32_t defenseSum = 0;
-    for (std::size_t i = 0; i < kReferenceCount; ++i) {
-      attackSum += FactorByDefinition(figure, ScaledReference(ReferenceDefense[i], reduction));
-      defenseSum += FactorByDefinition(ScaledReference(ReferenceAttack[i], reduction), figure);
-    }
-    const auto count = static_cast<std::int32_t>(kReferenceCount);
-    ASSERT_EQ(MeanAttackFactor(figure, reduction), attackSum / count)
-        << "attack " << figure << ", reduction " << reduction;
-    ASSERT_EQ(MeanDefenseFactor(figure, reduction), defenseSum / count)
-        << "defense " << figure << ", reduction " << reduction;
+    ASSERT_NO_FATAL_FAILURE(ExpectMeansByDefinition(figure, reduction));
   }
 }
 
