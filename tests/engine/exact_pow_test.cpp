@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <variant>
+#include <vector>
 
 #include "engine/combat_formula.h"
 
@@ -43,6 +46,27 @@ TEST(ExactPow, KeepsTheResultsOfOtherBases) {
   EXPECT_TRUE(std::isnan(ExactPow(-2147483647 - 1, 0.67)));
   EXPECT_EQ(ExactPowMargin(0, 0.57), 0.0);
   EXPECT_EQ(ExactPowMargin(-5, 0.57), 0.0);
+}
+
+TEST(ExactPow, TwoExponentsOfOneBaseAreEachExponentsPowerAlone) {
+  // ExactPows finds the base's logarithm once for both; every bit of each
+  // result, NaN included, must be ExactPow's. Bases on both sides of every
+  // power of two, the ends of the range, and exponents the exact evaluation
+  // does not take, so that both of its ways are met.
+  std::vector<std::int32_t> bases = {-2147483647 - 1, -1, 0, 1, 2, 3, 2147483646, 2147483647};
+  for (int k = 1; k < 31; ++k) {
+    for (const std::int32_t d : {-1, 0, 1}) bases.push_back((std::int32_t{1} << k) + d);
+  }
+  for (std::int32_t base = 4; base < 200000; base += 7) bases.push_back(base);
+  const double pairs[][2] = {{0.57, 0.67}, {0.67, 0.57}, {0.57, 1.5}, {0.0, 0.67}, {0x1p-11, 0.57}};
+  const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
+  for (const std::int32_t base : bases) {
+    for (const auto& pair : pairs) {
+      const std::array<double, 2> both = ExactPows(base, pair[0], pair[1]);
+      ASSERT_EQ(bits(both[0]), bits(ExactPow(base, pair[0]))) << base << "^" << pair[0];
+      ASSERT_EQ(bits(both[1]), bits(ExactPow(base, pair[1]))) << base << "^" << pair[1];
+    }
+  }
 }
 
 TEST(ExactPow, TellsHowFarTheExactPowerLiesFromARoundingBoundary) {
