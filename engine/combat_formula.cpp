@@ -71,19 +71,7 @@ ScaledField Scaled(const Field& field, double reduction) {
   return scaled;
 }
 
-// The field in rising order, for fields that no reduction lowers (most
-// creatures have none, and both zeros leave every reference as it is): the
-// factors of the whole field are then three counts of a sorted table.
-ScaledField Sorted(const Field& field) {
-  ScaledField sorted = Scaled(field, 0.0);
-  std::sort(sorted.begin(), sorted.end());
-  return sorted;
-}
-
-std::int32_t Count(const ScaledField::const_iterator at, const ScaledField& field) {
-  return static_cast<std::int32_t>(at - field.begin());
-}
-
+// The references of field in rising order.
 Field SortedField(const Field& field) {
   Field sorted = field;
   std::sort(sorted.begin(), sorted.end());
@@ -99,11 +87,16 @@ bool KeepsOrder(double reduction) {
   return std::isfinite(reduction) && Extended{1.0} - static_cast<Extended>(reduction) >= Extended{0.0};
 }
 
-// How many references of sorted scale to at most limit, for a reduction that keeps order.
+// How many references of sorted scale to at most limit, for a reduction that
+// keeps order. Most creatures have no reduction (both zeros leave every
+// reference as it is), and then no reference need be scaled at all.
 std::int32_t ScaledAtMost(const Field& sorted, double reduction, std::int64_t limit) {
-  const auto end = std::partition_point(sorted.begin(), sorted.end(), [&](std::int32_t reference) {
-    return ScaledReference(reference, reduction) <= limit;
-  });
+  const auto end =
+      reduction == 0.0
+          ? std::upper_bound(sorted.begin(), sorted.end(), limit)
+          : std::partition_point(sorted.begin(), sorted.end(), [&](std::int32_t reference) {
+              return ScaledReference(reference, reduction) <= limit;
+            });
   return static_cast<std::int32_t>(end - sorted.begin());
 }
 
@@ -129,14 +122,8 @@ std::int64_t ScaledReference(std::int32_t reference, double reduction) {
 std::int32_t MeanAttackFactor(std::int32_t attack, double defenceReduction) {
   const StepThresholds& thresholds = Thresholds();
   std::int32_t sum = 0;
-  if (defenceReduction == 0.0) {
+  if (KeepsOrder(defenceReduction)) {
     // A defense d adds a step for each threshold t with attack − d ≥ t.
-    static const ScaledField defenses = Sorted(ReferenceDefense);
-    sum = static_cast<std::int32_t>(kReferenceCount);
-    for (const std::int64_t at : thresholds.at) {
-      sum += Count(std::upper_bound(defenses.begin(), defenses.end(), attack - at), defenses);
-    }
-  } else if (KeepsOrder(defenceReduction)) {
     static const Field defenses = SortedField(ReferenceDefense);
     sum = static_cast<std::int32_t>(kReferenceCount);
     for (const std::int64_t at : thresholds.at) {
@@ -153,16 +140,8 @@ std::int32_t MeanAttackFactor(std::int32_t attack, double defenceReduction) {
 std::int32_t MeanDefenseFactor(std::int32_t defense, double attackReduction) {
   const StepThresholds& thresholds = Thresholds();
   std::int32_t sum = 0;
-  if (attackReduction == 0.0) {
+  if (KeepsOrder(attackReduction)) {
     // An attack a adds a step for each threshold t with a ≥ defense + t.
-    static const ScaledField attacks = Sorted(ReferenceAttack);
-    sum = static_cast<std::int32_t>(kReferenceCount);
-    for (const std::int64_t at : thresholds.at) {
-      const auto from = std::lower_bound(attacks.begin(), attacks.end(), defense + at);
-      sum += static_cast<std::int32_t>(kReferenceCount) - Count(from, attacks);
-    }
-  } else if (KeepsOrder(attackReduction)) {
-    // An attack below defense + t adds no step for t.
     static const Field attacks = SortedField(ReferenceAttack);
     sum = static_cast<std::int32_t>(kReferenceCount);
     for (const std::int64_t at : thresholds.at) {

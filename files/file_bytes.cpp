@@ -50,9 +50,9 @@ std::string ReadToEnd(Handle file, std::uintmax_t expected, const std::filesyste
     const bool shortRead = got < bytes.size() - size;
     size += got;
     // A read that stops short at the size the file was found to have is at its
-    // end: the read that would return nothing is spared (a file in /proc shows
-    // a size of 0, so its short reads are never taken for the end).
-    if (shortRead && size == expected && expected > 0) break;
+    // end: the read that would return nothing is spared. A short read anywhere
+    // else is not (a file in /proc shows a size of 0 and is read a page at a time).
+    if (shortRead && size == expected) break;
   }
   if (size > msg::kMaxFileBytes) throw FileError(path, msg::TooLarge());
   bytes.resize(size);

@@ -1,5 +1,6 @@
 #include "text/block_gathering.h"
 
+#include <bit>
 #include <cstring>
 
 #include "text/byte_blocks.h"
@@ -18,10 +19,11 @@ class LineSteps {
  public:
   LineSteps(const CreatureText& text, std::size_t index, std::string_view line)
       : text_(text), index_(index), line_(line) {
-    const char* const data = text.bytes.data();
-    plain_ = text.replaced.empty() && line.data() >= data &&
-             line.data() + line.size() <= data + text.bytes.size();
-    if (plain_) next_ = After(static_cast<std::size_t>(line.data() - data) + line.size());
+    plain_ = text.replaced.empty() && InBuffer(text, line);
+    if (plain_) {
+      const auto end = static_cast<std::size_t>(line.data() - text.bytes.data()) + line.size();
+      next_ = AfterBreak(text.bytes, end);
+    }
   }
 
   std::size_t index() const { return index_; }
@@ -37,18 +39,11 @@ class LineSteps {
     const std::size_t start = next_;
     const std::size_t end = FindBreak(text_, start, text_.bytes.size());
     line_ = std::string_view(text_.bytes).substr(start, end - start);
-    next_ = After(end);
+    next_ = AfterBreak(text_.bytes, end);
     return true;
   }
 
  private:
-  // Where the line after the one that ends at `end` starts.
-  std::size_t After(std::size_t end) const {
-    const std::string& bytes = text_.bytes;
-    if (end == bytes.size()) return end;
-    const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
-    return end + (crlf ? 2 : 1);
-  }
 
   const CreatureText& text_;
   std::size_t index_;
@@ -129,7 +124,8 @@ std::size_t BlockGatherer::OffsetOf(std::size_t line) {
 // "SIMD-friendly algorithms for substring searching").
 std::size_t FindInBlock(std::string_view hay, std::string_view needle, std::size_t from) {
   const std::size_t n = needle.size();
-  if (n == 1) return hay.find(needle.front(), from);
+  // The masks' bits stand for the bytes in order only where words are read little-endian.
+  if (n == 1 || std::endian::native != std::endian::little) return hay.find(needle, from);
   if (n > hay.size()) return npos;
   // Inside the quotes of "max", "min" and "val": their first and last bytes are
   // the quotes, which every quoted text shares.

@@ -17,9 +17,7 @@ namespace {
 std::size_t NextLine(const CreatureText& text, std::size_t at) {
   const std::string& bytes = text.bytes;
   const std::size_t size = bytes.size();
-  at = FindBreak(text, at, size);
-  if (at == size) return at;
-  return (bytes[at] == '\r' && at + 1 < size && bytes[at + 1] == '\n') ? at + 2 : at + 1;
+  return AfterBreak(bytes, FindBreak(text, at, size));
 }
 
 // The line that starts at `start`.
@@ -58,6 +56,8 @@ CreatureText ParseCreatureText(std::string bytes) {
 LfLineCounter::LfLineCounter(const CreatureText& text) : text_(text) {
   // A line takes at least one byte. The pages the marks do not fill are never
   // touched, so a file of long lines does not pay for the room.
+  // A count cut short (by a walk that raised) left marks that are not the whole story.
+  text.marks.clear();
   text.marks.reserve(text.bytes.size() / kMarkEvery + 1);
   if (!text.bytes.empty()) text.marks.push_back(0);
 }
@@ -81,6 +81,7 @@ void CountLines(const CreatureText& text) {
     counter.Finish();
     return;
   }
+  text.marks.clear();
   text.marks.reserve(size / kMarkEvery + 1);
   std::size_t start = 0;
   std::size_t count = 0;

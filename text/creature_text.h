@@ -55,6 +55,13 @@ inline constexpr std::size_t kMaxTextBytes = 0xFFFFFFFFu;
 // for more than kMaxTextBytes.
 CreatureText ParseCreatureText(std::string bytes);
 
+inline CreatureText ParseCreatureText(std::string_view bytes) {
+  return ParseCreatureText(std::string(bytes));
+}
+inline CreatureText ParseCreatureText(const char* bytes) {
+  return ParseCreatureText(std::string(bytes));
+}
+
 // Counts the lines of text and marks them, unless that was done.
 void CountLines(const CreatureText& text);
 
@@ -89,12 +96,6 @@ class LfLineCounter {
   const CreatureText& text_;
   std::size_t breaks_ = 0;
 };
-inline CreatureText ParseCreatureText(std::string_view bytes) {
-  return ParseCreatureText(std::string(bytes));
-}
-inline CreatureText ParseCreatureText(const char* bytes) {
-  return ParseCreatureText(std::string(bytes));
-}
 
 // Returns the bytes of the text: every line followed by its own break.
 std::string JoinCreatureText(const CreatureText& text);
@@ -130,22 +131,31 @@ inline std::size_t FindBreak(const CreatureText& text, std::size_t from, std::si
   return FindLfFar(data, from + 1, limit);
 }
 
+// Whether view lies in the text's buffer (a line as loaded, not a rewritten one).
+inline bool InBuffer(const CreatureText& text, std::string_view view) {
+  const auto at = reinterpret_cast<std::uintptr_t>(view.data());
+  const auto begin = reinterpret_cast<std::uintptr_t>(text.bytes.data());
+  return at >= begin && at + view.size() <= begin + text.bytes.size();
+}
+
+// Where the line after the one whose text ends at `end` starts: after its
+// break (CR LF, LF or a lone CR), or at the end of the bytes.
+inline std::size_t AfterBreak(std::string_view bytes, std::size_t end) {
+  if (end >= bytes.size()) return end;
+  return end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
+}
+
 // Returns where line i (below LineCount) lies in the buffer as loaded.
 inline LineSpan SpanAt(const CreatureText& text, std::size_t i) {
   if (i == text.cursorIndex) return text.cursor;
   if (i != text.cursorIndex + 1 || text.cursorIndex == static_cast<std::size_t>(-1)) {
     return SeekLine(text, i);
   }
-  const char* const data = text.bytes.data();
   const std::size_t size = text.bytes.size();
   LineSpan span;
   span.start = text.cursor.next;
   span.end = FindBreak(text, span.start, size);
-  span.next = span.end;
-  if (span.end < size) {
-    const bool crlf = data[span.end] == '\r' && span.end + 1 < size && data[span.end + 1] == '\n';
-    span.next = span.end + (crlf ? 2 : 1);
-  }
+  span.next = AfterBreak(text.bytes, span.end);
   text.cursorIndex = i;
   text.cursor = span;
   return span;

@@ -146,7 +146,6 @@ class LineScanner {
     return marked_;
   }
 
-
   const KeySet& keys_;
   KeyWalk& walk_;
   std::vector<Hit> hits_;
@@ -340,8 +339,7 @@ KeyWalk WalkKeys(const CreatureText& text, const KeySet& keys) {
     }
     while (!known) {
       end = FindBreak(text, start, size);
-      next = end;
-      if (end < size) next += (data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ? 2 : 1;
+      next = AfterBreak(text.bytes, end);
       if (at < end) {
         known = true;
       } else {

@@ -62,19 +62,8 @@ void StandOn(const CreatureText& text, std::size_t i, std::string_view line) {
   const std::string& bytes = text.bytes;
   const std::size_t start = static_cast<std::size_t>(line.data() - bytes.data());
   const std::size_t end = start + line.size();
-  std::size_t next = end;
-  if (end < bytes.size()) {
-    next += bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1;
-  }
   text.cursorIndex = i;
-  text.cursor = LineSpan{start, end, next};
-}
-
-// Whether view lies in the text's buffer: the line was not rewritten before.
-bool InBuffer(const CreatureText& text, std::string_view view) {
-  const auto at = reinterpret_cast<std::uintptr_t>(view.data());
-  const auto begin = reinterpret_cast<std::uintptr_t>(text.bytes.data());
-  return at >= begin && at + view.size() <= begin + text.bytes.size();
+  text.cursor = LineSpan{start, end, AfterBreak(bytes, end)};
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/read_ahead.h"
 #include "tests/support/creature_fixture.h"
 #include "tests/support/messages.h"
 #include "tests/support/temp_dir.h"
@@ -194,6 +195,7 @@ TEST(Batch, ADryRunReadAheadTellsEveryFileAsAtItsTurn) {
   // More files than the reading runs ahead, of every kind a read or a run tells
   // apart, and second names of files already run; then a file whose run raises,
   // and files after it that are never told.
+  if (!ReadingAheadPays(2)) GTEST_SKIP() << "one processor: a dry run reads each file at its turn";
   TempDir dir;
   const std::string good = Join(CreatureLines());
   std::vector<fs::path> files;

@@ -61,7 +61,7 @@ TEST(ReadAhead, GivesEveryFileInOrderAsItsReadWould) {
 
 TEST(ReadAhead, StopsWithFilesNotTaken) {
   // A batch that ends early leaves the reading waiting for room, or in a file:
-  // it must end there, not read on or hang.
+  // its end must not hang, whether nothing, one or two files were taken.
   test::TempDir dir;
   std::vector<fs::path> paths;
   for (int i = 0; i < 200; ++i) paths.push_back(dir.Write(std::to_string(i) + ".json", "x"));

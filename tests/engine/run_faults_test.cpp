@@ -206,6 +206,20 @@ TEST(RunFaults, ShortWritesStillSaveEveryByte) {
   EXPECT_EQ(ReadBytes(file), ReadBytes(plain.path() / "x.json"));
 }
 
+TEST(RunFaults, ReadsThatStopShortBeforeTheEndReadOn) {
+  // A read may give fewer bytes than asked for anywhere in a file; only one
+  // that stops short at the size the file was found to have is its end.
+  TempDir dir;
+  const std::string original = Join(CreatureLines());
+  const fs::path file = dir.Write("x.json", original);
+  std::string read;
+  {
+    ScopedFault fault({FaultyCall::kShortRead, 0});
+    read = ReadForRun(file, nullptr);
+  }
+  EXPECT_EQ(read, original);
+}
+
 TEST(RunFaults, AReadOnlyFileIsNotReplacedAndGetsNoBackup) {
   TempDir dir;
   const std::string original = Join(CreatureLines());

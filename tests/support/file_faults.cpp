@@ -78,6 +78,7 @@ int IdentifyName(const Folder& folder, const Name& name, FileInfo* info) {
 int Read(Handle file, void* buffer, std::size_t count, std::size_t* got) {
   if (Is(FaultyCall::kRead) && Loading()) return Current().fault.error;
   if (Is(FaultyCall::kReadSwappedOut) && Current().exchanged) return Current().fault.error;
+  if (Is(FaultyCall::kShortRead)) return Current().system.read(file, buffer, count < 3 ? count : 3, got);
   return Current().system.read(file, buffer, count, got);
 }
 

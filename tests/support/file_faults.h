@@ -18,6 +18,7 @@ enum class FaultyCall {
   kFstat,           // asking for the details of the file just opened
   kReadAttributes,  // reading its extended attributes
   kRead,            // reading it
+  kShortRead,       // no fault: every read gives at most a few bytes
   kAccess,          // asking whether the file may be written
   kLinkBackup,      // giving the original its backup's name (a hard link)
   kMakeTemp,        // creating the temporary file of a save, unnamed or named

@@ -97,7 +97,7 @@ std::string Learned(const KeyWalk& walk) {
   return shown;
 }
 
-TEST(KeyWalk, FollowsTwoValueRewritesAsANewWalkWouldSeeTheText) {
+TEST(KeyWalk, FollowsValueRewritesAsANewWalkWouldSeeTheText) {
   // Value lines as creature files write them, which the writer follows without
   // looking at the line again, among lines of other keys, quotes and comments
   // where it must.
