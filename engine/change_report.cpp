@@ -1,22 +1,41 @@
 #include "engine/change_report.h"
 
+#include <charconv>
+#include <string_view>
+
 #include "text/text_errors.h"
 
 namespace quilvex {
 namespace {
 
-std::string Number(const std::optional<std::int32_t>& value) {
-  return value ? std::to_string(*value) : "none";
+// Numbers go straight into the line: a report of ten thousand files makes a
+// line for each, and a string for each number would cost more than the rest.
+void AppendNumber(std::string& line, std::int32_t value) {
+  char text[16];
+  line.append(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-void AppendValue(std::string& line, const char* name, const std::optional<ValueChange>& change) {
+void AppendNumber(std::string& line, const std::optional<std::int32_t>& value) {
+  if (value) {
+    AppendNumber(line, *value);
+  } else {
+    line += "none";
+  }
+}
+
+void AppendValue(std::string& line, std::string_view name,
+                 const std::optional<ValueChange>& change) {
   if (!change) return;
   if (!line.empty()) line += ", ";
-  line += std::string(name) + " ";
+  line += name;
+  line += ' ';
   if (!change->kept) {
-    line += Number(change->before) + " -> " + std::to_string(change->after);
+    AppendNumber(line, change->before);
+    line += " -> ";
+    AppendNumber(line, change->after);
   } else if (change->before) {
-    line += std::to_string(*change->before) + " kept";
+    AppendNumber(line, *change->before);
+    line += " kept";
   } else {
     line += "kept";
   }
@@ -31,14 +50,22 @@ std::string ChangeLine(const std::string& opening, const ChangeReport& report) {
 
 std::string FormatChanges(const ChangeReport& report) {
   std::string line;
+  line.reserve(64);  // the two values, as most files have them
   AppendValue(line, "fightValue", report.fightValue);
   AppendValue(line, "aiValue", report.aiValue);
   for (const FigureChange& change : report.balanced) {
     if (!line.empty()) line += ", ";
-    line += change.figure + " " + Number(change.before) + " -> " + std::to_string(change.after);
+    line += change.figure;
+    line += ' ';
+    AppendNumber(line, change.before);
+    line += " -> ";
+    AppendNumber(line, change.after);
   }
   if (line.empty()) line += "no change";
-  for (const std::string& warning : report.warnings) line += "; warning: " + warning;
+  for (const std::string& warning : report.warnings) {
+    line += "; warning: ";
+    line += warning;
+  }
   return line;
 }
 
