@@ -54,6 +54,12 @@ struct ReportRow {
   std::size_t changedLine = 1;  // the line of the value that changes, "aiValue" first
 };
 
+// The row's numbers in the order of the columns after "creature": level, then
+// fightValue and aiValue, each as stored and as computed.
+inline constexpr std::optional<std::int32_t> ReportRow::*kNumberColumns[] = {
+    &ReportRow::level, &ReportRow::fightValue, &ReportRow::fightValueComputed, &ReportRow::aiValue,
+    &ReportRow::aiValueComputed};
+
 // Whether the row is how the run saw it when run with write (a real run) or not.
 enum class RunKind { kWrite, kDryRun };
 
@@ -75,6 +81,13 @@ std::optional<std::string> RatioText(const ReportRow& row);
 
 // The notes and the flags, separated by "; ".
 std::string NotesText(const ReportRow& row);
+
+// The same texts appended to out, for the formats that write a report of ten
+// thousand rows cell after cell (nothing for a ratio that is not there).
+void AppendNumber(std::string& out, std::int64_t value);
+void AppendNumber(std::string& out, const std::optional<std::int32_t>& value);
+void AppendRatio(std::string& out, const ReportRow& row);
+void AppendNotes(std::string& out, const ReportRow& row);
 
 bool IsOutlier(const ReportRow& row);
 
