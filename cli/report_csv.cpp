@@ -13,10 +13,18 @@ constexpr const char* kHeader =
 // What a record takes beyond its file, creature and notes, for the reserve.
 constexpr std::size_t kRecordBytes = 48;
 
-// A field is quoted when it holds a comma, a quote or a line break, with its
-// quotes doubled.
+// Whether the field holds a comma, a quote or a line break. A loop of its own:
+// find_first_of looks for each character through a call of memchr.
+bool NeedsQuotes(std::string_view text) {
+  for (const char c : text) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
+
+// A field is quoted when it needs it, with its quotes doubled.
 void AppendField(std::string& out, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+  if (!NeedsQuotes(text)) {
     out += text;
     return;
   }
@@ -42,10 +50,7 @@ std::string CsvReport(const std::vector<ReportRow>& rows) {
     AppendNumber(csv, static_cast<std::int64_t>(row.line));
     csv += ',';
     AppendField(csv, row.creature);
-    for (const auto column : kNumberColumns) {
-      csv += ',';
-      AppendNumber(csv, row.*column);
-    }
+    AppendNumbers(csv, row, ",");
     csv += ',';
     AppendRatio(csv, row);
     csv += ',';

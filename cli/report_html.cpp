@@ -59,10 +59,7 @@ void Row(std::string& html, const ReportRow& row) {
   AppendNumber(html, static_cast<std::int64_t>(row.line));
   html += "</td><td>";
   AppendHtmlEscaped(html, row.creature);
-  for (const auto column : kNumberColumns) {
-    html += "</td><td>";
-    AppendNumber(html, row.*column);
-  }
+  AppendNumbers(html, row, "</td><td>");
   html += "</td><td>";
   AppendRatio(html, row);
   html += "</td><td>";

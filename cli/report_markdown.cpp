@@ -61,10 +61,7 @@ std::string MarkdownReport(const std::vector<ReportRow>& rows) {
     AppendNumber(md, static_cast<std::int64_t>(row.line));
     md += " | ";
     AppendEscaped(md, row.creature);
-    for (const auto column : kNumberColumns) {
-      md += " | ";
-      AppendNumber(md, row.*column);
-    }
+    AppendNumbers(md, row, " | ");
     md += " | ";
     const bool far = !row.flags.empty() && row.flags.front() == Flag::kFarFromFigures;
     if (far) md += "**";

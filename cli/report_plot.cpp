@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "cli/report_formats.h"
@@ -23,10 +25,14 @@ constexpr const char* kOutlier = "#d0342c";
 constexpr const char* kInk = "#333333";
 constexpr const char* kGrid = "#dddddd";
 
+// The most a coordinate takes: a sign, the digits of a long long and a tenth.
+constexpr std::size_t kCoordinateMost = 1 + 19 + 2;
+constexpr std::size_t kIntegerMost = 20;  // "-9223372036854775808"
+
 // A coordinate to a tenth of a pixel, rounded half away from zero as llround
 // does, as fast as ten thousand creatures need: what the truncation leaves of
 // the tenths is exact, and every coordinate stands within the picture.
-void Append(std::string& out, double value) {
+char* PutPart(char* at, double value) {
   const double scaled = value * 10;
   long long tenths = static_cast<long long>(scaled);
   const double rest = scaled - static_cast<double>(tenths);
@@ -35,17 +41,42 @@ void Append(std::string& out, double value) {
   } else if (rest <= -0.5) {
     --tenths;
   }
-  char text[32];
-  char* end = text;
   if (tenths < 0) {
-    *end++ = '-';
+    *at++ = '-';
     tenths = -tenths;
   }
-  end = std::to_chars(end, text + sizeof text, tenths / 10).ptr;
-  *end++ = '.';
-  *end++ = static_cast<char>('0' + tenths % 10);
-  out.append(text, end);
+  at = std::to_chars(at, at + kCoordinateMost - 3, tenths / 10).ptr;
+  *at++ = '.';
+  *at++ = static_cast<char>('0' + tenths % 10);
+  return at;
 }
+
+char* PutPart(char* at, std::int64_t value) {
+  return std::to_chars(at, at + kIntegerMost, value).ptr;
+}
+
+template <std::size_t N>
+char* PutPart(char* at, const char (&text)[N]) {
+  return std::copy_n(text, N - 1, at);
+}
+
+template <typename Part>
+constexpr std::size_t kPartMost = std::is_array_v<Part>          ? std::extent_v<Part> - 1
+                                  : std::is_same_v<Part, double> ? kCoordinateMost
+                                                                 : kIntegerMost;
+
+// Appends parts in turn, texts as they are and numbers as coordinates (a
+// double) or integers, written into a buffer and appended at once: each small
+// append costs more than the writing.
+template <typename... Parts>
+void Put(std::string& out, const Parts&... parts) {
+  char text[(kPartMost<Parts> + ...)];
+  char* at = text;
+  ((at = PutPart(at, parts)), ...);
+  out.append(text, at);
+}
+
+void Append(std::string& out, double value) { Put(out, value); }
 
 std::string N(double value) {
   std::string text;
@@ -117,14 +148,6 @@ std::string MarkStyle() {
          "}.outlier rect{stroke:" + outlier + "}</style>";
 }
 
-// Appends parts in turn: text as it is, numbers as coordinates.
-void PutPart(std::string& out, std::string_view text) { out += text; }
-void PutPart(std::string& out, double value) { Append(out, value); }
-template <typename... Parts>
-void Put(std::string& out, const Parts&... parts) {
-  (PutPart(out, parts), ...);
-}
-
 // The legend's marks, drawn as the creatures' are.
 std::string Computed(double x, double y, const char* colour) {
   return "<circle cx=\"" + N(x) + "\" cy=\"" + N(y) + "\" r=\"4.5\" fill=\"" + colour + "\"/>";
@@ -181,13 +204,11 @@ std::string Axes(const Axis& axis) {
 
 void AppendHoverText(std::string& out, const ReportRow& row) {
   AppendHtmlEscaped(out, row.creature);
-  out += ": computed ";
-  AppendNumber(out, std::int64_t{*row.aiValueComputed});
-  out += ", stored ";
   if (row.aiValue) {
-    AppendNumber(out, std::int64_t{*row.aiValue});
+    Put(out, ": computed ", std::int64_t{*row.aiValueComputed}, ", stored ",
+        std::int64_t{*row.aiValue});
   } else {
-    out += "none";
+    Put(out, ": computed ", std::int64_t{*row.aiValueComputed}, ", stored none");
   }
   for (const Flag flag : row.flags) {
     out += "; ";

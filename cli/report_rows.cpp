@@ -45,10 +45,10 @@ std::string AnnotatedPath(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-std::string CreatureOfFile(std::string name) {
+std::string CreatureOfFile(std::string_view name) {
   constexpr std::string_view kJson = ".json";
-  if (name.size() > kJson.size() && name.ends_with(kJson)) name.resize(name.size() - kJson.size());
-  return name;
+  if (name.size() > kJson.size() && name.ends_with(kJson)) name.remove_suffix(kJson.size());
+  return std::string(name);
 }
 
 ReportRow FileRow(const fs::path& path) {
@@ -60,8 +60,12 @@ ReportRow FileRow(const fs::path& path) {
   } else {
     // A name alone, as a batch in the working folder gives each file, is
     // already normal and is its own file name.
+#ifdef _WIN32
     const std::u8string text = path.u8string();
     row.annotatedPath.assign(text.begin(), text.end());
+#else
+    row.annotatedPath = path.native();
+#endif
     row.creature = CreatureOfFile(row.file);
   }
   return row;
@@ -222,11 +226,14 @@ void AppendRatio(std::string& out, const ReportRow& row) {
   const std::int64_t n = std::llabs(stored) * 100;
   const std::int64_t d = std::llabs(computed);
   const std::int64_t hundredths = (2 * n + d) / (2 * d);
-  if (negative) out += '-';
-  AppendNumber(out, hundredths / 100);
-  out += '.';
-  out += static_cast<char>('0' + hundredths % 100 / 10);
-  out += static_cast<char>('0' + hundredths % 10);
+  char text[32];  // written whole, then appended at once
+  char* at = text;
+  if (negative) *at++ = '-';
+  at = std::to_chars(at, text + sizeof text - 3, hundredths / 100).ptr;
+  *at++ = '.';
+  *at++ = static_cast<char>('0' + hundredths % 100 / 10);
+  *at++ = static_cast<char>('0' + hundredths % 10);
+  out.append(text, at);
 }
 
 std::optional<std::string> RatioText(const ReportRow& row) {

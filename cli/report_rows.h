@@ -3,10 +3,13 @@
 // shared by every format the report is written in.
 #pragma once
 
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,6 +91,23 @@ void AppendNumber(std::string& out, std::int64_t value);
 void AppendNumber(std::string& out, const std::optional<std::int32_t>& value);
 void AppendRatio(std::string& out, const ReportRow& row);
 void AppendNotes(std::string& out, const ReportRow& row);
+
+// The row's numbers (kNumberColumns), each after separator, written into a
+// buffer and appended at once: each small append costs more than the writing.
+template <std::size_t N>
+void AppendNumbers(std::string& out, const ReportRow& row, const char (&separator)[N]) {
+  constexpr std::size_t kSeparator = N - 1;
+  constexpr std::size_t kNumberMost = 11;  // "-2147483648"
+  char text[std::size(kNumberColumns) * (kSeparator + kNumberMost)];
+  char* at = text;
+  for (const auto column : kNumberColumns) {
+    at = std::copy_n(separator, kSeparator, at);
+    if (const std::optional<std::int32_t>& value = row.*column) {
+      at = std::to_chars(at, at + kNumberMost, *value).ptr;
+    }
+  }
+  out.append(text, at);
+}
 
 bool IsOutlier(const ReportRow& row);
 
