@@ -1,4 +1,5 @@
 #include <string>
+#include <string_view>
 
 #include "cli/report_formats.h"
 
@@ -9,28 +10,56 @@ constexpr const char* kHeader =
     "file,line,creature,level,fightValue,fightValue_computed,aiValue,aiValue_computed,ratio,"
     "status,notes\n";
 
-// A field is quoted when it holds a comma, a quote or a line break, with its
-// quotes doubled.
-std::string Field(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
+// What a record takes beyond its file, creature and notes, for the reserve.
+constexpr std::size_t kRecordBytes = 48;
+
+// Whether the field holds a comma, a quote or a line break. A loop of its own:
+// find_first_of looks for each character through a call of memchr.
+bool NeedsQuotes(std::string_view text) {
   for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
   }
-  return quoted + "\"";
+  return false;
+}
+
+// A field is quoted when it needs it, with its quotes doubled.
+void AppendField(std::string& out, std::string_view text) {
+  if (!NeedsQuotes(text)) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
 }
 
 }  // namespace
 
 std::string CsvReport(const std::vector<ReportRow>& rows) {
   std::string csv = kHeader;
+  std::size_t size = csv.size();
+  for (const ReportRow& row : rows) size += kRecordBytes + row.file.size() + row.creature.size();
+  csv.reserve(size);
+  std::string notes;  // one buffer for every record's notes, which are quoted as a whole
   for (const ReportRow& row : rows) {
-    csv += Field(row.file) + "," + std::to_string(row.line) + "," + Field(row.creature) + "," +
-           NumberText(row.level) + "," + NumberText(row.fightValue) + "," +
-           NumberText(row.fightValueComputed) + "," + NumberText(row.aiValue) + "," +
-           NumberText(row.aiValueComputed) + "," + RatioText(row).value_or("") + "," +
-           StatusText(row.status) + "," + Field(NotesText(row)) + "\n";
+    AppendField(csv, row.file);
+    csv += ',';
+    AppendNumber(csv, static_cast<std::int64_t>(row.line));
+    csv += ',';
+    AppendField(csv, row.creature);
+    AppendNumbers(csv, row, ",");
+    csv += ',';
+    AppendRatio(csv, row);
+    csv += ',';
+    csv += StatusText(row.status);
+    csv += ',';
+    notes.clear();
+    AppendNotes(notes, row);
+    AppendField(csv, notes);
+    csv += '\n';
   }
   return csv;
 }

@@ -19,10 +19,12 @@ std::string MarkdownReport(const std::vector<ReportRow>& rows);
 std::string HtmlReport(const std::vector<ReportRow>& rows);
 
 // The plot of the page: per level, each creature's computed and stored aiValue
-// on a logarithmic axis.
+// on a logarithmic axis; appended to out, as the page takes it.
 std::string SvgPlot(const std::vector<ReportRow>& rows);
+void AppendSvgPlot(std::string& out, const std::vector<ReportRow>& rows);
 
 // text with &, <, >, " and ' as character references, for the page and its plot.
 std::string HtmlEscaped(std::string_view text);
+void AppendHtmlEscaped(std::string& out, std::string_view text);
 
 }  // namespace quilvex::cli

@@ -1,4 +1,6 @@
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "cli/report_formats.h"
 
@@ -30,77 +32,105 @@ tr.outlier { background: #fdecea; }
 }
 )";
 
-void Cell(std::string& out, const std::string& html) {
-  out += "<td>";
-  out += html;
-  out += "</td>";
-}
+// What a table row takes beyond its file, creature and notes, and what the
+// plot's marks take, for the reserve.
+constexpr std::size_t kRowBytes = 160;
+constexpr std::size_t kMarkBytes = 256;
 
-std::string Notes(const ReportRow& row) {
-  std::string html;
-  for (const std::string& note : row.notes) html += (html.empty() ? "" : "; ") + HtmlEscaped(note);
-  for (const Flag flag : row.flags) {
-    html += (html.empty() ? "" : "; ") + std::string("<span class=\"flag\">") +
-            HtmlEscaped(FlagText(flag)) + "</span>";
+void AppendHtmlNotes(std::string& html, const ReportRow& row) {
+  // A separator only once something stands before it, as in the other formats.
+  const std::size_t start = html.size();
+  for (const std::string& note : row.notes) {
+    if (html.size() != start) html += "; ";
+    AppendHtmlEscaped(html, note);
   }
-  return html;
+  for (const Flag flag : row.flags) {
+    if (html.size() != start) html += "; ";
+    html += "<span class=\"flag\">";
+    AppendHtmlEscaped(html, FlagText(flag));
+    html += "</span>";
+  }
 }
 
 void Row(std::string& html, const ReportRow& row) {
-  html += IsOutlier(row) ? "<tr class=\"outlier\">" : "<tr>";
-  for (const std::string& cell :
-       {HtmlEscaped(row.file), std::to_string(row.line), HtmlEscaped(row.creature),
-        NumberText(row.level), NumberText(row.fightValue), NumberText(row.fightValueComputed),
-        NumberText(row.aiValue), NumberText(row.aiValueComputed), RatioText(row).value_or(""),
-        std::string(StatusText(row.status)), Notes(row)}) {
-    Cell(html, cell);
+  html += IsOutlier(row) ? "<tr class=\"outlier\"><td>" : "<tr><td>";
+  AppendHtmlEscaped(html, row.file);
+  html += "</td><td>";
+  AppendNumber(html, static_cast<std::int64_t>(row.line));
+  html += "</td><td>";
+  AppendHtmlEscaped(html, row.creature);
+  AppendNumbers(html, row, "</td><td>");
+  html += "</td><td>";
+  AppendRatio(html, row);
+  html += "</td><td>";
+  html += StatusText(row.status);
+  html += "</td><td>";
+  AppendHtmlNotes(html, row);
+  html += "</td></tr>\n";
+}
+
+// The character reference of a character the page must not hold as it is, or
+// nothing for one it may.
+const char* Reference(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    case '\'':
+      return "&#39;";
+    default:
+      return nullptr;
   }
-  html += "</tr>\n";
 }
 
 }  // namespace
 
+void AppendHtmlEscaped(std::string& out, std::string_view text) {
+  std::size_t plain = 0;  // the plain run is appended whole, not a character at a time
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char* reference = Reference(text[i]);
+    if (reference == nullptr) continue;
+    out.append(text, plain, i - plain);
+    out += reference;
+    plain = i + 1;
+  }
+  out.append(text, plain);
+}
+
 std::string HtmlEscaped(std::string_view text) {
   std::string escaped;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        escaped += "&amp;";
-        break;
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      case '"':
-        escaped += "&quot;";
-        break;
-      case '\'':
-        escaped += "&#39;";
-        break;
-      default:
-        escaped += c;
-    }
-  }
+  AppendHtmlEscaped(escaped, text);
   return escaped;
 }
 
 std::string HtmlReport(const std::vector<ReportRow>& rows) {
+  std::size_t size = 4096;
+  for (const ReportRow& row : rows) {
+    size += kRowBytes + kMarkBytes + row.file.size() + 2 * row.creature.size();
+  }
   std::string html;
-  html.reserve(rows.size() * 600);
+  html.reserve(size);
   html +=
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>Creature values</title>\n<style>";
   html += kStyle;
-  html += "</style>\n</head>\n<body>\n<h1>Creature values</h1>\n<p class=\"summary\">" +
-          HtmlEscaped(SummaryText(rows)) + "</p>\n<figure>" + SvgPlot(rows) +
-          "</figure>\n<table>\n<thead><tr><th>file</th><th>line</th><th>creature</th>"
-          "<th>level</th><th>fightValue</th><th>computed</th><th>aiValue</th><th>computed</th>"
-          "<th>ratio</th><th>status</th><th>notes</th></tr></thead>\n<tbody>\n";
+  html += "</style>\n</head>\n<body>\n<h1>Creature values</h1>\n<p class=\"summary\">";
+  AppendHtmlEscaped(html, SummaryText(rows));
+  html += "</p>\n<figure>";
+  AppendSvgPlot(html, rows);
+  html +=
+      "</figure>\n<table>\n<thead><tr><th>file</th><th>line</th><th>creature</th>"
+      "<th>level</th><th>fightValue</th><th>computed</th><th>aiValue</th><th>computed</th>"
+      "<th>ratio</th><th>status</th><th>notes</th></tr></thead>\n<tbody>\n";
   for (const ReportRow& row : rows) Row(html, row);
-  return html + "</tbody>\n</table>\n</body>\n</html>\n";
+  html += "</tbody>\n</table>\n</body>\n</html>\n";
+  return html;
 }
 
 }  // namespace quilvex::cli

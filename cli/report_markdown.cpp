@@ -1,42 +1,79 @@
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "cli/report_formats.h"
 
 namespace quilvex::cli {
 namespace {
 
+// What a table row takes beyond its file, creature and notes, for the reserve.
+constexpr std::size_t kRowBytes = 64;
+
 // Markdown takes a backslash before any ASCII punctuation as that character
 // itself, so names and notes cannot open emphasis, a link or a new cell.
-std::string Escaped(const std::string& text) {
-  std::string escaped;
-  for (const char c : text) {
-    if (c == '\r' || c == '\n') {
-      escaped += ' ';
-      continue;
-    }
-    if (std::string_view("\\`*_[]<>|#~&!").find(c) != std::string_view::npos) escaped += '\\';
-    escaped += c;
+constexpr std::array<bool, 256> kEscapedCharacters = [] {
+  std::array<bool, 256> escaped{};
+  for (const char c : std::string_view("\\`*_[]<>|#~&!")) {
+    escaped[static_cast<unsigned char>(c)] = true;
   }
   return escaped;
+}();
+
+// Appends the plain runs whole and a character at a time only where one is
+// escaped or a line break becomes a space.
+void AppendEscaped(std::string& out, std::string_view text) {
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool lineBreak = c == '\r' || c == '\n';
+    if (!lineBreak && !kEscapedCharacters[static_cast<unsigned char>(c)]) continue;
+    out.append(text, plain, i - plain);
+    if (lineBreak) {
+      out += ' ';
+    } else {
+      out += '\\';
+      out += c;
+    }
+    plain = i + 1;
+  }
+  out.append(text, plain);
 }
 
 }  // namespace
 
 std::string MarkdownReport(const std::vector<ReportRow>& rows) {
-  std::string md = "**Creature values:** " + Escaped(SummaryText(rows)) + "\n\n";
+  std::string md = "**Creature values:** ";
+  std::size_t size = 256;
+  for (const ReportRow& row : rows) size += kRowBytes + row.file.size() + row.creature.size();
+  md.reserve(size);
+  AppendEscaped(md, SummaryText(rows));
   md +=
+      "\n\n"
       "| file | line | creature | level | fightValue | computed | aiValue | computed | ratio | "
       "status | notes |\n"
       "|---|--:|---|--:|--:|--:|--:|--:|--:|---|---|\n";
+  std::string notes;  // one buffer for every row's notes, which are escaped as a whole
   for (const ReportRow& row : rows) {
-    const std::string ratio = RatioText(row).value_or("");
+    md += "| ";
+    AppendEscaped(md, row.file);
+    md += " | ";
+    AppendNumber(md, static_cast<std::int64_t>(row.line));
+    md += " | ";
+    AppendEscaped(md, row.creature);
+    AppendNumbers(md, row, " | ");
+    md += " | ";
     const bool far = !row.flags.empty() && row.flags.front() == Flag::kFarFromFigures;
-    md += "| " + Escaped(row.file) + " | " + std::to_string(row.line) + " | " +
-          Escaped(row.creature) + " | " + NumberText(row.level) + " | " +
-          NumberText(row.fightValue) + " | " + NumberText(row.fightValueComputed) + " | " +
-          NumberText(row.aiValue) + " | " + NumberText(row.aiValueComputed) + " | " +
-          (far ? "**" + ratio + "**" : ratio) + " | " + StatusText(row.status) + " | " +
-          Escaped(NotesText(row)) + " |\n";
+    if (far) md += "**";
+    AppendRatio(md, row);
+    if (far) md += "**";
+    md += " | ";
+    md += StatusText(row.status);
+    md += " | ";
+    notes.clear();
+    AppendNotes(notes, row);
+    AppendEscaped(md, notes);
+    md += " |\n";
   }
   return md;
 }

@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
-#include <variant>
+#include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "cli/report_formats.h"
 
@@ -23,19 +25,58 @@ constexpr const char* kOutlier = "#d0342c";
 constexpr const char* kInk = "#333333";
 constexpr const char* kGrid = "#dddddd";
 
-// A coordinate to a tenth of a pixel, as fast as ten thousand creatures need.
-void Append(std::string& out, double value) {
-  long long tenths = std::llround(value * 10);
+// The most a coordinate takes: a sign, the digits of a long long and a tenth.
+constexpr std::size_t kCoordinateMost = 1 + 19 + 2;
+constexpr std::size_t kIntegerMost = 20;  // "-9223372036854775808"
+
+// A coordinate to a tenth of a pixel, rounded half away from zero as llround
+// does, as fast as ten thousand creatures need: what the truncation leaves of
+// the tenths is exact, and every coordinate stands within the picture.
+char* PutPart(char* at, double value) {
+  const double scaled = value * 10;
+  long long tenths = static_cast<long long>(scaled);
+  const double rest = scaled - static_cast<double>(tenths);
+  if (rest >= 0.5) {
+    ++tenths;
+  } else if (rest <= -0.5) {
+    --tenths;
+  }
   if (tenths < 0) {
-    out += '-';
+    *at++ = '-';
     tenths = -tenths;
   }
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, tenths / 10).ptr;
-  out.append(text, end);
-  out += '.';
-  out += static_cast<char>('0' + tenths % 10);
+  at = std::to_chars(at, at + kCoordinateMost - 3, tenths / 10).ptr;
+  *at++ = '.';
+  *at++ = static_cast<char>('0' + tenths % 10);
+  return at;
 }
+
+char* PutPart(char* at, std::int64_t value) {
+  return std::to_chars(at, at + kIntegerMost, value).ptr;
+}
+
+template <std::size_t N>
+char* PutPart(char* at, const char (&text)[N]) {
+  return std::copy_n(text, N - 1, at);
+}
+
+template <typename Part>
+constexpr std::size_t kPartMost = std::is_array_v<Part>          ? std::extent_v<Part> - 1
+                                  : std::is_same_v<Part, double> ? kCoordinateMost
+                                                                 : kIntegerMost;
+
+// Appends parts in turn, texts as they are and numbers as coordinates (a
+// double) or integers, written into a buffer and appended at once: each small
+// append costs more than the writing.
+template <typename... Parts>
+void Put(std::string& out, const Parts&... parts) {
+  char text[(kPartMost<Parts> + ...)];
+  char* at = text;
+  ((at = PutPart(at, parts)), ...);
+  out.append(text, at);
+}
+
+void Append(std::string& out, double value) { Put(out, value); }
 
 std::string N(double value) {
   std::string text;
@@ -48,6 +89,9 @@ std::string N(double value) {
 struct Axis {
   std::int64_t low = 1;
   std::int64_t high = 10;
+  // Their logarithms, which every mark's place needs.
+  double lowLog = 0;
+  double highLog = 1;
 };
 
 Axis AxisOf(const std::vector<ReportRow>& rows) {
@@ -62,18 +106,21 @@ Axis AxisOf(const std::vector<ReportRow>& rows) {
     }
   }
   Axis axis;
-  if (largest == 0) return axis;
-  while (axis.low * 10 <= smallest) axis.low *= 10;
-  axis.high = axis.low * 10;
-  while (axis.high < largest) axis.high *= 10;
+  if (largest != 0) {
+    while (axis.low * 10 <= smallest) axis.low *= 10;
+    axis.high = axis.low * 10;
+    while (axis.high < largest) axis.high *= 10;
+  }
+  axis.lowLog = std::log10(static_cast<double>(axis.low));
+  axis.highLog = std::log10(static_cast<double>(axis.high));
   return axis;
 }
 
 // Where a value stands; 0 and below stand on the axis's floor. The axis's own
 // ticks reach 10^10, beyond the values' 32 bits.
 double Y(const Axis& axis, std::int64_t value) {
-  const double low = std::log10(static_cast<double>(axis.low));
-  const double high = std::log10(static_cast<double>(axis.high));
+  const double low = axis.lowLog;
+  const double high = axis.highLog;
   const double at = value <= axis.low ? low : std::log10(static_cast<double>(value));
   return kTop + (kHeight - kTop - kBottom) * (1 - (at - low) / (high - low));
 }
@@ -99,17 +146,6 @@ std::string MarkStyle() {
          "}.creature rect{fill:none;stroke:" + normal +
          ";stroke-width:2}.outlier line{stroke:" + outlier + "}.outlier circle{fill:" + outlier +
          "}.outlier rect{stroke:" + outlier + "}</style>";
-}
-
-// Appends parts in turn: text as it is, numbers as coordinates.
-void Put(std::string& out, std::initializer_list<std::variant<const char*, double>> parts) {
-  for (const auto& part : parts) {
-    if (const auto* text = std::get_if<const char*>(&part)) {
-      out += *text;
-    } else {
-      Append(out, std::get<double>(part));
-    }
-  }
 }
 
 // The legend's marks, drawn as the creatures' are.
@@ -166,24 +202,33 @@ std::string Axes(const Axis& axis) {
   return svg;
 }
 
-std::string HoverText(const ReportRow& row) {
-  std::string text = row.creature + ": computed " + std::to_string(*row.aiValueComputed) +
-                     ", stored " + (row.aiValue ? std::to_string(*row.aiValue) : "none");
-  for (const Flag flag : row.flags) text += "; " + std::string(FlagText(flag));
-  return text;
+void AppendHoverText(std::string& out, const ReportRow& row) {
+  AppendHtmlEscaped(out, row.creature);
+  if (row.aiValue) {
+    Put(out, ": computed ", std::int64_t{*row.aiValueComputed}, ", stored ",
+        std::int64_t{*row.aiValue});
+  } else {
+    Put(out, ": computed ", std::int64_t{*row.aiValueComputed}, ", stored none");
+  }
+  for (const Flag flag : row.flags) {
+    out += "; ";
+    AppendHtmlEscaped(out, FlagText(flag));
+  }
 }
 
 }  // namespace
 
-std::string SvgPlot(const std::vector<ReportRow>& rows) {
+void AppendSvgPlot(std::string& out, const std::vector<ReportRow>& rows) {
   const Axis axis = AxisOf(rows);
   std::vector<const ReportRow*> levels[kLevels];
   for (const ReportRow& row : rows) {
     if (IsPlotted(row)) levels[*row.level - 1].push_back(&row);
   }
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + N(kWidth) + " " +
-                    N(kHeight) + "\" role=\"img\" aria-label=\"aiValue by level\">";
-  svg += MarkStyle() + Axes(axis) + Legend();
+  Put(out, "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ", kWidth, " ", kHeight,
+      "\" role=\"img\" aria-label=\"aiValue by level\">");
+  out += MarkStyle();
+  out += Axes(axis);
+  out += Legend();
   const double band = (kWidth - kRight - kLeft) / kLevels;
   for (int level = 0; level < kLevels; ++level) {
     const std::vector<const ReportRow*>& bandRows = levels[level];
@@ -192,19 +237,25 @@ std::string SvgPlot(const std::vector<ReportRow>& rows) {
       const double x = kLeft + band * level +
                        band * (static_cast<double>(k) + 0.5) / static_cast<double>(bandRows.size());
       const double computed = Y(axis, *row.aiValueComputed);
-      svg += IsOutlier(row) ? "<g class=\"creature outlier\"><title>"
+      out += IsOutlier(row) ? "<g class=\"creature outlier\"><title>"
                             : "<g class=\"creature\"><title>";
-      svg += HtmlEscaped(HoverText(row));
-      svg += "</title>";
+      AppendHoverText(out, row);
+      out += "</title>";
       if (row.aiValue) {
         const double stored = Y(axis, *row.aiValue);
-        Put(svg, {"<line x1=\"", x, "\" y1=\"", computed, "\" x2=\"", x, "\" y2=\"", stored,
-                  "\"/><rect x=\"", x - 4, "\" y=\"", stored - 4, "\" width=\"8\" height=\"8\"/>"});
+        Put(out, "<line x1=\"", x, "\" y1=\"", computed, "\" x2=\"", x, "\" y2=\"", stored,
+            "\"/><rect x=\"", x - 4, "\" y=\"", stored - 4, "\" width=\"8\" height=\"8\"/>");
       }
-      Put(svg, {"<circle cx=\"", x, "\" cy=\"", computed, "\" r=\"4.5\"/></g>"});
+      Put(out, "<circle cx=\"", x, "\" cy=\"", computed, "\" r=\"4.5\"/></g>");
     }
   }
-  return svg + "</svg>";
+  out += "</svg>";
+}
+
+std::string SvgPlot(const std::vector<ReportRow>& rows) {
+  std::string svg;
+  AppendSvgPlot(svg, rows);
+  return svg;
 }
 
 }  // namespace quilvex::cli

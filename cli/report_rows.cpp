@@ -1,6 +1,7 @@
 #include "cli/report_rows.h"
 
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <string_view>
 #include <tuple>
@@ -44,18 +45,29 @@ std::string AnnotatedPath(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-std::string CreatureOfFile(const fs::path& path) {
-  std::string name = ShownPath(path.filename());
+std::string CreatureOfFile(std::string_view name) {
   constexpr std::string_view kJson = ".json";
-  if (name.size() > kJson.size() && name.ends_with(kJson)) name.resize(name.size() - kJson.size());
-  return name;
+  if (name.size() > kJson.size() && name.ends_with(kJson)) name.remove_suffix(kJson.size());
+  return std::string(name);
 }
 
 ReportRow FileRow(const fs::path& path) {
   ReportRow row;
   row.file = ShownPath(path);
-  row.annotatedPath = AnnotatedPath(path);
-  row.creature = CreatureOfFile(path);
+  if (path.has_parent_path() || path.has_root_path()) {
+    row.annotatedPath = AnnotatedPath(path);
+    row.creature = CreatureOfFile(ShownPath(path.filename()));
+  } else {
+    // A name alone, as a batch in the working folder gives each file, is
+    // already normal and is its own file name.
+#ifdef _WIN32
+    const std::u8string text = path.u8string();
+    row.annotatedPath.assign(text.begin(), text.end());
+#else
+    row.annotatedPath = path.native();
+#endif
+    row.creature = CreatureOfFile(row.file);
+  }
   return row;
 }
 
@@ -148,12 +160,14 @@ std::vector<ReportRow> RowsOfRun(const fs::path& path, const RunResult& result, 
     rows.push_back(std::move(row));
     return rows;
   }
+  const ReportRow fileRow = FileRow(path);
+  rows.reserve(result.creatures.size());
   for (const CreatureChanges& creature : result.creatures) {
-    ReportRow row = FileRow(path);
+    ReportRow row = fileRow;
     row.creature = creature.name;
     row.line = creature.firstLine;
     FillValues(row, creature.changes, kind);
-    row.changes = creature.name + ": " + row.changes;
+    row.changes.insert(0, creature.name + ": ");
     rows.push_back(std::move(row));
   }
   // What the saves could not keep belongs to the file: its last line tells it,
@@ -189,27 +203,62 @@ ReportRow StoppedRow(const fs::path& path, const std::exception& error, std::siz
   return row;
 }
 
-std::string NumberText(const std::optional<std::int32_t>& value) {
-  return value ? std::to_string(*value) : "";
+void AppendNumber(std::string& out, std::int64_t value) {
+  char text[24];
+  out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-std::optional<std::string> RatioText(const ReportRow& row) {
-  if (!row.aiValue || !row.aiValueComputed || *row.aiValueComputed == 0) return std::nullopt;
+void AppendNumber(std::string& out, const std::optional<std::int32_t>& value) {
+  if (value) AppendNumber(out, std::int64_t{*value});
+}
+
+std::string NumberText(const std::optional<std::int32_t>& value) {
+  std::string text;
+  AppendNumber(text, value);
+  return text;
+}
+
+void AppendRatio(std::string& out, const ReportRow& row) {
+  if (!row.aiValue || !row.aiValueComputed || *row.aiValueComputed == 0) return;
   const std::int64_t stored = *row.aiValue;
   const std::int64_t computed = *row.aiValueComputed;
   const bool negative = (stored < 0) != (computed < 0) && stored != 0;
   const std::int64_t n = std::llabs(stored) * 100;
   const std::int64_t d = std::llabs(computed);
   const std::int64_t hundredths = (2 * n + d) / (2 * d);
-  std::string fraction = std::to_string(hundredths % 100);
-  if (fraction.size() < 2) fraction.insert(0, "0");
-  return (negative ? "-" : "") + std::to_string(hundredths / 100) + "." + fraction;
+  char text[32];  // written whole, then appended at once
+  char* at = text;
+  if (negative) *at++ = '-';
+  at = std::to_chars(at, text + sizeof text - 3, hundredths / 100).ptr;
+  *at++ = '.';
+  *at++ = static_cast<char>('0' + hundredths % 100 / 10);
+  *at++ = static_cast<char>('0' + hundredths % 10);
+  out.append(text, at);
+}
+
+std::optional<std::string> RatioText(const ReportRow& row) {
+  std::string text;
+  AppendRatio(text, row);
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
+void AppendNotes(std::string& out, const ReportRow& row) {
+  // A separator only once something stands before it, as an empty note has
+  // always been joined.
+  const std::size_t start = out.size();
+  const auto Part = [&](std::string_view part) {
+    if (out.size() != start) out += "; ";
+    out += part;
+  };
+  for (const std::string& note : row.notes) Part(note);
+  for (const Flag flag : row.flags) Part(FlagText(flag));
 }
 
 std::string NotesText(const ReportRow& row) {
-  std::vector<std::string> parts = row.notes;
-  for (const Flag flag : row.flags) parts.emplace_back(FlagText(flag));
-  return Join(parts, "; ");
+  std::string text;
+  AppendNotes(text, row);
+  return text;
 }
 
 bool IsOutlier(const ReportRow& row) { return !row.flags.empty(); }

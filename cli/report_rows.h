@@ -3,10 +3,13 @@
 // shared by every format the report is written in.
 #pragma once
 
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +57,12 @@ struct ReportRow {
   std::size_t changedLine = 1;  // the line of the value that changes, "aiValue" first
 };
 
+// The row's numbers in the order of the columns after "creature": level, then
+// fightValue and aiValue, each as stored and as computed.
+inline constexpr std::optional<std::int32_t> ReportRow::*kNumberColumns[] = {
+    &ReportRow::level, &ReportRow::fightValue, &ReportRow::fightValueComputed, &ReportRow::aiValue,
+    &ReportRow::aiValueComputed};
+
 // Whether the row is how the run saw it when run with write (a real run) or not.
 enum class RunKind { kWrite, kDryRun };
 
@@ -75,6 +84,30 @@ std::optional<std::string> RatioText(const ReportRow& row);
 
 // The notes and the flags, separated by "; ".
 std::string NotesText(const ReportRow& row);
+
+// The same texts appended to out, for the formats that write a report of ten
+// thousand rows cell after cell (nothing for a ratio that is not there).
+void AppendNumber(std::string& out, std::int64_t value);
+void AppendNumber(std::string& out, const std::optional<std::int32_t>& value);
+void AppendRatio(std::string& out, const ReportRow& row);
+void AppendNotes(std::string& out, const ReportRow& row);
+
+// The row's numbers (kNumberColumns), each after separator, written into a
+// buffer and appended at once: each small append costs more than the writing.
+template <std::size_t N>
+void AppendNumbers(std::string& out, const ReportRow& row, const char (&separator)[N]) {
+  constexpr std::size_t kSeparator = N - 1;
+  constexpr std::size_t kNumberMost = 11;  // "-2147483648"
+  char text[std::size(kNumberColumns) * (kSeparator + kNumberMost)];
+  char* at = text;
+  for (const auto column : kNumberColumns) {
+    at = std::copy_n(separator, kSeparator, at);
+    if (const std::optional<std::int32_t>& value = row.*column) {
+      at = std::to_chars(at, at + kNumberMost, *value).ptr;
+    }
+  }
+  out.append(text, at);
+}
 
 bool IsOutlier(const ReportRow& row);
 

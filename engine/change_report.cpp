@@ -1,25 +1,44 @@
 #include "engine/change_report.h"
 
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
 #include "text/text_errors.h"
 
 namespace quilvex {
 namespace {
 
-std::string Number(const std::optional<std::int32_t>& value) {
-  return value ? std::to_string(*value) : "none";
+// The two values, all that most files' lines hold, are written into a buffer
+// and make the line at once: a report of a mod's values makes this text for
+// every creature, and each small append costs more than the writing.
+constexpr std::size_t kNumberMost = 11;  // "-2147483648"
+// "fightValue " and two numbers around " -> ", the longest a value can take.
+constexpr std::size_t kValueMost = 11 + kNumberMost + 4 + kNumberMost;
+
+char* Put(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
 }
 
-void AppendValue(std::string& line, const char* name, const std::optional<ValueChange>& change) {
-  if (!change) return;
-  if (!line.empty()) line += ", ";
-  line += std::string(name) + " ";
-  if (!change->kept) {
-    line += Number(change->before) + " -> " + std::to_string(change->after);
-  } else if (change->before) {
-    line += std::to_string(*change->before) + " kept";
-  } else {
-    line += "kept";
+char* PutNumber(char* at, std::int32_t value) {
+  return std::to_chars(at, at + kNumberMost, value).ptr;
+}
+
+char* PutValue(char* at, std::string_view name, const ValueChange& change) {
+  at = Put(at, name);
+  *at++ = ' ';
+  if (!change.kept) {
+    at = change.before ? PutNumber(at, *change.before) : Put(at, "none");
+    at = Put(at, " -> ");
+    return PutNumber(at, change.after);
   }
+  if (change.before) return Put(PutNumber(at, *change.before), " kept");
+  return Put(at, "kept");
+}
+
+std::string Number(const std::optional<std::int32_t>& value) {
+  return value ? std::to_string(*value) : "none";
 }
 
 // The report after the line's opening, which ends in ": ".
@@ -30,15 +49,23 @@ std::string ChangeLine(const std::string& opening, const ChangeReport& report) {
 }  // namespace
 
 std::string FormatChanges(const ChangeReport& report) {
-  std::string line;
-  AppendValue(line, "fightValue", report.fightValue);
-  AppendValue(line, "aiValue", report.aiValue);
+  char values[2 * kValueMost + 2];
+  char* at = values;
+  if (report.fightValue) at = PutValue(at, "fightValue", *report.fightValue);
+  if (report.aiValue) {
+    if (at != values) at = Put(at, ", ");
+    at = PutValue(at, "aiValue", *report.aiValue);
+  }
+  std::string line(values, at);
   for (const FigureChange& change : report.balanced) {
     if (!line.empty()) line += ", ";
     line += change.figure + " " + Number(change.before) + " -> " + std::to_string(change.after);
   }
   if (line.empty()) line += "no change";
-  for (const std::string& warning : report.warnings) line += "; warning: " + warning;
+  for (const std::string& warning : report.warnings) {
+    line += "; warning: ";
+    line += warning;
+  }
   return line;
 }
 
