@@ -102,10 +102,12 @@ struct FileCalls {
   int (*renameNew)(const Folder& folder, const Name& from, const Name& to);
   int (*remove)(const Folder& folder, const Name& name);
   int (*flushFolder)(const Folder& folder);
-  // The names in folder, each with the later of its modification and change
-  // times, in ns since 1970: a new name of an old file (a link, a rename) is
-  // as new as the name.
-  int (*listFolder)(const Folder& folder, std::vector<std::pair<Name, std::int64_t>>* names);
+  // The names in folder that begin with `start`, each with the later of its
+  // modification and change times, in ns since 1970: a new name of an old file
+  // (a link, a rename) is as new as the name. Only those names are looked at:
+  // a folder of a mod may hold thousands of others.
+  int (*listFolder)(const Folder& folder, const Name& start,
+                    std::vector<std::pair<Name, std::int64_t>>* names);
   // The longest name the folder's file system takes, counted as Name counts
   // (bytes; UTF-16 units on Windows); 0 where it sets no limit.
   int (*nameLimit)(const Folder& folder, std::size_t* limit);

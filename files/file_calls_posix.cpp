@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "files/file_calls.h"
 
@@ -216,7 +217,8 @@ int Remove(const Folder& folder, const Name& name) {
 
 int FlushFolder(const Folder& folder) { return Flush(folder.handle); }
 
-int ListFolder(const Folder& folder, std::vector<std::pair<Name, std::int64_t>>* names) {
+int ListFolder(const Folder& folder, const Name& start,
+               std::vector<std::pair<Name, std::int64_t>>* names) {
   const int fd = ::openat(folder.handle, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   DIR* dir = ::fdopendir(fd);
@@ -227,6 +229,7 @@ int ListFolder(const Folder& folder, std::vector<std::pair<Name, std::int64_t>>*
   }
   names->clear();
   while (const dirent* entry = ::readdir(dir)) {
+    if (std::string_view(entry->d_name).substr(0, start.size()) != start) continue;
     struct stat s {};
     if (::fstatat(fd, entry->d_name, &s, AT_SYMLINK_NOFOLLOW) == 0) {
       names->emplace_back(entry->d_name, std::max(Ns(s.st_mtim), Ns(s.st_ctim)));

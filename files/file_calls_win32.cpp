@@ -363,7 +363,8 @@ int FlushFolder(const Folder&) { return 0; }
 // Read through the folder's handle, as the search calls (FindFirstFileW) do
 // not give the change time, the one time a new link or a rename sets. A
 // folder that cannot be read so is not cleaned: a name's age would be a guess.
-int ListFolder(const Folder& folder, std::vector<std::pair<Name, std::int64_t>>* names) {
+int ListFolder(const Folder& folder, const Name& start,
+               std::vector<std::pair<Name, std::int64_t>>* names) {
   names->clear();
   const HANDLE handle = CreateFileW(Long(folder.path).c_str(), FILE_LIST_DIRECTORY,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -376,10 +377,12 @@ int ListFolder(const Folder& folder, std::vector<std::pair<Name, std::int64_t>>*
     const char* at = reinterpret_cast<const char*>(buffer.data());
     for (;;) {
       const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
-      const std::int64_t latest =
-          std::max(Ticks(entry->LastWriteTime), Ticks(entry->ChangeTime));
-      names->emplace_back(Name(entry->FileName, entry->FileNameLength / sizeof(WCHAR)),
-                          UnixNs(latest));
+      const Name name(entry->FileName, entry->FileNameLength / sizeof(WCHAR));
+      if (name.compare(0, start.size(), start) == 0) {
+        const std::int64_t latest =
+            std::max(Ticks(entry->LastWriteTime), Ticks(entry->ChangeTime));
+        names->emplace_back(name, UnixNs(latest));
+      }
       if (entry->NextEntryOffset == 0) break;
       at += entry->NextEntryOffset;
     }

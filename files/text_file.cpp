@@ -151,7 +151,9 @@ void RemoveStaleTemps(const Folder& folder) {
     if (!done.insert(key).second) return;
   }
   std::vector<std::pair<Name, std::int64_t>> names;
-  if (Calls().listFolder(folder, &names) != 0) return;  // a run that cannot list still runs
+  // The swapped-out name of a temporary file begins as the temporary file's does.
+  static const Name start = fs::path(std::string(kTempStart)).native();
+  if (Calls().listFolder(folder, start, &names) != 0) return;  // a run that cannot list still runs
   const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                std::chrono::system_clock::now().time_since_epoch())
                                .count();

@@ -205,9 +205,10 @@ int FlushFolder(const Folder& folder) {
   return Current().system.flushFolder(folder);
 }
 
-int ListFolder(const Folder& folder, std::vector<std::pair<Name, std::int64_t>>* names) {
+int ListFolder(const Folder& folder, const Name& start,
+               std::vector<std::pair<Name, std::int64_t>>* names) {
   const State& s = Current();
-  const int error = s.system.listFolder(folder, names);
+  const int error = s.system.listFolder(folder, start, names);
   constexpr std::int64_t kTwoMinutesNs = 120LL * 1000000000;
   for (auto& [name, changed] : *names) {
     for (const std::filesystem::path& aged : s.fault.aged) {
