@@ -56,6 +56,11 @@ fi
 export WINEPREFIX=$out/wineprefix WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 trap 'wineserver -k 2>/dev/null || true' EXIT
+# One server for the whole script: the corpus comparison starts the program
+# hundreds of times, and a server that leaves after three idle seconds can be
+# leaving just as the next start connects, which then fails with wine's own
+# exit status 1, one of the program's.
+wineserver -p
 wine wineboot --init >/dev/null 2>&1
 
 echo "== Windows tests under wine ($((SECONDS - started)) s in)"
