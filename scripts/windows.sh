@@ -60,6 +60,7 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 # hundreds of times, and a server that leaves after three idle seconds can be
 # leaving just as the next start connects, which then fails with wine's own
 # exit status 1, one of the program's.
+mkdir -p "$WINEPREFIX"  # the server runs in the prefix, which wineboot fills
 wineserver -p
 wine wineboot --init >/dev/null 2>&1
 
