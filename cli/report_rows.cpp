@@ -212,12 +212,6 @@ void AppendNumber(std::string& out, const std::optional<std::int32_t>& value) {
   if (value) AppendNumber(out, std::int64_t{*value});
 }
 
-std::string NumberText(const std::optional<std::int32_t>& value) {
-  std::string text;
-  AppendNumber(text, value);
-  return text;
-}
-
 void AppendRatio(std::string& out, const ReportRow& row) {
   if (!row.aiValue || !row.aiValueComputed || *row.aiValueComputed == 0) return;
   const std::int64_t stored = *row.aiValue;

@@ -75,9 +75,6 @@ std::vector<ReportRow> RowsOfRun(const std::filesystem::path& path, const RunRes
 ReportRow StoppedRow(const std::filesystem::path& path, const std::exception& error,
                      std::size_t left);
 
-// A stored or computed number as every format shows it: empty where there is none.
-std::string NumberText(const std::optional<std::int32_t>& value);
-
 // Stored aiValue / computed aiValue with two decimals, rounded half away from
 // zero, or nothing where either is missing or the computed one is 0.
 std::optional<std::string> RatioText(const ReportRow& row);
@@ -85,8 +82,9 @@ std::optional<std::string> RatioText(const ReportRow& row);
 // The notes and the flags, separated by "; ".
 std::string NotesText(const ReportRow& row);
 
-// The same texts appended to out, for the formats that write a report of ten
-// thousand rows cell after cell (nothing for a ratio that is not there).
+// A stored or computed number, the ratio and the notes as every format shows
+// them, appended to out, for the formats that write a report of ten thousand
+// rows cell after cell (nothing for a number or a ratio that is not there).
 void AppendNumber(std::string& out, std::int64_t value);
 void AppendNumber(std::string& out, const std::optional<std::int32_t>& value);
 void AppendRatio(std::string& out, const ReportRow& row);

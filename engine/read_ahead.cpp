@@ -1,11 +1,11 @@
 #include "engine/read_ahead.h"
 
 #include <system_error>
+#include <utility>
 
 #if defined(__linux__)
 #include <sched.h>
 #endif
-#include <utility>
 
 #include "engine/file_run.h"
 
@@ -62,14 +62,14 @@ ReadAhead::~ReadAhead() {
 }
 
 bool ReadAhead::Full() const {
-  const std::size_t ahead = readCount_ - taken_;
+  const std::size_t ahead = ReadCount() - taken_;
   return ahead >= kFilesAhead || (ahead > 0 && bytesAhead_ >= kBytesAhead);
 }
 
 bool ReadAhead::RoomAgain() const {
   // Only when half the room is free again, so that the two threads do not
   // wake each other for every file.
-  const std::size_t ahead = readCount_ - taken_;
+  const std::size_t ahead = ReadCount() - taken_;
   return ahead == 0 || (ahead <= kFilesAhead / 2 && bytesAhead_ <= kBytesAhead / 2);
 }
 
@@ -90,8 +90,7 @@ void ReadAhead::ReadAll() {
       const std::lock_guard lock(mutex_);
       bytesAhead_ += file.bytes.size();
       read_[i] = std::move(file);
-      ++readCount_;
-      published_.store(readCount_, std::memory_order_release);
+      readCount_.store(i + 1, std::memory_order_release);
       wake = takerWaits_;
     }
     if (wake) changed_.notify_all();
@@ -104,13 +103,13 @@ ReadFile ReadAhead::Take() {
   // costs less than being put to sleep and woken. Each look gives the processor
   // up, in case the reading waits for this one.
   for (int look = 0; look < kLooksBeforeSleeping; ++look) {
-    if (published_.load(std::memory_order_acquire) != taken_) break;
+    if (ReadCount() != taken_) break;
     std::this_thread::yield();
   }
   std::unique_lock lock(mutex_);
-  if (readCount_ == taken_) {
+  if (ReadCount() == taken_) {
     takerWaits_ = true;
-    changed_.wait(lock, [this] { return readCount_ > taken_; });
+    changed_.wait(lock, [this] { return ReadCount() > taken_; });
     takerWaits_ = false;
   }
   ReadFile file = std::move(read_[taken_]);

@@ -47,13 +47,14 @@ class ReadAhead {
   // Under the lock: whether the reading must wait, and whether it may go on.
   bool Full() const;
   bool RoomAgain() const;
+  std::size_t ReadCount() const { return readCount_.load(std::memory_order_acquire); }
 
   std::vector<const std::filesystem::path*> files_;
   std::vector<ReadFile> read_;  // by file, moved out when taken
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::size_t readCount_ = 0;   // the files read so far
-  std::atomic<std::size_t> published_{0};  // readCount_, for a look without the lock
+  // The files read so far; set under the lock, and looked at without it too.
+  std::atomic<std::size_t> readCount_{0};
   std::size_t taken_ = 0;       // the files taken so far
   std::size_t bytesAhead_ = 0;  // the bytes read and not taken
   bool stopping_ = false;
