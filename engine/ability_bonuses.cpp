@@ -99,10 +99,6 @@ double ApplyPercent(double value, std::int32_t percent) {
   return ExtendedProduct(factor, value);
 }
 
-ValuePair ApplyAbilityBonuses(const CreatureText& text, ValuePair values) {
-  return ApplyAbilityBonuses(text, WalkRunKeys(text), values);
-}
-
 namespace {
 
 // The first row from `row` on whose ability the walk found, or the table's size.
@@ -115,8 +111,8 @@ std::size_t NextPresentRow(const KeyWalk& walk, std::size_t row) {
 
 }  // namespace
 
-ValuePair ApplyAbilityBonuses(const CreatureText& text, const KeyWalk& walk, ValuePair values) {
-  if (!IsCurrent(walk, text)) return ApplyAbilityBonuses(text, values);
+ValuePair ApplyAbilityBonuses(const CreatureText& text, KeyWalk& walk, ValuePair values) {
+  Refresh(walk, text);
   // One walk over the text answers every row; the rows still apply in table order.
   for (std::size_t row = NextPresentRow(walk, 0); row < AbilityBonuses.size();
        row = NextPresentRow(walk, row + 1)) {

@@ -34,10 +34,8 @@ struct ValuePair {
 double ApplyPercent(double value, std::int32_t percent);
 
 // Returns both values multiplied, row after row of AbilityBonuses, by the bonus of
-// every ability that HasKey finds in text (each row once, however often it occurs).
-ValuePair ApplyAbilityBonuses(const CreatureText& text, ValuePair values);
-
-// The same, with the abilities present as a walk of text over RunKeys() found them.
-ValuePair ApplyAbilityBonuses(const CreatureText& text, const KeyWalk& walk, ValuePair values);
+// every ability that HasKey finds in text (each row once, however often it
+// occurs), through walk, a walk of RunKeys() over text.
+ValuePair ApplyAbilityBonuses(const CreatureText& text, KeyWalk& walk, ValuePair values);
 
 }  // namespace quilvex

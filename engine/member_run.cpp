@@ -10,6 +10,7 @@
 #include "engine/run_keys.h"
 #include "engine/value_update.h"
 #include "text/member_scan.h"
+#include "text/readers.h"
 #include "text/text_errors.h"
 
 namespace quilvex {
@@ -86,8 +87,8 @@ bool Differs(const CreatureText& text, std::size_t first, const CreatureText& pa
 
 // A creature that keeps both its values is left alone, not even read, and told
 // with the values it keeps.
-std::optional<ChangeReport> KeptBoth(const CreatureText& part) {
-  const KeptValues kept = FindKeptValues(part);
+std::optional<ChangeReport> KeptBoth(const CreatureText& part, KeyWalk& walk) {
+  const KeptValues kept = FindKeptValues(part, walk);
   if (!kept.fightValue || !kept.aiValue) return std::nullopt;
   ChangeReport report;
   report.fightValue = KeptChange(*kept.fightValue);
@@ -102,8 +103,8 @@ void CountFileLines(ChangeReport& report, const Member& member) {
   }
 }
 
-RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan) {
-  const std::vector<std::size_t> lines = HitPointsLines(text);
+RunResult RunCreatures(CreatureText& text, KeyWalk& walk, bool balance, const MemberScan& scan) {
+  const std::vector<std::size_t> lines = ColonLines(text, walk, kHitPointsKey);
   const MemberHitPoints hitPoints = HitPointsOfMembers(scan.members, lines);
   if (const auto why = WhyNotApart(scan, hitPoints)) {
     RunResult refused =
@@ -122,14 +123,15 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
     const Member member = scan.members[m];
     if (IsPatch(member) || !hitPoints.contains(m)) continue;
     CreatureText part = LinesOf(text, member);
-    if (auto kept = KeptBoth(part)) {
+    KeyWalk partWalk = WalkRunKeys(part);
+    if (auto kept = KeptBoth(part, partWalk)) {
       CountFileLines(*kept, member);
       result.creatures.push_back({Shown(member), std::move(*kept), member.firstLine + 1});
       continue;
     }
     RunResult one;
     try {
-      one = RunCreatureText(part, balance);
+      one = RunCreatureText(part, balance, partWalk);
     } catch (TextError& error) {
       error.AddLinesAbove(member.firstLine);
       throw;
@@ -173,11 +175,11 @@ RunResult RunFileText(CreatureText& text, bool balance) {
   KeyWalk walk = WalkRunKeys(text);
   std::optional<MemberScan> scan;
   if (auto nothing = NothingToCompute(text, walk, scan)) return std::move(*nothing);
-  RunResult result = RunCreatureText(text, balance, std::move(walk));
+  RunResult result = RunCreatureText(text, balance, walk);
   if (!result.refusal || result.refusal->kind != RefusalKind::kSeveralCreatures) return result;
   // Refused for several creatures before any line was rewritten: the text is as scanned.
   if (!scan) scan = ScanMembers(text);
-  return RunCreatures(text, balance, *scan);
+  return RunCreatures(text, walk, balance, *scan);
 }
 
 }  // namespace quilvex

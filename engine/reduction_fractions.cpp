@@ -11,11 +11,7 @@ double ReductionFromVal(std::int32_t val) {
   return fraction >= 1.0 ? 1.0 : fraction;
 }
 
-Reductions ReadReductions(const CreatureText& text, const AbilityFlags& flags) {
-  return ReadReductions(text, WalkRunKeys(text), flags);
-}
-
-Reductions ReadReductions(const CreatureText& text, const KeyWalk& walk, const AbilityFlags& flags) {
+Reductions ReadReductions(const CreatureText& text, KeyWalk& walk, const AbilityFlags& flags) {
   Reductions reductions;
   if (flags.enemyDefenceReduction) {
     reductions.defenceReduction =

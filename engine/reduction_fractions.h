@@ -22,10 +22,8 @@ double ReductionFromVal(std::int32_t val);
 
 // Returns the reductions of the abilities set in flags (0.0 for the others),
 // reading the defence reduction's "val" first; a block without "val" gives -0.01.
-// A "val" that cannot be read raises as ReadBlockVal does.
-Reductions ReadReductions(const CreatureText& text, const AbilityFlags& flags);
-
-// The same, reading each "val" from where a walk of text over RunKeys() found its key.
-Reductions ReadReductions(const CreatureText& text, const KeyWalk& walk, const AbilityFlags& flags);
+// A "val" that cannot be read raises as ReadBlockVal does. Reads through walk,
+// a walk of RunKeys() over text.
+Reductions ReadReductions(const CreatureText& text, KeyWalk& walk, const AbilityFlags& flags);
 
 }  // namespace quilvex

@@ -34,11 +34,7 @@ ValueChange Written(const std::optional<ValueLine>& old, std::int32_t value) {
 
 }  // namespace
 
-KeptValues FindKeptValues(const CreatureText& text) {
-  return KeptValues{FindPin(text, "\"fightValue\""), FindPin(text, "\"aiValue\"")};
-}
-
-KeptValues FindKeptValues(const CreatureText& text, const KeyWalk& walk) {
+KeptValues FindKeptValues(const CreatureText& text, KeyWalk& walk) {
   return KeptValues{FindPin(text, walk, kFightValueKey), FindPin(text, walk, kAiValueKey)};
 }
 
@@ -53,13 +49,6 @@ ValuePair ApplySpeedBonus(ValuePair values, std::int32_t speed) {
   const double factor = speed > 10 ? kFastFactor : kQuickFactor;
   return ValuePair{ExtendedProduct(values.fightValue, factor),
                    ExtendedProduct(values.aiValue, factor)};
-}
-
-std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, const CreatureStats& stats,
-                                                  std::int32_t speed, const AbilityFlags& flags,
-                                                  const KeptValues& kept) {
-  KeyWalk walk = WalkRunKeys(text);
-  return UpdateValues(text, walk, stats, speed, flags, kept);
 }
 
 std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, KeyWalk& walk,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/corpus_manifest.h"
+#include "tests/reference/by_key.h"
 #include "engine/file_run.h"
 #include "text/creature_text.h"
 #include "text/key_match.h"

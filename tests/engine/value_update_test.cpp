@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/combat_formula.h"
+#include "tests/reference/by_key.h"
 #include "tests/support/creature_fixture.h"
 #include "engine/file_run.h"
 #include "engine/text_run.h"

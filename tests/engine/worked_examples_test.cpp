@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "engine/ability_bonuses.h"
+#include "tests/reference/by_key.h"
 #include "engine/combat_formula.h"
 #include "text/creature_text.h"
 #include "engine/number_formats.h"

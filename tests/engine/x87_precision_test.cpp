@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/ability_bonuses.h"
+#include "tests/reference/by_key.h"
 #include "engine/text_run.h"
 #include "engine/extended.h"
 #include "tests/support/corpus_manifest.h"
