@@ -157,7 +157,14 @@ std::size_t ClosingLine(const CreatureText& text, std::size_t j, Index q) {
   return LineCount(text) - 1;
 }
 
-// Which lines lie in a stack-experience block, found from the first line on.
+bool ColonAfter(Text line, Index p) {
+  for (Index q = p + 1; q <= Len(line); ++q)
+    if (Byte(line, q) == ':') return true;
+  return false;
+}
+
+}  // namespace
+
 std::vector<bool> StackExperienceLines(const CreatureText& text) {
   constexpr Text key = "\"stackExperience\"";
   std::vector<bool> inside(LineCount(text), false);
@@ -175,14 +182,6 @@ std::vector<bool> StackExperienceLines(const CreatureText& text) {
   }
   return inside;
 }
-
-bool ColonAfter(Text line, Index p) {
-  for (Index q = p + 1; q <= Len(line); ++q)
-    if (Byte(line, q) == ':') return true;
-  return false;
-}
-
-}  // namespace
 
 Outcome ReadKeyValue(const CreatureText& text, std::string_view key) {
   return Run([&](std::size_t& i) {
