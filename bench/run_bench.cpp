@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "engine/combat_formula.h"
+#include "values/combat_formula.h"
 #include "engine/text_run.h"
 #include "text/creature_text.h"
 #include "bench/typical_creature.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/level_limits.h"
 #include "text/readers.h"
 #include "text/writers.h"
+#include "values/level_limits.h"
 
 namespace quilvex {
 namespace {
