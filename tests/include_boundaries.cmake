@@ -46,5 +46,5 @@ foreach(folder text files values engine app cli)
 endforeach()
 
 if(violations)
-  message(FATAL_ERROR "internal headers included from outside their library:${violations}")
+  message(FATAL_ERROR "includes across the bounds of the layers:${violations}")
 endif()
