@@ -6,8 +6,8 @@
 #include <string>
 #include <variant>
 
-#include "engine/combat_formula.h"
 #include "engine/run_keys.h"
+#include "values/combat_formula.h"
 #include "engine/text_run.h"
 #include "text/creature_text.h"
 #include "bench/typical_creature.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/level_limits.h"
 #include "engine/run_keys.h"
 #include "text/readers.h"
 #include "text/writers.h"
+#include "values/level_limits.h"
 
 namespace quilvex {
 namespace {

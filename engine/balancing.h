@@ -7,7 +7,7 @@
 #include "engine/creature_stats.h"
 #include "text/creature_text.h"
 #include "text/key_walk.h"
-#include "engine/level_limits.h"
+#include "values/level_limits.h"
 
 namespace quilvex {
 

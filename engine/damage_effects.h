@@ -8,7 +8,7 @@
 #include "engine/creature_stats.h"
 #include "text/creature_text.h"
 #include "text/key_walk.h"
-#include "engine/refusal.h"
+#include "values/refusal.h"
 
 namespace quilvex {
 

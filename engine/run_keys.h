@@ -6,9 +6,9 @@
 
 #include <cstddef>
 
-#include "engine/ability_bonuses.h"
 #include "engine/creature_stats.h"
 #include "text/key_walk.h"
+#include "values/ability_bonus_table.h"
 
 namespace quilvex {
 

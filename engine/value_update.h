@@ -5,13 +5,12 @@
 #include <optional>
 #include <variant>
 
-#include "engine/ability_bonuses.h"
 #include "engine/change_report.h"
 #include "engine/creature_stats.h"
-#include "engine/refusal.h"
 #include "text/creature_text.h"
 #include "text/key_walk.h"
 #include "text/value_pins.h"
+#include "values/refusal.h"
 
 namespace quilvex {
 
@@ -33,11 +32,6 @@ KeptValues FindKeptValues(const CreatureText& text, KeyWalk& walk);
 
 // Returns how a kept line is told: the number it holds, neither read nor written.
 ValueChange KeptChange(const Pin& pin);
-
-// Returns both values multiplied by 1.1 for a speed above 10, by 1.05 for a speed
-// above 5, and unchanged otherwise (-1, no speed, included); each product is formed
-// in extended precision and stored as a double.
-ValuePair ApplySpeedBonus(ValuePair values, std::int32_t speed);
 
 // Rewrites "aiValue" and then "fightValue" in text with the values of the figures,
 // the speed (-1 when absent) and the abilities, and returns the values computed
