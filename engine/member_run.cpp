@@ -8,6 +8,7 @@
 
 #include "engine/nothing_to_compute.h"
 #include "engine/run_keys.h"
+#include "engine/text_run.h"
 #include "engine/value_update.h"
 #include "text/member_scan.h"
 #include "text/readers.h"
@@ -107,13 +108,11 @@ RunResult RunCreatures(CreatureText& text, KeyWalk& walk, bool balance, const Me
   const std::vector<std::size_t> lines = ColonLines(text, walk, kHitPointsKey);
   const MemberHitPoints hitPoints = HitPointsOfMembers(scan.members, lines);
   if (const auto why = WhyNotApart(scan, hitPoints)) {
-    RunResult refused =
-        RefusedWith("the file holds more than one creature (\"hitPoints\" stands on lines " +
-                        std::to_string(lines[0] + 1) + " and " + std::to_string(lines[1] + 1) +
-                        ") and they cannot be taken apart by lines: " + *why +
-                        ". Put each creature on lines of its own, or in a file of its own",
-                    RefusalKind::kSeveralCreatures);
-    refused.refusal->line = lines[0] + 1;
+    RunResult refused;
+    refused.refusal = SeveralCreaturesRefusal(
+        lines[0], lines[1],
+        " and they cannot be taken apart by lines: " + *why +
+            ". Put each creature on lines of its own, or in a file of its own");
     return refused;
   }
 

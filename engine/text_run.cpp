@@ -44,12 +44,7 @@ std::optional<Refusal> RefuseSeveralCreatures(const CreatureText& text, KeyWalk&
   const std::size_t (&lines)[2] = walk.Of(kHitPointsKey).colon;
   // The walk keeps its lines in order, so a second line means a first.
   if (lines[1] == kNoLine) return std::nullopt;
-  Refusal refusal{"the file holds more than one creature (\"hitPoints\" stands on lines " +
-                      std::to_string(lines[0] + 1) + " and " + std::to_string(lines[1] + 1) +
-                      "). Put each creature in a file of its own",
-                  RefusalKind::kSeveralCreatures};
-  refusal.line = lines[0] + 1;
-  return refusal;
+  return SeveralCreaturesRefusal(lines[0], lines[1], ". Put each creature in a file of its own");
 }
 
 RunResult Refused(Refusal refusal) { return RunResult{std::move(refusal), {}}; }
@@ -119,6 +114,15 @@ std::optional<RunResult> LeaveAloneWhenKept(const CreatureText& text, KeyWalk& w
 }
 
 }  // namespace
+
+Refusal SeveralCreaturesRefusal(std::size_t first, std::size_t second, std::string_view rest) {
+  Refusal refusal{"the file holds more than one creature (\"hitPoints\" stands on lines " +
+                      std::to_string(first + 1) + " and " + std::to_string(second + 1) + ")" +
+                      std::string(rest),
+                  RefusalKind::kSeveralCreatures};
+  refusal.line = first + 1;
+  return refusal;
+}
 
 RunResult RunCreatureText(CreatureText& text, bool balance, KeyWalk& walk) {
   // One walk answers every question below; the readers still ask in the

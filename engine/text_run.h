@@ -3,11 +3,12 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+#include <string_view>
 
 #include "engine/change_report.h"
 #include "text/creature_text.h"
 #include "text/key_walk.h"
+#include "values/refusal.h"
 
 namespace quilvex {
 
@@ -16,5 +17,10 @@ namespace quilvex {
 // RangeError or ConversionError, without a path, where a value cannot be read.
 // walk is a walk of RunKeys() over text, kept up to date through the run.
 RunResult RunCreatureText(CreatureText& text, bool balance, KeyWalk& walk);
+
+// Refuses a text of more than one creature, whose first two "hitPoints" lines
+// are first and second (from 0), naming them; rest follows: what to do, and why
+// the creatures cannot be run apart where that was tried.
+Refusal SeveralCreaturesRefusal(std::size_t first, std::size_t second, std::string_view rest);
 
 }  // namespace quilvex
