@@ -75,6 +75,7 @@ class LineScanner {
 
   void Begin(const char* begin) {
     hits_.clear();
+    stackHit_ = kNoLine;
     typeSeen_ = false;
     begin_ = begin;
     checkedTo_ = begin;
@@ -118,7 +119,12 @@ class LineScanner {
   }
 
   const std::vector<Hit>& hits() const { return hits_; }
-  void Clear() { hits_.clear(); }
+  // The hit of "stackExperience" with a colon on this line, or nullptr.
+  const Hit* stackHit() const { return stackHit_ == kNoLine ? nullptr : &hits_[stackHit_]; }
+  void Clear() {
+    hits_.clear();
+    stackHit_ = kNoLine;
+  }
 
  private:
   // The first occurrence on this line of the key of entry stands at open.
@@ -129,9 +135,11 @@ class LineScanner {
     const char* after = close + 1;
     while (after < limit && *after != '\n' && static_cast<unsigned char>(*after) <= 32) ++after;
     const bool blank = after == limit || *after == '\n';
+    const bool colon = !blank && *after == ':';
+    if (colon && entry == keys_.stackEntry()) stackHit_ = hits_.size();
     hits_.push_back(Hit{entry, static_cast<std::size_t>(open - begin_) + 1, {},
                         static_cast<std::size_t>(after - begin_), typeSeen_,
-                        blank || *after == ':', !blank && *after == ':'});
+                        blank || *after == ':', colon});
   }
 
   // Whether a backslash or "//" stands on the line before at. Asked with rising
@@ -152,6 +160,7 @@ class LineScanner {
   const KeySet& keys_;
   KeyWalk& walk_;
   std::vector<Hit> hits_;
+  std::size_t stackHit_ = kNoLine;  // index in hits_
   bool typeSeen_ = false;
   const char* begin_ = nullptr;
   const char* checkedTo_ = nullptr;  // the line before it has been searched for marks
@@ -190,56 +199,53 @@ void Apply(KeyWalk& walk, const std::vector<Hit>& hits, std::size_t i, bool inSt
   }
 }
 
-// Whether line i lies in a stack-experience block, where hits are what line i
-// showed. Lines come in the text's order; a line past the last block that shows
-// the key with a colon begins a new span, followed through the lines nextLine()
-// gives after line i (nullopt past the last).
-template <typename NextLine>
-bool InStackBlock(KeyWalk& walk, const std::vector<Hit>& hits, std::size_t i, NextLine nextLine) {
+// Whether line i lies in a stack-experience block, where stackHit is the hit of
+// "stackExperience" with a colon on it, if any. Lines come in the text's order; a line past the last block that shows
+// the key with a colon begins a new span, followed by follow(scan, the rest of
+// line i after the colon), which tells how many lines after i it ran.
+template <typename Follow>
+bool InStackBlock(KeyWalk& walk, const Hit* stackHit, std::size_t i, Follow follow) {
   // The search for a block goes on after the last block, or after the key's
   // line where its colon led to none.
   if (!walk.stackSpans.empty()) {
     const StackSpan& span = walk.stackSpans.back();
     if (span.block ? i <= span.lines.last : i == span.lines.first) return span.block;
   }
-  const std::size_t entry = walk.keys->stackEntry();
-  const auto hit = std::find_if(hits.begin(), hits.end(),
-                                [entry](const Hit& h) { return h.entry == entry && h.colon; });
-  if (hit == hits.end()) return false;
+  if (stackHit == nullptr) return false;
   StackBlockScan scan;
-  StackBlockScan::State state = scan.Take(hit->line.substr(hit->colonAt + 1));
-  std::size_t last = i;
-  while (state == StackBlockScan::State::kOpen) {
-    const std::optional<std::string_view> line = nextLine();
-    if (!line) break;
-    ++last;
-    state = scan.Take(*line);
-  }
-  const bool block = state != StackBlockScan::State::kNoBlock && scan.opened();
+  const std::size_t last = i + follow(scan, stackHit->line.substr(stackHit->colonAt + 1));
+  const bool block = scan.opened();
   walk.stackSpans.push_back(StackSpan{LineRange{i, last}, block});
   return block;
 }
 
-// The lines after the one that ends at `at` in a buffer where only LF ends one.
+// Follows a block in a buffer where only LF ends a line, from `rest`, the rest
+// of its key's line, on to the buffer's end at once; returns how many lines
+// after the key's it ran.
 struct BufferLines {
-  const char* at;
   const char* end;
-  std::optional<std::string_view> operator()() {
-    if (at >= end || at + 1 >= end) return std::nullopt;
-    const char* start = at + 1;
-    const char* lf = FindByte(start, end, '\n');
-    at = lf != nullptr ? lf : end;
-    return std::string_view(start, static_cast<std::size_t>(at - start));
+  std::size_t operator()(StackBlockScan& scan, std::string_view rest) const {
+    const std::string_view bytes(rest.data(), static_cast<std::size_t>(end - rest.data()));
+    // An LF that ends the text ends its last line; no line follows it.
+    if (scan.Take(bytes) == StackBlockScan::State::kOpen && !bytes.empty() &&
+        bytes.back() == '\n') {
+      return scan.breaks() - 1;
+    }
+    return scan.breaks();
   }
 };
 
-// The lines of text after line i, as LineAt gives them.
+// Follows a block through the lines of text after line i, as LineAt gives them.
 struct TextLines {
   const CreatureText& text;
   std::size_t i;
-  std::optional<std::string_view> operator()() {
-    if (i + 1 >= LineCount(text)) return std::nullopt;
-    return LineAt(text, ++i);
+  std::size_t operator()(StackBlockScan& scan, std::string_view rest) const {
+    std::size_t line = i;
+    for (auto state = scan.Take(rest); state == StackBlockScan::State::kOpen &&
+                                       line + 1 < LineCount(text);) {
+      state = scan.Take(LineAt(text, ++line));
+    }
+    return line - i;
   }
 };
 
@@ -291,7 +297,7 @@ void WalkBlocks(const CreatureText& text, KeyWalk& walk, LineScanner& scanner) {
           if (!scanner.hits().empty()) {
             scanner.End(data + at);
             const bool inBlock =
-                InStackBlock(walk, scanner.hits(), index, BufferLines{data + at, end});
+                InStackBlock(walk, scanner.stackHit(), index, BufferLines{end});
             Apply(walk, scanner.hits(), index, inBlock);
           }
           open = nullptr;
@@ -311,7 +317,7 @@ void WalkBlocks(const CreatureText& text, KeyWalk& walk, LineScanner& scanner) {
   }
   if (open != nullptr) {
     scanner.End(end);
-    const bool inBlock = InStackBlock(walk, scanner.hits(), index, BufferLines{end, end});
+    const bool inBlock = InStackBlock(walk, scanner.stackHit(), index, BufferLines{end});
     Apply(walk, scanner.hits(), index, inBlock);
   }
   if (counter) counter->Finish();
@@ -392,7 +398,7 @@ KeyWalk WalkKeys(const CreatureText& text, const KeySet& keys) {
     for (; pending != text.replaced.end() && pending->first < limit; ++pending) {
       ScanApart(scanner, pending->second);
       const bool inBlock =
-          InStackBlock(walk, scanner.hits(), pending->first, TextLines{text, pending->first});
+          InStackBlock(walk, scanner.stackHit(), pending->first, TextLines{text, pending->first});
       Apply(walk, scanner.hits(), pending->first, inBlock);
     }
   };
@@ -426,7 +432,7 @@ KeyWalk WalkKeys(const CreatureText& text, const KeySet& keys) {
     }
     scanReplacedBefore(index);
     quote = scanner.Scan(data + start, data + end, quote, data + size);
-    const bool inBlock = InStackBlock(walk, scanner.hits(), index, TextLines{text, index});
+    const bool inBlock = InStackBlock(walk, scanner.stackHit(), index, TextLines{text, index});
     Apply(walk, scanner.hits(), index, inBlock);
   }
   scanReplacedBefore(kNoLine);
@@ -468,12 +474,10 @@ void Refresh(KeyWalk& walk, const CreatureText& text) {
   const std::vector<Hit>& hits = scanner.hits();
   // A line of a stack-experience span, or one that now opens a span, may move
   // where blocks begin and end.
-  const std::size_t stack = walk.keys->stackEntry();
   const bool spansMove =
       std::any_of(walk.stackSpans.begin(), walk.stackSpans.end(),
                   [i](const StackSpan& span) { return span.lines.Holds(i); }) ||
-      std::any_of(hits.begin(), hits.end(),
-                  [stack](const Hit& hit) { return hit.entry == stack && hit.colon; });
+      scanner.stackHit() != nullptr;
   if (spansMove) {
     walk = WalkKeys(text, *walk.keys);
     return;

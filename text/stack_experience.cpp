@@ -7,67 +7,89 @@
 namespace quilvex {
 namespace {
 
-constexpr std::size_t npos = std::string_view::npos;
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
-bool CommentAt(std::string_view line, std::size_t i) {
-  return line[i] == '/' && i + 1 < line.size() && line[i + 1] == '/';
+bool SlashesAt(std::string_view bytes, std::size_t i) {
+  return bytes[i] == '/' && i + 1 < bytes.size() && bytes[i + 1] == '/';
 }
 
-// The first byte from i on that is one of the set's, a block of bytes a step:
-// stack-experience lists are long, and most of their bytes are none of these.
-template <char... Set>
-std::size_t NextOf(std::string_view line, std::size_t i) {
+// The bytes that can change the count, a string, a comment or the line.
+// Stack-experience lists are long, and most of their bytes are none of these.
+bool IsMark(char c) {
+  return c == '"' || c == '\\' || c == '/' || c == '[' || c == ']' || c == '{' || c == '}' ||
+         c == '\n';
+}
+
+// Where the marks of the sixteen bytes at `at` stand, as bits (zeros past the end).
+BlockMask MarksAt(std::string_view bytes, std::size_t at) {
   if constexpr (std::endian::native != std::endian::little) {
     // The blocks' marks follow the bytes' order on little-endian machines only.
-    for (; i < line.size(); ++i) {
-      if (((line[i] == Set) || ...)) return i;
+    BlockMask marks = 0;
+    for (std::size_t b = 0; b < kBlockBytes && at + b < bytes.size(); ++b) {
+      if (IsMark(bytes[at + b])) marks |= BlockMask{1} << b;
     }
-    return npos;
+    return marks;
   }
-  for (; i < line.size(); i += kBlockBytes) {
-    const ByteBlock block = LoadBlock(line.data() + i, line.size() - i);  // zeros past the end
-    const BlockMask marks = (MaskEqual(block, Set) | ...);
-    if (marks != 0) return i + FirstBit(marks);
-  }
-  return npos;
-}
-
-// Where the string whose text starts at i ends: its closing quote, or npos
-// when it runs to the end of the line.
-std::size_t StringEnd(std::string_view line, std::size_t i) {
-  for (i = NextOf<'"', '\\'>(line, i); i != npos; i = NextOf<'"', '\\'>(line, i + 2)) {
-    if (line[i] == '"') return i;
-  }
-  return npos;
+  const ByteBlock block = LoadBlock(bytes.data() + at, bytes.size() - at);
+  return MaskEqual(block, '"') | MaskEqual(block, '\\') | MaskEqual(block, '/') |
+         MaskEqual(block, '[') | MaskEqual(block, ']') | MaskEqual(block, '{') |
+         MaskEqual(block, '}') | MaskEqual(block, '\n');
 }
 
 }  // namespace
 
-StackBlockScan::State StackBlockScan::Take(std::string_view line) {
+StackBlockScan::State StackBlockScan::Take(std::string_view bytes) {
   if (state_ != State::kOpen) return state_;
   std::size_t i = 0;
-  if (depth_ == 0) {
-    // Before the opening bracket.
-    while (i < line.size() && IsBlank(line[i])) ++i;
-    if (i == line.size() || CommentAt(line, i)) return state_;
-    if (line[i] != '[' && line[i] != '{') return state_ = State::kNoBlock;
-    depth_ = 1;
-    ++i;
-  }
-  for (i = NextOf<'"', '/', '[', ']', '{', '}'>(line, i); i != npos;
-       i = NextOf<'"', '/', '[', ']', '{', '}'>(line, i + 1)) {
-    const char c = line[i];
-    if (c == '"') {
-      i = StringEnd(line, i + 1);
-      if (i == npos) return state_;
-    } else if (c == '/') {
-      if (CommentAt(line, i)) return state_;
+  // Before the opening bracket: blanks, line breaks and comments.
+  while (depth_ == 0) {
+    if (i == bytes.size()) return state_;
+    const char c = bytes[i];
+    if (c == '\n') {
+      ++breaks_;
+      ++i;
+    } else if (IsBlank(c)) {
+      ++i;
+    } else if (SlashesAt(bytes, i)) {
+      const std::size_t lf = bytes.find('\n', i);
+      i = lf == std::string_view::npos ? bytes.size() : lf;
     } else if (c == '[' || c == '{') {
-      ++depth_;
-    } else if (--depth_ == 0) {
-      return state_ = State::kEnded;
+      depth_ = 1;
+      ++i;
+    } else {
+      return state_ = State::kNoBlock;
+    }
+  }
+  // The marks in order, sixteen bytes at a time; `next` is the first byte
+  // still to be looked at (the one after an escaped one, for instance).
+  bool inString = false;
+  bool inComment = false;
+  std::size_t next = i;
+  for (std::size_t at = i; at < bytes.size(); at += kBlockBytes) {
+    for (BlockMask marks = MarksAt(bytes, at); marks != 0; marks &= marks - 1) {
+      const std::size_t pos = at + FirstBit(marks);
+      if (pos < next) continue;
+      const char c = bytes[pos];
+      next = pos + 1;
+      if (c == '\n') {
+        // Strings and comments end with their line.
+        ++breaks_;
+        inString = false;
+        inComment = false;
+      } else if (inComment) {
+      } else if (inString) {
+        // A string runs to the next quote that no backslash escapes.
+        if (c == '\\' && pos + 1 < bytes.size() && bytes[pos + 1] != '\n') next = pos + 2;
+        if (c == '"') inString = false;
+      } else if (c == '"') {
+        inString = true;
+      } else if (c == '/') {
+        inComment = SlashesAt(bytes, pos);
+      } else if (c == '[' || c == '{') {
+        ++depth_;
+      } else if ((c == ']' || c == '}') && --depth_ == 0) {
+        return state_ = State::kEnded;
+      }
     }
   }
   return state_;

@@ -18,21 +18,27 @@ inline constexpr std::string_view kStackExperienceKey = "\"stackExperience\"";
 class StackBlockScan {
  public:
   enum class State {
-    kOpen,     // the block (or what comes before its bracket) goes on past this piece
-    kEnded,    // the block ended on this piece
+    kOpen,     // the block (or what comes before its bracket) goes on past these bytes
+    kEnded,    // the block ended in these bytes
     kNoBlock,  // the first byte after the colon is no bracket
   };
 
-  // Takes the next piece: first the rest of the key's line after the colon,
-  // then each following line whole, without its break.
-  State Take(std::string_view line);
+  // Takes the next bytes: first the rest of the key's line after the colon,
+  // then what follows, a line at a time or many lines at once (an LF ends a
+  // line, as it ends a string or a comment); pieces end at line ends.
+  State Take(std::string_view bytes);
 
   // Whether a bracket has been met: a text that ends before one holds no block.
   bool opened() const { return depth_ > 0 || state_ == State::kEnded; }
 
+  // How many LFs the bytes taken held before the end or the bracket that closed
+  // the block (or the byte that showed there is none).
+  std::size_t breaks() const { return breaks_; }
+
  private:
   State state_ = State::kOpen;
   std::size_t depth_ = 0;
+  std::size_t breaks_ = 0;
 };
 
 }  // namespace quilvex
