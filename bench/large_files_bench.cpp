@@ -16,7 +16,7 @@
 #include "engine/member_run.h"
 #include "tests/support/large_creatures.h"
 #include "text/creature_text.h"
-#include "text/has_keys.h"
+#include "tests/reference/by_key.h"
 #include "text/readers.h"
 #include "text/writers.h"
 #include "tests/support/process_file.h"

@@ -6,7 +6,8 @@
 #include <string>
 #include <variant>
 
-#include "engine/combat_formula.h"
+#include "engine/run_keys.h"
+#include "values/combat_formula.h"
 #include "engine/text_run.h"
 #include "text/creature_text.h"
 #include "bench/typical_creature.h"
@@ -17,7 +18,8 @@ void BM_RunTypicalCreatureInMemory(benchmark::State& state) {
   const std::string bytes = quilvex::bench::TypicalCreature(1);
   for (auto _ : state) {
     quilvex::CreatureText text = quilvex::ParseCreatureText(bytes);
-    const quilvex::RunResult result = quilvex::RunCreatureText(text, false);
+    quilvex::KeyWalk walk = quilvex::WalkRunKeys(text);
+    const quilvex::RunResult result = quilvex::RunCreatureText(text, false, walk);
     if (result.refusal) throw std::runtime_error("the typical creature was refused");
     std::string out = quilvex::JoinCreatureText(text);
     benchmark::DoNotOptimize(out);

@@ -1,6 +1,6 @@
-# The text, file and engine sources compiled twice more, each copy in a namespace of its
-# own (the name quilvex defined to another), one computing in long double and one
-# in the software extended type, so that one program can run both and compare.
+# The value sources compiled twice more, each copy in a namespace of its own (the
+# name quilvex defined to another), one computing in long double and one in the
+# software extended type, so that one program can run both and compare.
 # Built only for the programs that use them.
 include_guard(GLOBAL)
 include(CheckCXXSourceCompiles)
@@ -15,19 +15,14 @@ target_compile_features(quilvex_value_chain_creatures PUBLIC cxx_std_20)
 target_link_libraries(quilvex_value_chain_creatures PRIVATE quilvex_warnings)
 
 function(quilvex_value_chain_copy name namespace soft)
-  get_target_property(textSources quilvex_text SOURCES)
-  get_target_property(fileSources quilvex_files SOURCES)
-  get_target_property(engineSources quilvex_engine SOURCES)
-  list(TRANSFORM textSources PREPEND ${PROJECT_SOURCE_DIR}/text/)
-  list(TRANSFORM fileSources PREPEND ${PROJECT_SOURCE_DIR}/files/)
-  list(TRANSFORM engineSources PREPEND ${PROJECT_SOURCE_DIR}/engine/)
-  add_library(${name} STATIC EXCLUDE_FROM_ALL ${textSources} ${fileSources} ${engineSources}
+  get_target_property(valueSources quilvex_values SOURCES)
+  list(TRANSFORM valueSources PREPEND ${PROJECT_SOURCE_DIR}/values/)
+  add_library(${name} STATIC EXCLUDE_FROM_ALL ${valueSources}
               ${PROJECT_SOURCE_DIR}/tests/chain/value_chain.cpp)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_features(${name} PUBLIC cxx_std_20)
   target_compile_definitions(${name} PRIVATE quilvex=${namespace} QUILVEX_SOFT_EXTENDED=${soft})
-  target_compile_options(${name} PRIVATE -ffp-contract=off -fno-fast-math)
-  target_link_libraries(${name} PRIVATE quilvex_warnings)
+  target_link_libraries(${name} PRIVATE quilvex_exact_float quilvex_warnings)
 endfunction()
 
 quilvex_value_chain_copy(quilvex_value_chain_soft quilvex_soft 1)

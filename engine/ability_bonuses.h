@@ -1,43 +1,16 @@
-// The built-in bonuses of the abilities: each ability a creature carries raises or
-// lowers its fight value and AI value by a fixed percentage.
+// The bonus table applied to a creature text: the bonus of every ability it carries.
 #pragma once
-
-#include <array>
-#include <cstddef>
-#include <cstdint>
-#include <string_view>
 
 #include "text/creature_text.h"
 #include "text/key_walk.h"
+#include "values/ability_bonus_table.h"
+#include "values/value_pair.h"
 
 namespace quilvex {
 
-struct AbilityBonus {
-  std::string_view name;     // as VCMI spells the bonus type, without quotes
-  std::int32_t fightPercent;
-  std::int32_t aiPercent;
-};
-
-inline constexpr std::size_t kAbilityBonusCount = 82;
-
-// The bonus table in the order the pass applies it; constant data, complete before
-// main() runs and never changed.
-extern const std::array<AbilityBonus, kAbilityBonusCount> AbilityBonuses;
-
-struct ValuePair {
-  double fightValue = 0.0;
-  double aiValue = 0.0;
-};
-
-// Returns value × (100 + percent) / 100, formed in extended precision with the
-// extended 1/100 and rounded to double.
-double ApplyPercent(double value, std::int32_t percent);
-
 // Returns both values multiplied, row after row of AbilityBonuses, by the bonus of
-// every ability that HasKey finds in text (each row once, however often it occurs).
-ValuePair ApplyAbilityBonuses(const CreatureText& text, ValuePair values);
-
-// The same, with the abilities present as a walk of text over RunKeys() found them.
-ValuePair ApplyAbilityBonuses(const CreatureText& text, const KeyWalk& walk, ValuePair values);
+// every ability that HasKey finds in text (each row once, however often it
+// occurs), through walk, a walk of RunKeys() over text.
+ValuePair ApplyAbilityBonuses(const CreatureText& text, KeyWalk& walk, ValuePair values);
 
 }  // namespace quilvex

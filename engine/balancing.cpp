@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/level_limits.h"
+#include "engine/run_keys.h"
 #include "text/readers.h"
 #include "text/writers.h"
+#include "values/level_limits.h"
 
 namespace quilvex {
 namespace {
@@ -43,7 +44,7 @@ CreatureStats ApplyLevelLimit(CreatureStats stats, const LevelLimit& limit) {
 
 }  // namespace
 
-CreatureStats BalanceStats(CreatureText& text, const CreatureStats& stats) {
+CreatureStats BalanceStats(CreatureText& text, KeyWalk& walk, const CreatureStats& stats) {
   const auto limit = FindLevelLimit(stats.level);
   if (!limit) return stats;
 
@@ -51,17 +52,17 @@ CreatureStats BalanceStats(CreatureText& text, const CreatureStats& stats) {
 
   // Every figure line is rewritten, so an unchanged figure still gets the
   // writers' layout; the file then looks the same after any later balancing.
-  WriteKeyValue(text, "\"attack\"", balanced.attack);
-  WriteKeyValue(text, "\"defense\"", balanced.defense);
-  WriteKeyValue(text, "\"hitPoints\"", balanced.hitPoints);
-  WriteMinMax(text, "\"damage\"", balanced.damageMin, balanced.damageMax);
+  WriteKeyValue(text, walk, kAttackKey, balanced.attack);
+  WriteKeyValue(text, walk, kDefenseKey, balanced.defense);
+  WriteKeyValue(text, walk, kHitPointsKey, balanced.hitPoints);
+  WriteMinMax(text, walk, kDamageKey, balanced.damageMin, balanced.damageMax);
   return balanced;
 }
 
-std::optional<AmountRange> SetAdvMapAmount(CreatureText& text, std::int32_t level) {
+std::optional<AmountRange> SetAdvMapAmount(CreatureText& text, KeyWalk& walk, std::int32_t level) {
   // The previous amounts are not looked at: the range is set whatever it was.
-  const auto range = FindAdvMapAmount(level, HasKey(text, "\"upgrades\""));
-  if (range) WriteMinMax(text, "\"advMapAmount\"", range->min, range->max);
+  const auto range = FindAdvMapAmount(level, HasKey(text, walk, kUpgradesKey));
+  if (range) WriteMinMax(text, walk, kAdvMapAmountKey, range->min, range->max);
   return range;
 }
 

@@ -71,13 +71,7 @@ Refusal OutOfRange(const DamageEffect& row, std::int64_t before, std::int64_t ad
 
 }  // namespace
 
-std::variant<DamageRange, Refusal> WorkingDamage(const CreatureText& text,
-                                                 const CreatureStats& stats,
-                                                 const AbilityFlags& flags) {
-  return WorkingDamage(text, WalkRunKeys(text), stats, flags);
-}
-
-std::variant<DamageRange, Refusal> WorkingDamage(const CreatureText& text, const KeyWalk& walk,
+std::variant<DamageRange, Refusal> WorkingDamage(const CreatureText& text, KeyWalk& walk,
                                                  const CreatureStats& stats,
                                                  const AbilityFlags& flags) {
   DamageRange range{stats.damageMin, stats.damageMax};

@@ -8,7 +8,7 @@
 #include "engine/creature_stats.h"
 #include "text/creature_text.h"
 #include "text/key_walk.h"
-#include "engine/refusal.h"
+#include "values/refusal.h"
 
 namespace quilvex {
 
@@ -20,13 +20,9 @@ struct DamageRange {
 // Returns the figures' damage range with the effect of every ability set in flags
 // applied in a fixed order, or why the maximum left the 32-bit range on the way.
 // The "val" of an ability is read only when its flag is set and no earlier effect
-// was refused; a "val" that cannot be read raises as ReadBlockVal does.
-std::variant<DamageRange, Refusal> WorkingDamage(const CreatureText& text,
-                                                 const CreatureStats& stats,
-                                                 const AbilityFlags& flags);
-
-// The same, reading each "val" from where a walk of text over RunKeys() found its key.
-std::variant<DamageRange, Refusal> WorkingDamage(const CreatureText& text, const KeyWalk& walk,
+// was refused; a "val" that cannot be read raises as ReadBlockVal does. Reads
+// through walk, a walk of RunKeys() over text.
+std::variant<DamageRange, Refusal> WorkingDamage(const CreatureText& text, KeyWalk& walk,
                                                  const CreatureStats& stats,
                                                  const AbilityFlags& flags);
 

@@ -8,8 +8,10 @@
 
 #include "engine/nothing_to_compute.h"
 #include "engine/run_keys.h"
+#include "engine/text_run.h"
 #include "engine/value_update.h"
 #include "text/member_scan.h"
+#include "text/readers.h"
 #include "text/text_errors.h"
 
 namespace quilvex {
@@ -86,8 +88,8 @@ bool Differs(const CreatureText& text, std::size_t first, const CreatureText& pa
 
 // A creature that keeps both its values is left alone, not even read, and told
 // with the values it keeps.
-std::optional<ChangeReport> KeptBoth(const CreatureText& part) {
-  const KeptValues kept = FindKeptValues(part);
+std::optional<ChangeReport> KeptBoth(const CreatureText& part, KeyWalk& walk) {
+  const KeptValues kept = FindKeptValues(part, walk);
   if (!kept.fightValue || !kept.aiValue) return std::nullopt;
   ChangeReport report;
   report.fightValue = KeptChange(*kept.fightValue);
@@ -102,17 +104,15 @@ void CountFileLines(ChangeReport& report, const Member& member) {
   }
 }
 
-RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan) {
-  const std::vector<std::size_t> lines = HitPointsLines(text);
+RunResult RunCreatures(CreatureText& text, KeyWalk& walk, bool balance, const MemberScan& scan) {
+  const std::vector<std::size_t> lines = ColonLines(text, walk, kHitPointsKey);
   const MemberHitPoints hitPoints = HitPointsOfMembers(scan.members, lines);
   if (const auto why = WhyNotApart(scan, hitPoints)) {
-    RunResult refused =
-        RefusedWith("the file holds more than one creature (\"hitPoints\" stands on lines " +
-                        std::to_string(lines[0] + 1) + " and " + std::to_string(lines[1] + 1) +
-                        ") and they cannot be taken apart by lines: " + *why +
-                        ". Put each creature on lines of its own, or in a file of its own",
-                    RefusalKind::kSeveralCreatures);
-    refused.refusal->line = lines[0] + 1;
+    RunResult refused;
+    refused.refusal = SeveralCreaturesRefusal(
+        lines[0], lines[1],
+        " and they cannot be taken apart by lines: " + *why +
+            ". Put each creature on lines of its own, or in a file of its own");
     return refused;
   }
 
@@ -122,14 +122,15 @@ RunResult RunCreatures(CreatureText& text, bool balance, const MemberScan& scan)
     const Member member = scan.members[m];
     if (IsPatch(member) || !hitPoints.contains(m)) continue;
     CreatureText part = LinesOf(text, member);
-    if (auto kept = KeptBoth(part)) {
+    KeyWalk partWalk = WalkRunKeys(part);
+    if (auto kept = KeptBoth(part, partWalk)) {
       CountFileLines(*kept, member);
       result.creatures.push_back({Shown(member), std::move(*kept), member.firstLine + 1});
       continue;
     }
     RunResult one;
     try {
-      one = RunCreatureText(part, balance);
+      one = RunCreatureText(part, balance, partWalk);
     } catch (TextError& error) {
       error.AddLinesAbove(member.firstLine);
       throw;
@@ -173,11 +174,11 @@ RunResult RunFileText(CreatureText& text, bool balance) {
   KeyWalk walk = WalkRunKeys(text);
   std::optional<MemberScan> scan;
   if (auto nothing = NothingToCompute(text, walk, scan)) return std::move(*nothing);
-  RunResult result = RunCreatureText(text, balance, std::move(walk));
+  RunResult result = RunCreatureText(text, balance, walk);
   if (!result.refusal || result.refusal->kind != RefusalKind::kSeveralCreatures) return result;
   // Refused for several creatures before any line was rewritten: the text is as scanned.
   if (!scan) scan = ScanMembers(text);
-  return RunCreatures(text, balance, *scan);
+  return RunCreatures(text, walk, balance, *scan);
 }
 
 }  // namespace quilvex

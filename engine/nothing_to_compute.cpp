@@ -16,11 +16,10 @@ namespace {
 // How many patched creatures a reason lists before it stops with "…".
 constexpr std::size_t kNamesListed = 3;
 
-// The figures read with a colon after their key, as ReadKeyValue finds them.
-constexpr std::array<std::string_view, 4> kFigureKeys = {"\"level\"", "\"hitPoints\"", "\"attack\"",
-                                                         "\"defense\""};
-// The block read as ReadMinMax finds it: a line on which its key counts.
-constexpr std::string_view kDamageKey = "\"damage\"";
+// The figures read with a colon after their key, as ReadKeyValue finds them;
+// the damage block is read as ReadMinMax finds it, from a line on which its key counts.
+constexpr std::array<std::size_t, 4> kFigureKeys = {kLevelKey, kHitPointsKey, kAttackKey,
+                                                    kDefenseKey};
 
 std::string PatchNames(const MemberList& members) {
   std::string names;
@@ -42,27 +41,11 @@ bool OnlyPatches(const MemberScan& scan) {
   return true;
 }
 
-bool HasValueLine(const CreatureText& text, std::string_view key) {
-  for (std::size_t i = NextLineWith(text, 0, key); i < LineCount(text);
-       i = NextLineWith(text, i + 1, key)) {
-    if (KeyHasColon(LineAt(text, i), key)) return true;
-  }
-  return false;
-}
-
-// How many of the five figures have a line in text.
-std::size_t FiguresWithALine(const CreatureText& text) {
-  std::size_t found = HasKeyLine(text, kDamageKey) ? 1 : 0;
-  for (const std::string_view key : kFigureKeys) {
-    if (HasValueLine(text, key)) ++found;
-  }
-  return found;
-}
-
-// The same from a walk of RunKeys() over the text as it stands.
+// How many of the five figures have a line in the text, from a walk of
+// RunKeys() over the text as it stands.
 std::size_t FiguresWithALine(const KeyWalk& walk) {
-  std::size_t found = walk.Of(RunKey::kDamageKey).counts != kNoLine ? 1 : 0;
-  for (const std::size_t k : {kLevelKey, kHitPointsKey, kAttackKey, kDefenseKey}) {
+  std::size_t found = walk.Of(kDamageKey).counts != kNoLine ? 1 : 0;
+  for (const std::size_t k : kFigureKeys) {
     if (walk.Of(k).colon[0] != kNoLine) ++found;
   }
   return found;
@@ -99,14 +82,10 @@ std::optional<RunResult> Decide(const MemberScan& scan, std::size_t figures) {
 
 }  // namespace
 
-std::optional<RunResult> NothingToCompute(const CreatureText& text, const MemberScan& scan) {
-  return Decide(scan, FiguresWithALine(text));
-}
-
-std::optional<RunResult> NothingToCompute(const CreatureText& text, const KeyWalk& walk,
+std::optional<RunResult> NothingToCompute(const CreatureText& text, KeyWalk& walk,
                                           std::optional<MemberScan>& scan) {
-  const std::size_t figures =
-      IsCurrent(walk, text) ? FiguresWithALine(walk) : FiguresWithALine(text);
+  Refresh(walk, text);
+  const std::size_t figures = FiguresWithALine(walk);
   // A first member that is no patch: not all are patches, whatever the rest of
   // the text holds (a text that is no object has no members at all), and a
   // line of a figure makes it no piece either.

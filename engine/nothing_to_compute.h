@@ -20,14 +20,12 @@ bool IsPatch(const Member& member);
 // Returns the result of a text that has nothing to compute, refused as such and
 // left as it is, or nothing when it is to be run: a text whose members (scan)
 // are all patches, unless it is a single member that holds a line of every
-// figure, and an object of members that holds a line of no figure.
-std::optional<RunResult> NothingToCompute(const CreatureText& text, const MemberScan& scan);
-
-// The same decision with the figures' lines taken from walk (made of text as
-// it stands) and the members scanned only when it needs them: not for a text
-// with a line of some figure whose first member is no patch, as most are.
-// A scan it made is left in scan, for the caller's further use.
-std::optional<RunResult> NothingToCompute(const CreatureText& text, const KeyWalk& walk,
+// figure, and an object of members that holds a line of no figure. The
+// figures' lines are taken from walk, a walk of RunKeys() over text, and the
+// members are scanned only when the decision needs them: not for a text with a
+// line of some figure whose first member is no patch, as most are. A scan made
+// is left in scan (which may hold one already), for the caller's further use.
+std::optional<RunResult> NothingToCompute(const CreatureText& text, KeyWalk& walk,
                                           std::optional<MemberScan>& scan);
 
 }  // namespace quilvex

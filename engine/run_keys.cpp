@@ -18,7 +18,8 @@ const std::vector<std::string> kQuotedBonusKeys = [] {
 const std::vector<std::string_view> kRunKeyList = [] {
   std::vector<std::string_view> keys = {"\"level\"",  "\"hitPoints\"", "\"attack\"",
                                         "\"defense\"", "\"speed\"",     "\"damage\"",
-                                        "\"aiValue\"", "\"fightValue\"", "\"advMapAmount\""};
+                                        "\"aiValue\"", "\"fightValue\"", "\"advMapAmount\"",
+                                        "\"upgrades\""};
   for (const AbilityFlagKey& row : AbilityFlagKeys) keys.push_back(row.key);
   for (const std::string& key : kQuotedBonusKeys) keys.push_back(key);
   return keys;

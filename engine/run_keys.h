@@ -1,14 +1,14 @@
 // Every key a run asks about, in one table built at start-up, so that one walk
 // over a creature text answers them all: the figures, the damage block, the two
-// values, the adventure-map amounts' block, the flags that change the damage or
-// the reductions, and the rows of the bonus table.
+// values, the adventure-map amounts' block, "upgrades", the flags that change
+// the damage or the reductions, and the rows of the bonus table.
 #pragma once
 
 #include <cstddef>
 
-#include "engine/ability_bonuses.h"
 #include "engine/creature_stats.h"
 #include "text/key_walk.h"
+#include "values/ability_bonus_table.h"
 
 namespace quilvex {
 
@@ -23,6 +23,7 @@ enum RunKey : std::size_t {
   kAiValueKey,
   kFightValueKey,
   kAdvMapAmountKey,
+  kUpgradesKey,
   kFirstFlagKey,  // then one per row of AbilityFlagKeys, in its order
 };
 // Then one per row of AbilityBonuses, in its order.

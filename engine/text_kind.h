@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/refusal.h"
+#include "values/refusal.h"
 
 namespace quilvex {
 

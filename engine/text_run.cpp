@@ -37,29 +37,14 @@ std::optional<Refusal> Validate(const CreatureStats& stats) {
   return std::nullopt;
 }
 
-// The first two lines on which "hitPoints" counts with a colon, kNoLine for
-// each that is missing; from the walk while it is current.
-std::array<std::size_t, 2> FirstHitPointsLines(const CreatureText& text, const KeyWalk& walk) {
-  if (IsCurrent(walk, text)) {
-    const KeyLines& lines = walk.Of(kHitPointsKey);
-    return {lines.colon[0], lines.colon[1]};
-  }
-  const std::vector<std::size_t> lines = HitPointsLines(text);
-  return {lines.size() > 0 ? lines[0] : kNoLine, lines.size() > 1 ? lines[1] : kNoLine};
-}
-
 // A second creature in the file would get the first one's numbers written into
 // its block, so such a file is refused.
-std::optional<Refusal> RefuseSeveralCreatures(const CreatureText& text, const KeyWalk& walk) {
-  const std::array<std::size_t, 2> lines = FirstHitPointsLines(text, walk);
+std::optional<Refusal> RefuseSeveralCreatures(const CreatureText& text, KeyWalk& walk) {
+  Refresh(walk, text);
+  const std::size_t (&lines)[2] = walk.Of(kHitPointsKey).colon;
   // The walk keeps its lines in order, so a second line means a first.
   if (lines[1] == kNoLine) return std::nullopt;
-  Refusal refusal{"the file holds more than one creature (\"hitPoints\" stands on lines " +
-                      std::to_string(lines[0] + 1) + " and " + std::to_string(lines[1] + 1) +
-                      "). Put each creature in a file of its own",
-                  RefusalKind::kSeveralCreatures};
-  refusal.line = lines[0] + 1;
-  return refusal;
+  return SeveralCreaturesRefusal(lines[0], lines[1], ". Put each creature in a file of its own");
 }
 
 RunResult Refused(Refusal refusal) { return RunResult{std::move(refusal), {}}; }
@@ -71,11 +56,11 @@ void NoteChange(ChangeReport& report, const char* figure, std::optional<std::int
 
 // The amounts as the file held them, for the report only: a block the readers
 // cannot read is simply reported without its old numbers.
-std::optional<AmountRange> ReadAdvMapAmount(const CreatureText& text) {
+std::optional<AmountRange> ReadAdvMapAmount(const CreatureText& text, KeyWalk& walk) {
   std::int32_t max = -1;
   std::int32_t min = -1;
   try {
-    if (ReadMinMax(text, "\"advMapAmount\"", max, min) == 0) return AmountRange{min, max};
+    if (ReadMinMax(text, walk, kAdvMapAmountKey, max, min) == 0) return AmountRange{min, max};
   } catch (const TextError&) {
   }
   return std::nullopt;
@@ -120,7 +105,7 @@ void ReportValues(ChangeReport& report, const WrittenValues& written) {
 // is read. In a text of several creatures the lines found are only the first
 // one's, so such a text is refused for holding several, to be run creature by
 // creature.
-std::optional<RunResult> LeaveAloneWhenKept(const CreatureText& text, const KeyWalk& walk,
+std::optional<RunResult> LeaveAloneWhenKept(const CreatureText& text, KeyWalk& walk,
                                             const KeptValues& kept) {
   if (!kept.fightValue || !kept.aiValue) return std::nullopt;
   if (auto several = RefuseSeveralCreatures(text, walk)) return Refused(std::move(*several));
@@ -130,21 +115,16 @@ std::optional<RunResult> LeaveAloneWhenKept(const CreatureText& text, const KeyW
 
 }  // namespace
 
-std::vector<std::size_t> HitPointsLines(const CreatureText& text) {
-  constexpr std::string_view key = "\"hitPoints\"";
-  std::vector<std::size_t> lines;
-  for (std::size_t i = NextLineWith(text, 0, key); i < LineCount(text);
-       i = NextLineWith(text, i + 1, key)) {
-    if (KeyHasColon(LineAt(text, i), key)) lines.push_back(i);
-  }
-  return lines;
+Refusal SeveralCreaturesRefusal(std::size_t first, std::size_t second, std::string_view rest) {
+  Refusal refusal{"the file holds more than one creature (\"hitPoints\" stands on lines " +
+                      std::to_string(first + 1) + " and " + std::to_string(second + 1) + ")" +
+                      std::string(rest),
+                  RefusalKind::kSeveralCreatures};
+  refusal.line = first + 1;
+  return refusal;
 }
 
-RunResult RunCreatureText(CreatureText& text, bool balance) {
-  return RunCreatureText(text, balance, WalkRunKeys(text));
-}
-
-RunResult RunCreatureText(CreatureText& text, bool balance, KeyWalk walk) {
+RunResult RunCreatureText(CreatureText& text, bool balance, KeyWalk& walk) {
   // One walk answers every question below; the readers still ask in the
   // order that decides which error a text with several bad lines raises.
   const KeptValues kept = FindKeptValues(text, walk);
@@ -183,11 +163,11 @@ RunResult RunCreatureText(CreatureText& text, bool balance, KeyWalk walk) {
 
   if (balance) {
     const CreatureStats read = stats;
-    const std::optional<AmountRange> oldAmounts = ReadAdvMapAmount(text);
-    const CreatureStats balanced = BalanceStats(text, stats);
+    const std::optional<AmountRange> oldAmounts = ReadAdvMapAmount(text, walk);
+    const CreatureStats balanced = BalanceStats(text, walk, stats);
     stats = balanced;
     stats.level = read.level;
-    const std::optional<AmountRange> newAmounts = SetAdvMapAmount(text, stats.level);
+    const std::optional<AmountRange> newAmounts = SetAdvMapAmount(text, walk, stats.level);
     ReportBalancing(report, read, stats, oldAmounts, newAmounts);
   }
 

@@ -3,24 +3,24 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+#include <string_view>
 
 #include "engine/change_report.h"
 #include "text/creature_text.h"
 #include "text/key_walk.h"
+#include "values/refusal.h"
 
 namespace quilvex {
 
 // Reads the figures of text, refuses it or balances it (when balance is set) and
 // rewrites its values, all in memory; the caller loads and saves. Raises
 // RangeError or ConversionError, without a path, where a value cannot be read.
-RunResult RunCreatureText(CreatureText& text, bool balance);
+// walk is a walk of RunKeys() over text, kept up to date through the run.
+RunResult RunCreatureText(CreatureText& text, bool balance, KeyWalk& walk);
 
-// The same with walk, a walk of RunKeys() made of text as it stands.
-RunResult RunCreatureText(CreatureText& text, bool balance, KeyWalk walk);
-
-// Returns the lines (indices from 0) on which "hitPoints" counts: one for each
-// creature of the text.
-std::vector<std::size_t> HitPointsLines(const CreatureText& text);
+// Refuses a text of more than one creature, whose first two "hitPoints" lines
+// are first and second (from 0), naming them; rest follows: what to do, and why
+// the creatures cannot be run apart where that was tried.
+Refusal SeveralCreaturesRefusal(std::size_t first, std::size_t second, std::string_view rest);
 
 }  // namespace quilvex

@@ -3,20 +3,19 @@
 #include <optional>
 #include <variant>
 
-#include "engine/combat_formula.h"
+#include "engine/ability_bonuses.h"
 #include "engine/damage_effects.h"
-#include "engine/number_formats.h"
 #include "engine/reduction_fractions.h"
 #include "engine/run_keys.h"
-#include "engine/x87_precision.h"
 #include "text/readers.h"
 #include "text/writers.h"
+#include "values/combat_formula.h"
+#include "values/number_formats.h"
+#include "values/speed_bonus.h"
+#include "values/x87_precision.h"
 
 namespace quilvex {
 namespace {
-
-constexpr double kFastFactor = 1.1;    // speed above 10
-constexpr double kQuickFactor = 1.05;  // speed 6 to 10
 
 Refusal TooLargeAfterBonuses(const char* value, const char* key) {
   return Refusal{std::string("the ") + value +
@@ -34,11 +33,7 @@ ValueChange Written(const std::optional<ValueLine>& old, std::int32_t value) {
 
 }  // namespace
 
-KeptValues FindKeptValues(const CreatureText& text) {
-  return KeptValues{FindPin(text, "\"fightValue\""), FindPin(text, "\"aiValue\"")};
-}
-
-KeptValues FindKeptValues(const CreatureText& text, const KeyWalk& walk) {
+KeptValues FindKeptValues(const CreatureText& text, KeyWalk& walk) {
   return KeptValues{FindPin(text, walk, kFightValueKey), FindPin(text, walk, kAiValueKey)};
 }
 
@@ -46,20 +41,6 @@ ValueChange KeptChange(const Pin& pin) {
   ValueChange change{pin.number, pin.number.value_or(0), false, true};
   change.line = pin.index + 1;
   return change;
-}
-
-ValuePair ApplySpeedBonus(ValuePair values, std::int32_t speed) {
-  if (speed <= 5) return values;
-  const double factor = speed > 10 ? kFastFactor : kQuickFactor;
-  return ValuePair{ExtendedProduct(values.fightValue, factor),
-                   ExtendedProduct(values.aiValue, factor)};
-}
-
-std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, const CreatureStats& stats,
-                                                  std::int32_t speed, const AbilityFlags& flags,
-                                                  const KeptValues& kept) {
-  KeyWalk walk = WalkRunKeys(text);
-  return UpdateValues(text, walk, stats, speed, flags, kept);
 }
 
 std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, KeyWalk& walk,

@@ -5,13 +5,12 @@
 #include <optional>
 #include <variant>
 
-#include "engine/ability_bonuses.h"
 #include "engine/change_report.h"
 #include "engine/creature_stats.h"
-#include "engine/refusal.h"
 #include "text/creature_text.h"
 #include "text/key_walk.h"
 #include "text/value_pins.h"
+#include "values/refusal.h"
 
 namespace quilvex {
 
@@ -27,31 +26,20 @@ struct KeptValues {
   std::optional<Pin> aiValue;
 };
 
-// Returns the pinned value lines of text; reads no value and raises nothing.
-KeptValues FindKeptValues(const CreatureText& text);
-// The same, from a walk of text over RunKeys().
-KeptValues FindKeptValues(const CreatureText& text, const KeyWalk& walk);
+// Returns the pinned value lines of text, from walk, a walk of RunKeys() over
+// it; reads no value and raises nothing.
+KeptValues FindKeptValues(const CreatureText& text, KeyWalk& walk);
 
 // Returns how a kept line is told: the number it holds, neither read nor written.
 ValueChange KeptChange(const Pin& pin);
-
-// Returns both values multiplied by 1.1 for a speed above 10, by 1.05 for a speed
-// above 5, and unchanged otherwise (-1, no speed, included); each product is formed
-// in extended precision and stored as a double.
-ValuePair ApplySpeedBonus(ValuePair values, std::int32_t speed);
 
 // Rewrites "aiValue" and then "fightValue" in text with the values of the figures,
 // the speed (-1 when absent) and the abilities, and returns the values computed
 // with what the file held before; a kept line is passed over and told as kept.
 // Returns why instead, and leaves text unchanged, when a step of the computation
 // has no value or a value to be written leaves the 32-bit range; raises where
-// the readers and writers raise.
-std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, const CreatureStats& stats,
-                                                  std::int32_t speed, const AbilityFlags& flags,
-                                                  const KeptValues& kept = {});
-
-// The same, asking a walk of text over RunKeys() (walked again first when text
-// was rewritten since); the walk follows the two rewrites.
+// the readers and writers raise. Asks walk, a walk of RunKeys() over text
+// (brought up to date first), which follows the two rewrites.
 std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, KeyWalk& walk,
                                                   const CreatureStats& stats, std::int32_t speed,
                                                   const AbilityFlags& flags,

@@ -1,6 +1,6 @@
 #!/bin/bash
-# arm64 for real: cross-builds text/, files/, engine/, cli/ and their GoogleTest tests for
-# arm64 Linux (GoogleTest built from Debian's sources with the cross compiler),
+# arm64 for real: cross-builds text/, files/, values/, engine/, cli/ and their GoogleTest
+# tests for arm64 Linux (GoogleTest built from Debian's sources with the cross compiler),
 # runs the tests under qemu-aarch64, and checks that the arm64 CLI gives every
 # corpus file the same result and backup as the x86-64 build. There long double
 # is IEEE quad, so the engine computes in its software extended type.

@@ -8,6 +8,7 @@
 
 #include "text/byte_blocks.h"
 #include "text/byte_search.h"
+#include "text/stack_experience.h"
 
 namespace quilvex {
 namespace {
@@ -60,6 +61,7 @@ struct Hit {
   std::size_t entry;
   std::size_t pos;  // from 1
   std::string_view line;
+  std::size_t colonAt;  // where the colon after the key stands on the line, from 0, when colon
   bool present;
   bool value;
   bool colon;
@@ -73,6 +75,7 @@ class LineScanner {
 
   void Begin(const char* begin) {
     hits_.clear();
+    stackHit_ = kNoLine;
     typeSeen_ = false;
     begin_ = begin;
     checkedTo_ = begin;
@@ -116,7 +119,12 @@ class LineScanner {
   }
 
   const std::vector<Hit>& hits() const { return hits_; }
-  void Clear() { hits_.clear(); }
+  // The hit of "stackExperience" with a colon on this line, or nullptr.
+  const Hit* stackHit() const { return stackHit_ == kNoLine ? nullptr : &hits_[stackHit_]; }
+  void Clear() {
+    hits_.clear();
+    stackHit_ = kNoLine;
+  }
 
  private:
   // The first occurrence on this line of the key of entry stands at open.
@@ -127,8 +135,11 @@ class LineScanner {
     const char* after = close + 1;
     while (after < limit && *after != '\n' && static_cast<unsigned char>(*after) <= 32) ++after;
     const bool blank = after == limit || *after == '\n';
-    hits_.push_back(Hit{entry, static_cast<std::size_t>(open - begin_) + 1, {}, typeSeen_,
-                        blank || *after == ':', !blank && *after == ':'});
+    const bool colon = !blank && *after == ':';
+    if (colon && entry == keys_.stackEntry()) stackHit_ = hits_.size();
+    hits_.push_back(Hit{entry, static_cast<std::size_t>(open - begin_) + 1, {},
+                        static_cast<std::size_t>(after - begin_), typeSeen_,
+                        blank || *after == ':', colon});
   }
 
   // Whether a backslash or "//" stands on the line before at. Asked with rising
@@ -149,6 +160,7 @@ class LineScanner {
   const KeySet& keys_;
   KeyWalk& walk_;
   std::vector<Hit> hits_;
+  std::size_t stackHit_ = kNoLine;  // index in hits_
   bool typeSeen_ = false;
   const char* begin_ = nullptr;
   const char* checkedTo_ = nullptr;  // the line before it has been searched for marks
@@ -171,12 +183,13 @@ void AddColon(std::size_t (&colon)[2], std::size_t i) {
   }
 }
 
-// Takes what line i showed: every property it has lowers that key's line to i.
-void Apply(KeyWalk& walk, const std::vector<Hit>& hits, std::size_t i) {
+// Takes what line i showed: every property it has lowers that key's line to i;
+// a line inside a stack-experience block shows no ability.
+void Apply(KeyWalk& walk, const std::vector<Hit>& hits, std::size_t i, bool inStackBlock) {
   for (const Hit& hit : hits) {
     KeyLines& lines = walk.lines[hit.entry];
     Lower(lines.counts, i);
-    if (hit.present) Lower(lines.present, i);
+    if (hit.present && !inStackBlock) Lower(lines.present, i);
     if (hit.value && i <= lines.value) {
       lines.value = i;
       lines.valuePos = hit.pos;
@@ -185,6 +198,56 @@ void Apply(KeyWalk& walk, const std::vector<Hit>& hits, std::size_t i) {
     if (hit.colon) AddColon(lines.colon, i);
   }
 }
+
+// Whether line i lies in a stack-experience block, where stackHit is the hit of
+// "stackExperience" with a colon on it, if any. Lines come in the text's order; a line past the last block that shows
+// the key with a colon begins a new span, followed by follow(scan, the rest of
+// line i after the colon), which tells how many lines after i it ran.
+template <typename Follow>
+bool InStackBlock(KeyWalk& walk, const Hit* stackHit, std::size_t i, Follow follow) {
+  // The search for a block goes on after the last block, or after the key's
+  // line where its colon led to none.
+  if (!walk.stackSpans.empty()) {
+    const StackSpan& span = walk.stackSpans.back();
+    if (span.block ? i <= span.lines.last : i == span.lines.first) return span.block;
+  }
+  if (stackHit == nullptr) return false;
+  StackBlockScan scan;
+  const std::size_t last = i + follow(scan, stackHit->line.substr(stackHit->colonAt + 1));
+  const bool block = scan.opened();
+  walk.stackSpans.push_back(StackSpan{LineRange{i, last}, block});
+  return block;
+}
+
+// Follows a block in a buffer where only LF ends a line, from `rest`, the rest
+// of its key's line, on to the buffer's end at once; returns how many lines
+// after the key's it ran.
+struct BufferLines {
+  const char* end;
+  std::size_t operator()(StackBlockScan& scan, std::string_view rest) const {
+    const std::string_view bytes(rest.data(), static_cast<std::size_t>(end - rest.data()));
+    // An LF that ends the text ends its last line; no line follows it.
+    if (scan.Take(bytes) == StackBlockScan::State::kOpen && !bytes.empty() &&
+        bytes.back() == '\n') {
+      return scan.breaks() - 1;
+    }
+    return scan.breaks();
+  }
+};
+
+// Follows a block through the lines of text after line i, as LineAt gives them.
+struct TextLines {
+  const CreatureText& text;
+  std::size_t i;
+  std::size_t operator()(StackBlockScan& scan, std::string_view rest) const {
+    std::size_t line = i;
+    for (auto state = scan.Take(rest); state == StackBlockScan::State::kOpen &&
+                                       line + 1 < LineCount(text);) {
+      state = scan.Take(LineAt(text, ++line));
+    }
+    return line - i;
+  }
+};
 
 // Scans a line held apart from the buffer (one a writer replaced).
 void ScanApart(LineScanner& scanner, std::string_view line) {
@@ -233,7 +296,9 @@ void WalkBlocks(const CreatureText& text, KeyWalk& walk, LineScanner& scanner) {
           // Most lines with quotes hold no key of the set.
           if (!scanner.hits().empty()) {
             scanner.End(data + at);
-            Apply(walk, scanner.hits(), index);
+            const bool inBlock =
+                InStackBlock(walk, scanner.stackHit(), index, BufferLines{end});
+            Apply(walk, scanner.hits(), index, inBlock);
           }
           open = nullptr;
         }
@@ -252,7 +317,8 @@ void WalkBlocks(const CreatureText& text, KeyWalk& walk, LineScanner& scanner) {
   }
   if (open != nullptr) {
     scanner.End(end);
-    Apply(walk, scanner.hits(), index);
+    const bool inBlock = InStackBlock(walk, scanner.stackHit(), index, BufferLines{end});
+    Apply(walk, scanner.hits(), index, inBlock);
   }
   if (counter) counter->Finish();
 }
@@ -266,26 +332,28 @@ bool IsQuotedName(std::string_view key) {
 
 KeySet::KeySet(std::span<const std::string_view> keys) : keys_(keys.begin(), keys.end()) {
   std::size_t slotCount = 8;
-  while (slotCount < keys.size() * 4) slotCount *= 2;
+  while (slotCount < (keys.size() + 1) * 4) slotCount *= 2;
   slots_.assign(slotCount, 0);
-  for (const std::string_view key : keys_) {
-    const std::string_view name = key.substr(1, key.size() - 2);
+  const auto entryFor = [this](std::string_view name) {
     std::size_t entry = Find(name.data(), name.size());
-    if (entry == kNoLine) {
-      entry = names_.size();
-      names_.push_back(name);
-      lengths_ |= LengthBit(name.size());
-      if (!name.empty()) {
-        const std::size_t row = name.size() < 31 ? name.size() : 31;
-        firsts_[row] |= Bit(name.front());
-        lasts_[row] |= Bit(name.back());
-      }
-      std::size_t slot = Hash(EndsOf(name.data(), name.size()), name.size()) & (slots_.size() - 1);
-      while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
-      slots_[slot] = static_cast<std::uint32_t>(entry + 1);
+    if (entry != kNoLine) return entry;
+    entry = names_.size();
+    names_.push_back(name);
+    lengths_ |= LengthBit(name.size());
+    if (!name.empty()) {
+      const std::size_t row = name.size() < 31 ? name.size() : 31;
+      firsts_[row] |= Bit(name.front());
+      lasts_[row] |= Bit(name.back());
     }
-    entryOf_.push_back(entry);
-  }
+    std::size_t slot = Hash(EndsOf(name.data(), name.size()), name.size()) & (slots_.size() - 1);
+    while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
+    slots_[slot] = static_cast<std::uint32_t>(entry + 1);
+    return entry;
+  };
+  for (const std::string_view key : keys_) entryFor(key.substr(1, key.size() - 2));
+  for (const std::string_view key : keys_) entryOf_.push_back(Find(key.data() + 1, key.size() - 2));
+  // Every walk knows the stack-experience blocks, which hide abilities from HasKey.
+  stackEntry_ = entryFor(kStackExperienceKey.substr(1, kStackExperienceKey.size() - 2));
 }
 
 std::size_t KeySet::FindInSlots(const char* name, std::size_t length) const {
@@ -323,6 +391,17 @@ KeyWalk WalkKeys(const CreatureText& text, const KeySet& keys) {
   std::size_t next = 0;
   bool known = false;  // whether end and next belong to the line at start
   const char* quote = size > 0 ? FindByte(data, data + size, '"') : nullptr;
+  // Rewritten lines are scanned from their new text, in their turn among the
+  // others, so that a stack-experience block is met before the lines it holds.
+  auto pending = text.replaced.begin();
+  const auto scanReplacedBefore = [&](std::size_t limit) {
+    for (; pending != text.replaced.end() && pending->first < limit; ++pending) {
+      ScanApart(scanner, pending->second);
+      const bool inBlock =
+          InStackBlock(walk, scanner.stackHit(), pending->first, TextLines{text, pending->first});
+      Apply(walk, scanner.hits(), pending->first, inBlock);
+    }
+  };
   while (quote != nullptr) {
     const auto at = static_cast<std::size_t>(quote - data);
     if (known && at >= next) {
@@ -348,16 +427,15 @@ KeyWalk WalkKeys(const CreatureText& text, const KeySet& keys) {
       }
     }
     if (!text.replaced.empty() && text.replaced.contains(index)) {
-      quote = FindByte(data + end, data + size, '"');  // its new text is scanned below
+      quote = FindByte(data + end, data + size, '"');  // its new text is scanned in its turn
       continue;
     }
+    scanReplacedBefore(index);
     quote = scanner.Scan(data + start, data + end, quote, data + size);
-    Apply(walk, scanner.hits(), index);
+    const bool inBlock = InStackBlock(walk, scanner.stackHit(), index, TextLines{text, index});
+    Apply(walk, scanner.hits(), index, inBlock);
   }
-  for (const auto& [i, line] : text.replaced) {
-    ScanApart(scanner, line);
-    Apply(walk, scanner.hits(), i);
-  }
+  scanReplacedBefore(kNoLine);
   return walk;
 }
 
@@ -394,6 +472,16 @@ void Refresh(KeyWalk& walk, const CreatureText& text) {
   LineScanner scanner(*walk.keys, walk);
   ScanApart(scanner, LineAt(text, i));
   const std::vector<Hit>& hits = scanner.hits();
+  // A line of a stack-experience span, or one that now opens a span, may move
+  // where blocks begin and end.
+  const bool spansMove =
+      std::any_of(walk.stackSpans.begin(), walk.stackSpans.end(),
+                  [i](const StackSpan& span) { return span.lines.Holds(i); }) ||
+      scanner.stackHit() != nullptr;
+  if (spansMove) {
+    walk = WalkKeys(text, *walk.keys);
+    return;
+  }
   // A key whose line was i and no longer is stops on some later line: only a
   // new walk can tell which.
   for (const KeyLines& lines : walk.lines) {
@@ -414,7 +502,7 @@ void Refresh(KeyWalk& walk, const CreatureText& text) {
       return;
     }
   }
-  Apply(walk, hits, i);
+  Apply(walk, hits, i, false);
   walk.revision = text.revision;
   walk.rewritten = kNoLine;
 }

@@ -2,7 +2,8 @@
 // hundred keys; asked one by one, each question would walk the text again.
 // The walk learns, for every key, the lines the readers would stop on, by the
 // same rules: the key's first occurrence on a line, no backslash and no "//"
-// before it, "type" before it for HasKey, a colon after it for the values.
+// before it, "type" before it and no stack-experience block around it for
+// HasKey, a colon after it for the values.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +24,8 @@ inline constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
 bool IsQuotedName(std::string_view key);
 
 // Keys of the usual form with an index that finds one by its name; the same
-// name given twice is one entry. Built once and only read afterwards.
+// name given twice is one entry, and "stackExperience" has one whether given
+// or not. Built once and only read afterwards.
 class KeySet {
  public:
   // The views must outlive the set; every key must satisfy IsQuotedName.
@@ -33,6 +35,9 @@ class KeySet {
   std::string_view key(std::size_t k) const { return keys_[k]; }
   std::size_t entries() const { return names_.size(); }
   std::size_t EntryOf(std::size_t k) const { return entryOf_[k]; }
+  // The entry of "stackExperience": every set has one, asked for or not, so
+  // that every walk knows the stack-experience blocks.
+  std::size_t stackEntry() const { return stackEntry_; }
 
   // Returns the entry of the name (the bytes between the quotes), or kNoLine.
   std::size_t Find(const char* name, std::size_t length) const {
@@ -44,6 +49,7 @@ class KeySet {
   std::vector<std::size_t> entryOf_;       // by key
   std::vector<std::string_view> names_;    // by entry, without quotes
   std::vector<std::uint32_t> slots_;       // open addressing: entry + 1, or 0
+  std::size_t stackEntry_ = static_cast<std::size_t>(-1);
   std::uint64_t lengths_ = 0;              // bit n: a name of n bytes (bit 63: 63 or more)
   // By length (31 for 31 or more), bit c % 64: a name begins (ends) with byte c.
   // Most quoted texts of a creature file are no key, and these tell it at once.
@@ -62,7 +68,8 @@ class KeySet {
 // What one walk learned of one key: line indices from 0, or kNoLine.
 struct KeyLines {
   std::size_t counts = kNoLine;   // the first line on which the key counts
-  std::size_t present = kNoLine;  // the first line on which HasKey finds it
+  // The first line on which HasKey finds it: outside every stack-experience block.
+  std::size_t present = kNoLine;
   // The line FindValueLine decides on: the key counts there and the text after
   // it, trimmed, is empty (which raises) or begins with ":".
   std::size_t value = kNoLine;
@@ -73,6 +80,21 @@ struct KeyLines {
   std::size_t seenIn = kNoLine;  // the walk's own: the line scan that met the key last
 };
 
+// Lines i with first <= i <= last.
+struct LineRange {
+  std::size_t first;
+  std::size_t last;
+  bool Holds(std::size_t i) const { return first <= i && i <= last; }
+};
+
+// Where a "stackExperience" key with a colon led: the lines from the key's line
+// to the one where its block ended (or where the first byte after the colon
+// showed there is none).
+struct StackSpan {
+  LineRange lines;
+  bool block;  // whether a block was found; only a block hides abilities
+};
+
 // The answers of one walk over one text, good until the text is rewritten.
 struct KeyWalk {
   const KeySet* keys = nullptr;
@@ -81,6 +103,7 @@ struct KeyWalk {
   std::size_t scans = 0;       // lines scanned so far
   std::size_t rewritten = kNoLine;  // the one line rewritten since, when NoteRewrite knows it
   std::vector<KeyLines> lines;  // by entry of keys
+  std::vector<StackSpan> stackSpans;  // in the text's order
 
   const KeyLines& Of(std::size_t k) const { return lines[keys->EntryOf(k)]; }
 };

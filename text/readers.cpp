@@ -55,44 +55,18 @@ std::optional<std::int32_t> ReadInner(const CreatureText& text, std::size_t inde
                       BlockPlace(text, index, key, inner));
 }
 
-// Where the readers of a block start: line `first`, before which the key
-// counts on no line, with its text when the key is known to count there.
-struct FirstKeyLine {
-  std::size_t index;
-  std::optional<std::string_view> counting;
-};
-
-// The key lines from start.index on: calls body(i, line) for each line i on
+// The key lines from key k's first counting line on, as the walk found it (the
+// key need not be searched for there): calls body(i, line) for each line i on
 // which the key counts, until body returns false.
 template <typename Body>
-void ForKeyLines(const CreatureText& text, std::string_view key, const FirstKeyLine& start,
-                 Body body) {
-  std::size_t i = start.index;
-  if (i < LineCount(text) && start.counting) {
-    if (!body(i, *start.counting)) return;
-    i = NextLineWith(text, i + 1, key);
-  }
-  for (; i < LineCount(text); i = NextLineWith(text, i + 1, key)) {
-    const std::string_view line = LineAt(text, i);
-    if (KeyPosition(line, key) == 0) continue;
-    if (!body(i, line)) return;
-  }
-}
-
-std::int32_t ReadBlockValFrom(const CreatureText& text, std::string_view key,
-                              const FirstKeyLine& start);
-std::int32_t ReadMinMaxFrom(const CreatureText& text, std::string_view key,
-                            const FirstKeyLine& start, std::int32_t& max, std::int32_t& min);
-
-// Key k's first counting line as a walk of text found it: the key need not be
-// searched for there.
-FirstKeyLine FirstKeyLineOf(const CreatureText& text, const KeyWalk& walk, std::size_t k) {
+void ForKeyLines(const CreatureText& text, const KeyWalk& walk, std::size_t k, Body body) {
   const KeyLines& lines = walk.Of(k);
-  if (lines.counts == kNoLine) return FirstKeyLine{kNoLine, std::nullopt};
-  // The value line's text is at hand, and it is the first counting line when
-  // the two are one.
-  if (lines.value == lines.counts) return FirstKeyLine{lines.counts, lines.valueText};
-  return FirstKeyLine{lines.counts, LineAt(text, lines.counts)};
+  if (lines.counts == kNoLine) return;
+  // The value line's text is at hand, and it is the first counting line when the two are one.
+  const std::string_view first =
+      lines.value == lines.counts ? lines.valueText : LineAt(text, lines.counts);
+  if (!body(lines.counts, first)) return;
+  ForEachKeyLine(text, walk.keys->key(k), lines.counts + 1, body);
 }
 
 }  // namespace
@@ -103,63 +77,15 @@ bool KeyHasColon(std::string_view line, std::string_view key) {
   return !rest.empty() && rest.front() == ':';
 }
 
-std::optional<ValueLine> FindValueLine(const CreatureText& text, std::string_view key) {
-  for (std::size_t i = NextLineWith(text, 0, key); i < LineCount(text);
-       i = NextLineWith(text, i + 1, key)) {
-    const std::string_view line = LineAt(text, i);
-    const std::size_t pos = KeyPosition(line, key);
-    if (pos == 0) continue;
-    const auto value =
-        ExtractValue(Remainder(line, key), TrailingBrace::kKeep, LinePlace(text, i, key));
-    if (value) return ValueLine{i, pos, *value};
-  }
-  return std::nullopt;
-}
-
-std::int32_t ReadKeyValue(const CreatureText& text, std::string_view key) {
-  const auto found = FindValueLine(text, key);
-  return found ? found->value : -1;
-}
-
-bool HasKey(const CreatureText& text, std::string_view key) {
-  for (std::size_t i = NextLineWith(text, 0, key); i < LineCount(text);
-       i = NextLineWith(text, i + 1, key)) {
-    const std::string_view line = LineAt(text, i);
-    const std::size_t a = KeyPosition(line, key);
-    if (a != 0 && a > Pos(kType, line)) return true;
-  }
-  return false;
-}
-
-bool HasKeyLine(const CreatureText& text, std::string_view key) {
-  for (std::size_t i = NextLineWith(text, 0, key); i < LineCount(text);
-       i = NextLineWith(text, i + 1, key)) {
-    if (KeyPosition(LineAt(text, i), key) != 0) return true;
-  }
-  return false;
-}
-
-std::int32_t ReadBlockVal(const CreatureText& text, std::string_view key) {
-  return ReadBlockValFrom(text, key, FirstKeyLine{NextLineWith(text, 0, key), std::nullopt});
-}
-
-std::int32_t ReadMinMax(const CreatureText& text, std::string_view key, std::int32_t& max,
-                        std::int32_t& min) {
-  return ReadMinMaxFrom(text, key, FirstKeyLine{NextLineWith(text, 0, key), std::nullopt}, max,
-                        min);
-}
-
-namespace {
-
-// The readers of a block from the first key line on.
-std::int32_t ReadBlockValFrom(const CreatureText& text, std::string_view key,
-                              const FirstKeyLine& start) {
+std::int32_t ReadBlockVal(const CreatureText& text, KeyWalk& walk, std::size_t k) {
+  Refresh(walk, text);
+  const std::string_view key = walk.keys->key(k);
   BlockGatherer blocks(text);
   BlockGatherer::Finder val(kVal);
   BlockGatherer::Finder backslash("\\");
   LastRead last;
   std::int32_t result = -1;
-  ForKeyLines(text, key, start, [&](std::size_t i, std::string_view line) {
+  ForKeyLines(text, walk, k, [&](std::size_t i, std::string_view line) {
     const auto block = blocks.Gather(i, line);
     if (!block) return false;
     const std::size_t at = val.FirstFrom(blocks, block->start);
@@ -174,8 +100,10 @@ std::int32_t ReadBlockValFrom(const CreatureText& text, std::string_view key,
   return result;
 }
 
-std::int32_t ReadMinMaxFrom(const CreatureText& text, std::string_view key,
-                            const FirstKeyLine& start, std::int32_t& max, std::int32_t& min) {
+std::int32_t ReadMinMax(const CreatureText& text, KeyWalk& walk, std::size_t k, std::int32_t& max,
+                        std::int32_t& min) {
+  Refresh(walk, text);
+  const std::string_view key = walk.keys->key(k);
   std::int32_t workMax = -1;
   std::int32_t workMin = -1;
   BlockGatherer blocks(text);
@@ -184,7 +112,7 @@ std::int32_t ReadMinMaxFrom(const CreatureText& text, std::string_view key,
   BlockGatherer::Finder backslash("\\");
   LastRead lastMax;
   LastRead lastMin;
-  ForKeyLines(text, key, start, [&](std::size_t i, std::string_view line) {
+  ForKeyLines(text, walk, k, [&](std::size_t i, std::string_view line) {
     const auto block = blocks.Gather(i, line);
     if (!block) return false;
     const std::size_t slash = backslash.FirstFrom(blocks, block->start);
@@ -212,49 +140,53 @@ std::int32_t ReadMinMaxFrom(const CreatureText& text, std::string_view key,
   return (workMax != -1 && workMin != -1) ? 0 : -1;
 }
 
-}  // namespace
-
-std::optional<ValueLine> FindValueLine(const CreatureText& text, const KeyWalk& walk,
-                                       std::size_t k) {
+std::optional<ValueLine> FindValueLine(const CreatureText& text, KeyWalk& walk, std::size_t k) {
+  Refresh(walk, text);
   const std::string_view key = walk.keys->key(k);
-  if (!IsCurrent(walk, text)) return FindValueLine(text, key);
   const KeyLines& lines = walk.Of(k);
   if (lines.value == kNoLine) return std::nullopt;
-  // The walk stopped where the text after the key begins with a colon or is
-  // blank, so the extraction gives a value or raises.
-  // The remainder after the key's first occurrence, which the walk found.
+  // The walk stopped on the first counting line where the text after the key,
+  // trimmed, is empty (which raises) or begins with a colon, so the extraction
+  // gives a value or raises there.
   const auto value = ExtractValue(lines.valueText.substr(lines.valuePos - 1 + key.size()),
                                   TrailingBrace::kKeep, LinePlace(text, lines.value, key));
-  if (!value) return FindValueLine(text, key);
-  return ValueLine{lines.value, lines.valuePos, *value};
+  if (value) return ValueLine{lines.value, lines.valuePos, *value};
+  std::optional<ValueLine> found;
+  ForEachKeyLine(text, key, lines.value + 1, [&](std::size_t i, std::string_view line) {
+    const auto later = ExtractValue(Remainder(line, key), TrailingBrace::kKeep, LinePlace(text, i, key));
+    if (later) found = ValueLine{i, KeyPosition(line, key), *later};
+    return !later;
+  });
+  return found;
 }
 
-std::int32_t ReadKeyValue(const CreatureText& text, const KeyWalk& walk, std::size_t k) {
+std::int32_t ReadKeyValue(const CreatureText& text, KeyWalk& walk, std::size_t k) {
   const auto found = FindValueLine(text, walk, k);
   return found ? found->value : -1;
 }
 
-bool HasKey(const CreatureText& text, const KeyWalk& walk, std::size_t k) {
-  if (!IsCurrent(walk, text)) return HasKey(text, walk.keys->key(k));
+bool HasKey(const CreatureText& text, KeyWalk& walk, std::size_t k) {
+  Refresh(walk, text);
   return walk.Of(k).present != kNoLine;
 }
 
-bool HasKeyLine(const CreatureText& text, const KeyWalk& walk, std::size_t k) {
-  if (!IsCurrent(walk, text)) return HasKeyLine(text, walk.keys->key(k));
+bool HasKeyLine(const CreatureText& text, KeyWalk& walk, std::size_t k) {
+  Refresh(walk, text);
   return walk.Of(k).counts != kNoLine;
 }
 
-std::int32_t ReadBlockVal(const CreatureText& text, const KeyWalk& walk, std::size_t k) {
+std::vector<std::size_t> ColonLines(const CreatureText& text, KeyWalk& walk, std::size_t k) {
+  Refresh(walk, text);
   const std::string_view key = walk.keys->key(k);
-  if (!IsCurrent(walk, text)) return ReadBlockVal(text, key);
-  return ReadBlockValFrom(text, key, FirstKeyLineOf(text, walk, k));
-}
-
-std::int32_t ReadMinMax(const CreatureText& text, const KeyWalk& walk, std::size_t k,
-                        std::int32_t& max, std::int32_t& min) {
-  const std::string_view key = walk.keys->key(k);
-  if (!IsCurrent(walk, text)) return ReadMinMax(text, key, max, min);
-  return ReadMinMaxFrom(text, key, FirstKeyLineOf(text, walk, k), max, min);
+  const KeyLines& lines = walk.Of(k);
+  std::vector<std::size_t> found;
+  if (lines.colon[0] == kNoLine) return found;
+  found.push_back(lines.colon[0]);
+  ForEachKeyLine(text, key, lines.colon[0] + 1, [&](std::size_t i, std::string_view line) {
+    if (KeyHasColon(line, key)) found.push_back(i);
+    return true;
+  });
+  return found;
 }
 
 }  // namespace quilvex

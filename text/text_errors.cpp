@@ -1,5 +1,6 @@
 #include "text/text_errors.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace quilvex {
@@ -26,6 +27,12 @@ std::string ShownPath(const std::filesystem::path& path) {
   const std::string& bytes = path.native();
 #endif
   if (bytes.empty()) return "''";
+  // Most paths hold nothing to escape: they are shown as they are, at once.
+  const auto plain = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return !IsControl(byte) && byte != 0xC2;
+  };
+  if (std::all_of(bytes.begin(), bytes.end(), plain)) return std::string(bytes);
   std::string shown;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);

@@ -51,23 +51,10 @@ std::optional<Pin> PinOn(const CreatureText& text, std::size_t i, std::string_vi
 
 }  // namespace
 
-std::optional<Pin> FindPin(const CreatureText& text, std::string_view key) {
-  // The line is chosen as WriteKeyValue chooses it, without reading its value.
-  for (std::size_t i = NextLineWith(text, 0, key); i < LineCount(text);
-       i = NextLineWith(text, i + 1, key)) {
-    const std::string_view line = LineAt(text, i);
-    if (KeyPosition(line, key) == 0) continue;
-    const std::string_view rest = TrimStart(Remainder(line, key));
-    if (!rest.empty() && rest.front() != ':') continue;
-    return PinOn(text, i, key, rest);
-  }
-  return std::nullopt;
-}
-
-std::optional<Pin> FindPin(const CreatureText& text, const KeyWalk& walk, std::size_t k) {
+std::optional<Pin> FindPin(const CreatureText& text, KeyWalk& walk, std::size_t k) {
+  Refresh(walk, text);
   const std::string_view key = walk.keys->key(k);
-  if (!IsCurrent(walk, text)) return FindPin(text, key);
-  // The walk found the line the writer stops on, as the loop above does.
+  // The walk found the line the writer stops on, read or not.
   const KeyLines& lines = walk.Of(k);
   if (lines.value == kNoLine) return std::nullopt;
   // The walk found the key's first occurrence there, after which the remainder begins.

@@ -17,14 +17,10 @@ struct Pin {
   std::optional<std::int32_t> number;  // the whole number it holds, for the report only
 };
 
-// Returns the line that WriteKeyValue would rewrite for key when its "//"
-// comment begins with the word "keep" in any case ("// keep", "//Keep: by
+// Returns the line that WriteKeyValue would rewrite for key k of walk when its
+// "//" comment begins with the word "keep" in any case ("// keep", "//Keep: by
 // hand", not "// keeper"), with the number that stands before the comment when
-// it reads as one. Raises nothing.
-std::optional<Pin> FindPin(const CreatureText& text, std::string_view key);
-
-// The same for key k of walk, from the line the walk found for it (the text is
-// searched again when walk is not current).
-std::optional<Pin> FindPin(const CreatureText& text, const KeyWalk& walk, std::size_t k);
+// it reads as one. Raises nothing; brings the walk up to date first.
+std::optional<Pin> FindPin(const CreatureText& text, KeyWalk& walk, std::size_t k);
 
 }  // namespace quilvex

@@ -39,8 +39,10 @@ void Refresh(SubkeyLines& subkey, std::size_t index, std::string_view line) {
   }
 }
 
-// Rewrites the first line from `from` on where the subkey takes a value.
-void WriteSubkey(CreatureText& text, std::size_t from, SubkeyLines& subkey, SubkeyLines& other) {
+// Rewrites the first line from `from` on where the subkey takes a value, and
+// tells the walk.
+void WriteSubkey(CreatureText& text, KeyWalk& walk, std::size_t from, SubkeyLines& subkey,
+                 SubkeyLines& other) {
   const auto next = subkey.lines.lower_bound(from);
   if (next == subkey.lines.end()) return;
   const std::size_t j = *next;
@@ -49,6 +51,7 @@ void WriteSubkey(CreatureText& text, std::size_t from, SubkeyLines& subkey, Subk
   const std::string_view line = LineAt(text, j);
   auto spliced = SpliceValue(line, KeyPosition(line, subkey.subkey), subkey.value);
   ReplaceLine(text, j, std::move(*spliced));
+  NoteRewrite(walk, text, j);
   subkey.lastWritten = j;
   if (other.lastWritten == j) other.lastWritten = kNoLine;
   Refresh(subkey, j, LineAt(text, j));
@@ -97,23 +100,6 @@ std::optional<std::string> SpliceValue(std::string_view line, std::size_t keyPos
   return result;
 }
 
-std::optional<ValueLine> WriteKeyValueLine(CreatureText& text, std::string_view key,
-                                           std::int32_t value) {
-  const auto found = FindValueLine(text, key);
-  if (!found) return std::nullopt;
-  // The chosen line has a colon after the key, so the splice always succeeds.
-  if (auto spliced = SpliceValue(LineAt(text, found->index), found->keyPos, value)) {
-    ReplaceLine(text, found->index, std::move(*spliced));
-  }
-  return found;
-}
-
-std::optional<std::int32_t> WriteKeyValue(CreatureText& text, std::string_view key,
-                                          std::int32_t value) {
-  const auto found = WriteKeyValueLine(text, key, value);
-  return found ? std::optional(found->value) : std::nullopt;
-}
-
 std::optional<ValueLine> WriteKeyValueLine(CreatureText& text, KeyWalk& walk, std::size_t k,
                                            std::int32_t value) {
   Refresh(walk, text);
@@ -150,27 +136,26 @@ std::optional<std::int32_t> WriteKeyValue(CreatureText& text, KeyWalk& walk, std
   return found ? std::optional(found->value) : std::nullopt;
 }
 
-void WriteMinMax(CreatureText& text, std::string_view key, std::int32_t min, std::int32_t max) {
+void WriteMinMax(CreatureText& text, KeyWalk& walk, std::size_t k, std::int32_t min,
+                 std::int32_t max) {
+  Refresh(walk, text);
+  const std::size_t first = walk.Of(k).counts;
+  if (first == kNoLine) return;
   SubkeyLines maxLines{kMax, max, {}, kNoLine};
   SubkeyLines minLines{kMin, min, {}, kNoLine};
-  bool indexed = false;
-  for (std::size_t i = NextLineWith(text, 0, key); i < LineCount(text);
-       i = NextLineWith(text, i + 1, key)) {
-    if (KeyPosition(LineAt(text, i), key) == 0) continue;
-    if (!indexed) {
-      // Searches never start before the first key line; only lines that hold
-      // a subkey can take its value.
-      for (SubkeyLines* subkey : {&maxLines, &minLines}) {
-        for (std::size_t j = NextLineWith(text, i, subkey->subkey); j < LineCount(text);
-             j = NextLineWith(text, j + 1, subkey->subkey)) {
-          Refresh(*subkey, j, LineAt(text, j));
-        }
-      }
-      indexed = true;
-    }
-    WriteSubkey(text, i, maxLines, minLines);
-    WriteSubkey(text, i, minLines, maxLines);
+  // Searches never start before the first key line; only lines that hold a
+  // subkey can take its value.
+  for (SubkeyLines* subkey : {&maxLines, &minLines}) {
+    ForEachKeyLine(text, subkey->subkey, first, [subkey](std::size_t j, std::string_view line) {
+      Refresh(*subkey, j, line);
+      return true;
+    });
   }
+  ForEachKeyLine(text, walk.keys->key(k), first, [&](std::size_t i, std::string_view) {
+    WriteSubkey(text, walk, i, maxLines, minLines);
+    WriteSubkey(text, walk, i, minLines, maxLines);
+    return true;
+  });
 }
 
 }  // namespace quilvex

@@ -20,26 +20,20 @@ namespace quilvex {
 std::optional<std::string> SpliceValue(std::string_view line, std::size_t keyPos,
                                        std::int32_t value);
 
-// Rewrites the value on the line that ReadKeyValue reads for key and returns the
-// value that stood there, or nothing when no line holds the key with a colon.
-// Raises where ReadKeyValue raises, before any line changes.
-std::optional<std::int32_t> WriteKeyValue(CreatureText& text, std::string_view key,
-                                          std::int32_t value);
-// As WriteKeyValue, returning also which line it rewrote.
-std::optional<ValueLine> WriteKeyValueLine(CreatureText& text, std::string_view key,
-                                           std::int32_t value);
-
-// WriteKeyValue for key k of walk, found from what the walk learned (brought up
-// to date first); the walk is told which line it rewrote.
+// Rewrites the value on the line that ReadKeyValue reads for key k of walk and
+// returns the value that stood there, or nothing when no line holds the key
+// with a colon. Raises where ReadKeyValue raises, before any line changes. The
+// walk is brought up to date first and told which line was rewritten.
 std::optional<std::int32_t> WriteKeyValue(CreatureText& text, KeyWalk& walk, std::size_t k,
                                           std::int32_t value);
 // As that WriteKeyValue, returning also which line it rewrote.
 std::optional<ValueLine> WriteKeyValueLine(CreatureText& text, KeyWalk& walk, std::size_t k,
                                            std::int32_t value);
 
-// After every line on which key counts, rewrites the next "max" line with max and
-// then the next "min" line with min. A subkey line without a colon after the
-// subkey is passed over.
-void WriteMinMax(CreatureText& text, std::string_view key, std::int32_t min, std::int32_t max);
+// After every line on which key k of walk counts, rewrites the next "max" line
+// with max and then the next "min" line with min. A subkey line without a colon
+// after the subkey is passed over.
+void WriteMinMax(CreatureText& text, KeyWalk& walk, std::size_t k, std::int32_t min,
+                 std::int32_t max);
 
 }  // namespace quilvex

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/change_report.h"
+#include "tests/reference/by_key.h"
 #include "app/form1.h"
 #include "app/path_text.h"
 #include "engine/file_run.h"

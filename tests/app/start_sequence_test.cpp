@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/file_run.h"
+#include "tests/reference/by_key.h"
 #include "tests/support/balance_fixture.h"
 #include "tests/support/creature_fixture.h"
 #include "tests/support/temp_dir.h"

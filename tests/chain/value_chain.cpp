@@ -1,13 +1,13 @@
-// Compiled into each copy of the engine, in that copy's namespace.
+// Compiled into each copy of the values, in that copy's namespace.
 #include "tests/chain/value_chain.h"
 
 #include <variant>
 
-#include "engine/ability_bonuses.h"
-#include "engine/combat_formula.h"
-#include "engine/number_formats.h"
-#include "engine/reduction_fractions.h"
-#include "engine/value_update.h"
+#include "values/ability_bonus_table.h"
+#include "values/combat_formula.h"
+#include "values/number_formats.h"
+#include "values/reduction_fraction.h"
+#include "values/speed_bonus.h"
 
 namespace quilvex {
 

@@ -40,7 +40,7 @@ Creature RandomCreature(std::uint64_t number);
 
 }  // namespace value_chain
 
-// Each copy of the engine defines this in its own namespace.
+// Each copy of the values defines this in its own namespace.
 namespace quilvex {
 value_chain::Values ComputeValueChain(const value_chain::Creature& creature);
 }  // namespace quilvex

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/creature_fixture.h"
+#include "tests/reference/by_key.h"
 #include "text/creature_text.h"
 #include "text/readers.h"
 #include "tests/support/run_cli.h"

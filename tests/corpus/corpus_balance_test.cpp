@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "tests/support/corpus_manifest.h"
+#include "tests/reference/by_key.h"
 #include "engine/file_run.h"
 #include "text/creature_text.h"
 #include "text/key_match.h"
-#include "engine/level_limits.h"
+#include "values/level_limits.h"
 #include "tests/support/line_diff.h"
 #include "text/readers.h"
 #include "tests/support/temp_dir.h"

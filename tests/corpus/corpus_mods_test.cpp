@@ -162,12 +162,15 @@ void AddAlone(const std::vector<std::string>& options, const fs::path& path,
   }
 }
 
-TEST(CorpusMods, EachCreatureOfAFileGetsWhatItGetsAloneInAFileOfItsOwn) {
+// One test for each set of options, so that the runs of the command line, a
+// few hundred, spread over the test jobs.
+class EachCreatureAlone : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(EachCreatureAlone, EachCreatureOfAFileGetsWhatItGetsAloneInAFileOfItsOwn) {
   if (!HaveCorpus()) GTEST_SKIP() << "no corpus at " << CorpusDir();
-  const std::vector<std::vector<std::string>> kOptions = {
-      {}, {"--balance"}, {"--dry-run"}, {"--check"}, {"--balance", "--check"}};
+  const std::vector<std::string>& options = GetParam();
   for (const SeveralCreatures& file : kSeveralCreatures) {
-    for (const std::vector<std::string>& options : kOptions) {
+    {
       SCOPED_TRACE(std::string(file.path) + " with " + ::testing::PrintToString(options));
       TempDir dir;
       const fs::path path = Copy(file.path, dir.path() / "creatures.json");
@@ -199,6 +202,18 @@ TEST(CorpusMods, EachCreatureOfAFileGetsWhatItGetsAloneInAFileOfItsOwn) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(CorpusMods, EachCreatureAlone,
+                         ::testing::Values(std::vector<std::string>{},
+                                           std::vector<std::string>{"--balance"},
+                                           std::vector<std::string>{"--dry-run"},
+                                           std::vector<std::string>{"--check"},
+                                           std::vector<std::string>{"--balance", "--check"}),
+                         [](const auto& options) {
+                           std::string name = "run";
+                           for (const std::string& option : options.param) name += "_" + option.substr(2);
+                           return name == "run_dry-run" ? std::string("dry_run") : name;
+                         });
 
 TEST(CorpusMods, AFileOfPatchesIsLeftAsItWasAndDoesNotFailTheRun) {
   if (!HaveCorpus()) GTEST_SKIP() << "no corpus at " << CorpusDir();

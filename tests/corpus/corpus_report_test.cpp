@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/corpus_manifest.h"
+#include "tests/reference/by_key.h"
 #include "tests/support/run_cli.h"
 #include "tests/support/temp_dir.h"
 #include "text/creature_text.h"

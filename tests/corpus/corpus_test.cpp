@@ -13,6 +13,7 @@
 
 #include "tests/support/corpus_manifest.h"
 #include "engine/file_run.h"
+#include "tests/reference/by_key.h"
 #include "text/creature_text.h"
 #include "text/readers.h"
 #include "tests/support/run_cli.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/text_lines.h"
+#include "tests/reference/by_key.h"
 
 namespace quilvex {
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/balance_fixture.h"
+#include "tests/reference/by_key.h"
 #include "tests/support/creature_fixture.h"
 #include "engine/file_run.h"
 #include "text/creature_text.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/reduction_fractions.h"
+#include "tests/reference/by_key.h"
 #include "text/text_errors.h"
 #include "tests/support/messages.h"
 #include "tests/support/text_lines.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/change_report.h"
+#include "tests/reference/by_key.h"
 #include "engine/file_run.h"
 #include "engine/text_run.h"
 #include "tests/support/creature_fixture.h"

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/run_keys.h"
+#include "tests/reference/by_key.h"
 #include "text/creature_text.h"
 #include "text/member_scan.h"
 
@@ -84,7 +85,8 @@ TEST(NothingToCompute, FromTheWalkAndTheFirstKeyDecidesAsTheFullScanDoes) {
     const std::string bytes = GeneratedText(random);
     const CreatureText text = ParseCreatureText(bytes);
     std::optional<MemberScan> scan;
-    const std::optional<RunResult> fast = NothingToCompute(text, WalkRunKeys(text), scan);
+    KeyWalk walk = WalkRunKeys(text);
+    const std::optional<RunResult> fast = NothingToCompute(text, walk, scan);
     const std::optional<RunResult> full = NothingToCompute(text, ScanMembers(text));
     ExpectSameDecision(fast, full, bytes);
     if (HasFailure()) return;
@@ -101,7 +103,8 @@ TEST(NothingToCompute, LeavesTheScanItMadeForTheCaller) {
   const CreatureText patches =
       ParseCreatureText("{\n\"core:a\" : { \"aiValue\" : 1 },\n\"core:b\" : {}\n}\n");
   std::optional<MemberScan> scan;
-  const auto nothing = NothingToCompute(patches, WalkRunKeys(patches), scan);
+  KeyWalk patchesWalk = WalkRunKeys(patches);
+  const auto nothing = NothingToCompute(patches, patchesWalk, scan);
   ASSERT_TRUE(nothing && nothing->refusal);
   EXPECT_EQ(nothing->refusal->reason,
             "holds only changes to creatures of other mods (core:a, core:b); nothing to compute");
@@ -111,7 +114,8 @@ TEST(NothingToCompute, LeavesTheScanItMadeForTheCaller) {
   const CreatureText creature =
       ParseCreatureText("{\n\"a\" : { \"hitPoints\" : 3 },\n\"b\" : {}\n}\n");
   scan.reset();
-  EXPECT_FALSE(NothingToCompute(creature, WalkRunKeys(creature), scan));
+  KeyWalk creatureWalk = WalkRunKeys(creature);
+  EXPECT_FALSE(NothingToCompute(creature, creatureWalk, scan));
   EXPECT_FALSE(scan);  // a creature first: no scan was needed
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/run_keys.h"
 #include "text/readers.h"
+#include "tests/reference/by_key.h"
 
 namespace quilvex {
 namespace {
@@ -32,9 +33,9 @@ TEST(RunKeys, RunKeysHoldEveryKeyARunAsksAbout) {
             keys.EntryOf(kFirstBonusKey + 72));
 }
 
-TEST(RunKeys, AWalkOfAnotherTextOrAnOlderOneIsAskedNothing) {
+TEST(RunKeys, AWalkOfAnotherTextOrAnOlderOneIsWalkedAgainFirst) {
   CreatureText text = ParseCreatureText(std::string("\"attack\" : 3,\n\"SHOOTER\" : 1\n"));
-  const KeyWalk walk = WalkRunKeys(text);
+  KeyWalk walk = WalkRunKeys(text);
   EXPECT_TRUE(HasKey(text, walk, kFirstBonusKey + 12));  // SHOOTER
   ReplaceLine(text, 1, "\"x\" : 1");
   EXPECT_FALSE(IsCurrent(walk, text));

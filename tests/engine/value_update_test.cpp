@@ -7,7 +7,9 @@
 #include <variant>
 #include <vector>
 
-#include "engine/combat_formula.h"
+#include "tests/reference/by_key.h"
+#include "values/combat_formula.h"
+#include "values/speed_bonus.h"
 #include "tests/support/creature_fixture.h"
 #include "engine/file_run.h"
 #include "engine/text_run.h"

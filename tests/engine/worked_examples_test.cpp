@@ -7,11 +7,13 @@
 #include <variant>
 
 #include "engine/ability_bonuses.h"
-#include "engine/combat_formula.h"
+#include "tests/reference/by_key.h"
+#include "values/combat_formula.h"
 #include "text/creature_text.h"
-#include "engine/number_formats.h"
+#include "values/number_formats.h"
 #include "engine/reduction_fractions.h"
 #include "engine/value_update.h"
+#include "values/speed_bonus.h"
 
 namespace quilvex {
 namespace {

@@ -1,7 +1,7 @@
 // The values do not depend on the precision a caller left the x87 unit at: a
 // run started at 53-bit precision, as some Windows DLLs leave it, writes the
 // same integers as one started at the default, and gives the caller's setting back.
-#include "engine/x87_precision.h"
+#include "values/x87_precision.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,9 @@
 #include <string>
 
 #include "engine/ability_bonuses.h"
+#include "tests/reference/by_key.h"
 #include "engine/text_run.h"
-#include "engine/extended.h"
+#include "values/extended.h"
 #include "tests/support/corpus_manifest.h"
 #include "tests/support/temp_dir.h"
 #include "text/creature_text.h"

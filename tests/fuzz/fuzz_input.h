@@ -14,17 +14,28 @@
 namespace quilvex::fuzz {
 
 struct KeyAndText {
-  std::string key;    // the first line of the input, without its break
+  std::string key;    // from the first line of the input
   CreatureText text;  // the rest, split into lines as a file would be
 };
 
-// Splits an input at its first LF: the key before it, the text after it. Any
-// byte may stand in the key, quotes, blanks, backslashes and colons included.
+// Every key the tool asks about has the usual form, a name between two quotes,
+// and the readers take no other: the first line becomes one, its own quotes
+// dropped. Any other byte may stand in the name, blanks, backslashes and colons
+// included.
+inline std::string QuotedKey(std::string_view line) {
+  std::string key = "\"";
+  for (const char c : line) {
+    if (c != '"') key += c;
+  }
+  return key + "\"";
+}
+
+// Splits an input at its first LF: the key before it, the text after it.
 inline KeyAndText SplitInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::size_t end = bytes.find('\n');
-  if (end == std::string_view::npos) return {std::string(bytes), {}};
-  return {std::string(bytes.substr(0, end)), ParseCreatureText(bytes.substr(end + 1))};
+  if (end == std::string_view::npos) return {QuotedKey(bytes), {}};
+  return {QuotedKey(bytes.substr(0, end)), ParseCreatureText(bytes.substr(end + 1))};
 }
 
 // A number for the writers to write, taken from the input so that extreme

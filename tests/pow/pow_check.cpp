@@ -6,7 +6,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "engine/exact_pow.h"
+#include "values/exact_pow.h"
 
 namespace quilvex::test {
 namespace {

@@ -1,5 +1,7 @@
 #include "tests/reference/observe.h"
 
+#include "tests/reference/by_key.h"
+
 #include "text/readers.h"
 #include "text/text_errors.h"
 #include "text/writers.h"

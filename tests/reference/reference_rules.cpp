@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "text/text_ops.h"
 
@@ -108,6 +110,53 @@ std::string Splice(Text line, Index p, std::int32_t n) {
   return result;
 }
 
+bool IsExperienceBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool SlashesAt(Text line, Index q) {
+  return q + 1 <= Len(line) && Byte(line, q) == '/' && Byte(line, q + 1) == '/';
+}
+
+// The line of the bracket that opens a block after the colon at (i, colon), with
+// its position, or nothing when the first other byte is no bracket.
+std::optional<std::pair<std::size_t, Index>> OpeningBracket(const CreatureText& text,
+                                                           std::size_t i, Index colon) {
+  Index q = colon + 1;
+  for (std::size_t j = i; j < LineCount(text); ++j, q = 1) {
+    const Text line = LineAt(text, j);
+    while (q <= Len(line) && IsExperienceBlank(Byte(line, q))) ++q;
+    if (q > Len(line) || SlashesAt(line, q)) continue;
+    if (Byte(line, q) == '[' || Byte(line, q) == '{') return std::pair{j, q};
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The line on which the brackets counted from the one at (j, q) come back to
+// zero, or the last line.
+std::size_t ClosingLine(const CreatureText& text, std::size_t j, Index q) {
+  int depth = 0;
+  for (; j < LineCount(text); ++j, q = 1) {
+    const Text line = LineAt(text, j);
+    for (; q <= Len(line); ++q) {
+      const char c = Byte(line, q);
+      if (c == '"') {
+        for (++q; q <= Len(line) && Byte(line, q) != '"'; ++q) {
+          if (Byte(line, q) == '\\') ++q;
+        }
+      } else if (SlashesAt(line, q)) {
+        break;
+      } else if (c == '[' || c == '{') {
+        ++depth;
+      } else if ((c == ']' || c == '}') && --depth == 0) {
+        return j;
+      }
+    }
+  }
+  return LineCount(text) - 1;
+}
+
 bool ColonAfter(Text line, Index p) {
   for (Index q = p + 1; q <= Len(line); ++q)
     if (Byte(line, q) == ':') return true;
@@ -115,6 +164,24 @@ bool ColonAfter(Text line, Index p) {
 }
 
 }  // namespace
+
+std::vector<bool> StackExperienceLines(const CreatureText& text) {
+  constexpr Text key = "\"stackExperience\"";
+  std::vector<bool> inside(LineCount(text), false);
+  for (std::size_t i = 0; i < LineCount(text); ++i) {
+    const Text line = LineAt(text, i);
+    if (!CountsOnLine(line, key)) continue;
+    const Text rest = Trim(RemainderAfter(line, key));
+    if (rest.empty() || rest.front() != ':') continue;
+    const Index colon = Len(line) - Len(TrimStart(RemainderAfter(line, key))) + 1;
+    const auto bracket = OpeningBracket(text, i, colon);
+    if (!bracket) continue;
+    const std::size_t last = ClosingLine(text, bracket->first, bracket->second);
+    for (std::size_t k = i; k <= last; ++k) inside[k] = true;
+    i = last;
+  }
+  return inside;
+}
 
 Outcome ReadKeyValue(const CreatureText& text, std::string_view key) {
   return Run([&](std::size_t& i) {
@@ -129,11 +196,12 @@ Outcome ReadKeyValue(const CreatureText& text, std::string_view key) {
 }
 
 bool HasKey(const CreatureText& text, std::string_view key) {
+  const std::vector<bool> stackExperience = StackExperienceLines(text);
   for (std::size_t i = 0; i < LineCount(text); ++i) {
     const Text line = LineAt(text, i);
     const std::size_t a = Pos(key, line);
     const std::size_t t = Pos(kType, line);
-    if (CountsOnLine(line, key) && a > t) return true;
+    if (CountsOnLine(line, key) && a > t && !stackExperience[i]) return true;
   }
   return false;
 }

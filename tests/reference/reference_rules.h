@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "text/creature_text.h"
 
@@ -26,6 +27,9 @@ struct Outcome {
 
 // Returns what ReadKeyValue does on text.
 Outcome ReadKeyValue(const CreatureText& text, std::string_view key);
+
+// Returns, for every line of text, whether it lies in a stack-experience block.
+std::vector<bool> StackExperienceLines(const CreatureText& text);
 
 // Returns what HasKey does on text.
 bool HasKey(const CreatureText& text, std::string_view key);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/reference/by_key.h"
 #include "tests/reference/observe.h"
 #include "tests/reference/reference_rules.h"
 #include "text/key_match.h"
@@ -53,7 +54,7 @@ PlainLines LinesOf(const CreatureText& text, std::string_view key) {
 }
 
 // Compares every reader that takes the walk with its plain rule, for key k.
-void CompareReaders(const CreatureText& text, const KeyWalk& walk, std::size_t k,
+void CompareReaders(const CreatureText& text, KeyWalk& walk, std::size_t k,
                     const char* when, std::string& differences) {
   const std::string_view key = walk.keys->key(k);
   const auto note = [&](const std::string& what, const std::string& real,
@@ -97,11 +98,11 @@ void CompareReaders(const CreatureText& text, const KeyWalk& walk, std::size_t k
 std::string WalkDiffers(const CreatureText& text, std::string_view key) {
   std::vector<std::string_view> keys = {"\"POISON\"", "\"damage\"",  "\"val\"",     "\"max\"",
                                         "\"min\"",    "\"type\"",    "\"\"",        "\"aiValue\"",
-                                        "\"fightValue\"", "\"POISON\""};
+                                        "\"fightValue\"", "\"POISON\"", "\"stackExperience\""};
   if (IsQuotedName(key)) keys.push_back(key);
   const KeySet set(keys);
   std::string differences;
-  const KeyWalk walk = WalkKeys(text, set);
+  KeyWalk walk = WalkKeys(text, set);
   for (std::size_t k = 0; k < set.size(); ++k) CompareReaders(text, walk, k, "as loaded", differences);
 
   // Two rewrites through one walk, the second seeing the first; the fuzzed key
@@ -124,7 +125,7 @@ std::string WalkDiffers(const CreatureText& text, std::string_view key) {
   }
   Refresh(writing, real);
   for (std::size_t k = 0; k < set.size(); ++k) CompareReaders(real, writing, k, "after the rewrites", differences);
-  const KeyWalk fresh = WalkKeys(real, set);
+  KeyWalk fresh = WalkKeys(real, set);
   for (std::size_t k = 0; k < set.size(); ++k) CompareReaders(real, fresh, k, "walked after the rewrites", differences);
   return differences;
 }

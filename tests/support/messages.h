@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "engine/change_report.h"
-#include "engine/refusal.h"
+#include "values/refusal.h"
 
 // Expects statement to raise an exception of type whose what() is exactly message.
 #define EXPECT_THROW_MESSAGE(statement, type, message)                                  \

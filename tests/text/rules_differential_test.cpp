@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "text/creature_text.h"
-#include "text/has_keys.h"
+#include "tests/reference/by_key.h"
 #include "tests/reference/observe.h"
 #include "text/readers.h"
 #include "tests/reference/reference_rules.h"
@@ -107,16 +107,21 @@ const Case kCases[] = {
      {R"("x" : "a "POISON" b",)", R"("type" "POISON" \ "POISON")", R"(// "POISON")"}},
     {"type after the name, then before it",
      {R"("POISON" : { "type" : "POISON" })", R"(""POISON"" "type")", R"("type""POISON")"}},
-    // odd keys: the empty key stands at position 1 of every line, so the colon
-    // of ": 4}" comes before, not after, it (found by fuzzing)
     {"a colon only at the start of the line", {": 4}", "x", ":"}},
+    // stack experience: abilities inside its block are not present
+    {"an ability inside and outside a stack-experience list",
+     {R"("stackExperience" : [)", R"({ "bonus" : { "type" : "POISON" }, "val" : 3 })", "],",
+      R"("POISON" : { "val" : 2 })"}},
+    {"a stack-experience block that never closes",
+     {R"("stackExperience" : // ranks)", R"({ "x" : "]" // ])", R"("type" : "POISON")"}},
     {"subkey lines without a colon are passed over",
      {R"("damage" : {)", R"("max" "3")", R"("min")", R"("max" : 3, "min" : 1 })"}},
 };
 
+// Every key the tool asks about has the usual quoted form, and the readers
+// take no other.
 const char* const kKeys[] = {R"("POISON")", R"("damage")", R"("val")", R"("max")",
-                             R"("min")",    R"("type")",   R"("")",    "",
-                             " ",           "\"",          ":",        "//"};
+                             R"("min")",    R"("type")",   R"("")",    R"("stackExperience")"};
 
 TEST(RulesDifferential, ChosenLayouts) {
   for (const Case& c : kCases) {
@@ -129,7 +134,8 @@ TEST(RulesDifferential, GeneratedLayouts) {
   const char* const tokens[] = {R"("type")",   R"("val")", R"("max")", R"("min")", R"("damage")",
                                 R"("POISON")", ":",        ",",        "}",        "{",
                                 " ",           "\t",       "//",       "\\",       "-1",
-                                "3",           "0",        "x",        "\"",       "2147483648"};
+                                "3",           "0",        "x",        "\"",       "2147483648",
+                                R"("stackExperience")", "[", "]"};
   std::mt19937 random(20240611);  // fixed, so that a failure can be run again
   auto pick = [&](std::size_t n) {
     return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/creature_fixture.h"
+#include "tests/reference/by_key.h"
 #include "tests/support/text_lines.h"
 #include "text/creature_text.h"
 #include "text/writers.h"

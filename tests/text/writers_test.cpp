@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "text/text_errors.h"
+#include "tests/reference/by_key.h"
 #include "tests/support/messages.h"
 #include "tests/support/text_lines.h"
 

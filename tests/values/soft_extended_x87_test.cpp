@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/soft_extended.h"
+#include "values/soft_extended.h"
 
 namespace quilvex {
 namespace {

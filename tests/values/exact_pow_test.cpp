@@ -1,6 +1,6 @@
 // The formula's power, the same double on every machine. The expected values are
 // MPFR's; C libraries give some of them one place off.
-#include "engine/exact_pow.h"
+#include "values/exact_pow.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/combat_formula.h"
+#include "values/combat_formula.h"
 
 namespace quilvex {
 namespace {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <variant>
 
-#include "engine/number_formats.h"
-#include "engine/refusal.h"
+#include "values/number_formats.h"
+#include "values/refusal.h"
 
 namespace quilvex {
 

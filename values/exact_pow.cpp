@@ -1,4 +1,4 @@
-#include "engine/exact_pow.h"
+#include "values/exact_pow.h"
 
 #include <array>
 #include <bit>

@@ -1,7 +1,7 @@
 // The software extended type on its own, with results worked out by hand and
 // matched on the x87: these run on every machine, where it stands in for long
 // double too.
-#include "engine/soft_extended.h"
+#include "values/soft_extended.h"
 
 #include <gtest/gtest.h>
 

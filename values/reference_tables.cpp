@@ -1,4 +1,4 @@
-#include "engine/reference_tables.h"
+#include "values/reference_tables.h"
 
 namespace quilvex {
 

@@ -1,4 +1,4 @@
-#include "engine/combat_formula.h"
+#include "values/combat_formula.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-#include "engine/reference_tables.h"
+#include "values/reference_tables.h"
 #include "tests/support/messages.h"
 
 namespace quilvex {

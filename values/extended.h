@@ -7,7 +7,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "engine/soft_extended.h"
+#include "values/soft_extended.h"
 
 namespace quilvex {
 

@@ -1,12 +1,12 @@
-#include "engine/combat_formula.h"
+#include "values/combat_formula.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
 
-#include "engine/exact_pow.h"
-#include "engine/reference_tables.h"
+#include "values/exact_pow.h"
+#include "values/reference_tables.h"
 
 namespace quilvex {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/level_limits.h"
+#include "values/level_limits.h"
 
 #include <cstddef>
 

@@ -1,5 +1,5 @@
 // The number formats of the value computation. Every floating-point step runs in
-// the x86 80-bit extended format (see engine/extended.h) and is rounded to double
+// the x86 80-bit extended format (see values/extended.h) and is rounded to double
 // only where a value is stored; the integers written into creature files are
 // signed 32-bit.
 #pragma once
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/extended.h"
+#include "values/extended.h"
 
 namespace quilvex {
 
