@@ -2,12 +2,19 @@
 # Runs the steps of action.yml as GitHub's runner would, their `run:` lines
 # taken from the file, with the GITHUB_* and RUNNER_* variables set, on a copy
 # of a real mod repository (../shared/mods/courtyard: its mod one folder below
-# the root), and checks the annotations, the step summary, the report and the
-# exit status. The cache and the upload steps are GitHub's own and left out.
+# the root, as most mods' repositories hold it), and checks the annotations, the
+# step summary, the report and the exit status. The cache and the upload steps
+# are GitHub's own and left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 action=$PWD
-mods=$(realpath ../shared/mods)
+# A real mod repository beside the checkout; where there is none (a GitHub
+# runner), the sample of the action's own workflow, whose values are up to date.
+if [ -d ../shared/mods/courtyard ]; then
+  repository=$(realpath ../shared/mods/courtyard) mod=Courtyard outOfDate=1
+else
+  repository=$PWD/tests/action/sample-repo mod=sample-mod outOfDate=0
+fi
 fail() { echo "action: $*" >&2; exit 1; }
 
 mapfile -t runs < <(sed -n 's/^      run: //p' action.yml)
@@ -16,7 +23,7 @@ mapfile -t runs < <(sed -n 's/^      run: //p' action.yml)
 work=$(mktemp -d "$action/build/action.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/workspace"
-cp -r "$mods/courtyard/." "$work/workspace/"
+cp -r "$repository/." "$work/workspace/"
 export GITHUB_ACTIONS=true CI=true RUNNER_OS=Linux RUNNER_ARCH=X64
 export GITHUB_ACTION_PATH=$action GITHUB_WORKSPACE=$work/workspace
 export RUNNER_TEMP=$action/build/action-runner  # kept: the build is incremental between runs
@@ -24,7 +31,7 @@ export GITHUB_OUTPUT=$work/output GITHUB_STEP_SUMMARY=$work/summary.md
 mkdir -p "$RUNNER_TEMP"
 printf '# Earlier step\n' >"$GITHUB_STEP_SUMMARY"
 # The action's inputs. The mod's folder is named until --mod takes a repository's root.
-export QUILVEX_MOD=Courtyard QUILVEX_REPORT=creature-values.html QUILVEX_BALANCE=false
+export QUILVEX_MOD=$mod QUILVEX_REPORT=creature-values.html QUILVEX_BALANCE=false
 export QUILVEX_TOLERANCE="" QUILVEX_MAX_WARNINGS=""
 
 (cd "$work" && bash -c "${runs[0]}")
@@ -37,10 +44,10 @@ status=0
 
 # The same check by hand, for what the step must have given.
 expected=0
-(cd "$GITHUB_WORKSPACE" && "$CLI_DIR/quilvex-balancer-cli" --check --mod Courtyard \
+(cd "$GITHUB_WORKSPACE" && "$CLI_DIR/quilvex-balancer-cli" --check --mod "$mod" \
   --report "$work/expected.md" >/dev/null 2>&1) || expected=$?
 [ "$status" -eq "$expected" ] || fail "status $status, the plain check's $expected"
-[ "$status" -eq 1 ] || fail "the mod's outlier did not fail the check (status $status)"
+[ "$status" -eq "$outOfDate" ] || fail "status $status where the mod is known to give $outOfDate"
 
 # Every annotation points at a line of a file of the mod that holds what it tells.
 annotations=0
@@ -57,7 +64,7 @@ while IFS= read -r line; do
   fi
   annotations=$((annotations + 1))
 done <"$work/stdout"
-[ "$annotations" -gt 0 ] || fail "no annotation"
+[ "$annotations" -gt 0 ] || [ "$outOfDate" -eq 0 ] || fail "no annotation"
 outdated=$(grep -c '| would change |' "$work/expected.md" || true)
 errors=$(grep -c '^::error ' "$work/stdout" || true)
 refused=$(grep -c '| refused |' "$work/expected.md" || true)

@@ -7,7 +7,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dynamic=$(realpath "${1:-build/release/cli/quilvex-balancer-cli}")
-mods=$(realpath ../shared/mods)
+# The real mods beside the checkout; where they are not (a GitHub runner), the
+# sample mod of the action's own workflow.
+if [ -f ../shared/mods/TOP-MODS.txt ]; then
+  mods=$(realpath ../shared/mods)
+  list=$(cat "$mods/TOP-MODS.txt")
+else
+  mods=$PWD/tests/action
+  list=sample-repo/sample-mod/mod.json
+fi
 QUILVEX_WERROR=1 bash scripts/build-static-cli.sh build/static >/dev/null
 cli=build/static/bin/quilvex-balancer-cli
 
@@ -44,7 +52,7 @@ while IFS= read -r modjson; do
   compare --balance --quiet --mod "$mod"  # writes: results and backups must match too
   diff -r "$host/$name" "$root/$name" >/dev/null || fail "$mod: the files written differ"
   checked=$((checked + 1))
-done <"$mods/TOP-MODS.txt"
+done <<<"$list"
 [ "$checked" -gt 0 ] || fail "no mod found in $mods"
 
 # Another user's file, run by a user the chroot has no name for.
