@@ -52,10 +52,15 @@ expected=0
 # Every annotation points at a line of a file of the mod that holds what it tells.
 annotations=0
 while IFS= read -r line; do
-  [[ $line == ::* ]] || continue
-  [[ $line =~ ^::(error|warning)\ file=([^,]*),line=([0-9]+),title=([^:]*)::(.+)$ ]] ||
+  if [[ $line != ::* ]]; then
+    [[ $line != *::* && $line != *'##['* ]] || fail "a line that reads as a command: $line"
+    continue
+  fi
+  [[ $line =~ ^::(error|warning|notice)\ file=([^,]*),line=([0-9]+),title=([^:]*)::(.+)$ ]] ||
     fail "not an annotation: $line"
-  file=$GITHUB_WORKSPACE/${BASH_REMATCH[2]//%2C/,}
+  file=${BASH_REMATCH[2]//%2C/,}
+  file=${file//%3A/:}
+  file=$GITHUB_WORKSPACE/${file//%25/%}
   number=${BASH_REMATCH[3]}
   [ -f "$file" ] || fail "annotated file missing: $line"
   text=$(sed -n "${number}p" "$file")
@@ -64,6 +69,7 @@ while IFS= read -r line; do
   fi
   annotations=$((annotations + 1))
 done <"$work/stdout"
+if grep -q -e '::' -e '##\[' "$work/stderr"; then fail "stderr holds a line that reads as a command"; fi
 [ "$annotations" -gt 0 ] || [ "$outOfDate" -eq 0 ] || fail "no annotation"
 outdated=$(grep -c '| would change |' "$work/expected.md" || true)
 errors=$(grep -c '^::error ' "$work/stdout" || true)
