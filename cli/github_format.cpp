@@ -1,11 +1,6 @@
 #include "cli/github_format.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-
-#include "text/text_errors.h"
+#include "cli/runner_text.h"
 
 namespace quilvex::cli {
 namespace {
@@ -40,7 +35,7 @@ std::string Command(const char* kind, const ReportRow& row, std::size_t line, co
                     std::string_view message) {
   return std::string("::") + kind + " file=" + EscapedProperty(row.annotatedPath) +
          ",line=" + std::to_string(line) + ",title=" + EscapedProperty(title) +
-         "::" + EscapedData(message);
+         "::" + EscapedData(RunnerSafe(message));
 }
 
 }  // namespace
@@ -69,18 +64,6 @@ std::vector<std::string> Annotations(const ReportRow& row, bool check, bool quie
     lines.push_back(Command("warning", row, row.line, "Warning", warning));
   }
   return lines;
-}
-
-std::optional<std::string> AppendToStepSummary(const std::filesystem::path& path,
-                                               std::string_view text) {
-  errno = 0;
-  std::ofstream file(path, std::ios::binary | std::ios::app);
-  if (file) file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (file) file.close();
-  if (file) return std::nullopt;
-  const int error = errno != 0 ? errno : EIO;
-  return "quilvex-balancer-cli: the report could not be added to the step summary " +
-         ShownPath(path) + " (" + std::strerror(error) + ")";
 }
 
 }  // namespace quilvex::cli

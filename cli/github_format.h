@@ -1,10 +1,7 @@
 // --format github: the refusals, the creatures --check finds out of date and
-// the warnings as GitHub Actions annotations, and the Markdown report in the
-// job's step summary.
+// the warnings as GitHub Actions annotations.
 #pragma once
 
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,11 +17,7 @@ std::string EscapedProperty(std::string_view text);
 
 // The annotations of one row: "::error file=PATH,line=N,title=...::MESSAGE" for a
 // refusal, a stop and, with check, a creature out of date; "::warning ..." for
-// each warning unless quiet.
+// each warning unless quiet. Their messages are RunnerSafe.
 std::vector<std::string> Annotations(const ReportRow& row, bool check, bool quiet);
-
-// Appends text to the step summary file; returns why it could not, or nothing.
-std::optional<std::string> AppendToStepSummary(const std::filesystem::path& path,
-                                               std::string_view text);
 
 }  // namespace quilvex::cli

@@ -15,6 +15,8 @@
 #include "cli/report_file.h"
 #include "cli/report_output.h"
 #include "cli/report_rows.h"
+#include "cli/runner_text.h"
+#include "cli/step_summary.h"
 #include "cli/wildcards.h"
 #include "engine/file_run.h"
 #include "engine/mod_files.h"
@@ -87,7 +89,7 @@ struct RowsKept {
       if (!github) break;
       for (const std::string& line :
            quilvex::cli::Annotations(row, options.mode == Mode::kCheck, options.quiet)) {
-        WriteLine(out, line);
+        WriteCommand(out, line);
       }
     }
     rows.insert(rows.end(), std::make_move_iterator(more.begin()),
@@ -122,16 +124,33 @@ bool WriteReports(quilvex::cli::ReportOutput& err, const quilvex::cli::Options& 
   return written;
 }
 
+// The message of a usage error and the usage, on stderr.
+int UsageError(const std::string& error, bool toRunner) {
+  const std::string message = "quilvex-balancer-cli: " + error;
+  std::cerr << (toRunner ? quilvex::cli::RunnerSafe(message) : message) << "\n"
+            << quilvex::cli::kUsageText;
+  return quilvex::cli::kUsage;
+}
+
 int Run(const quilvex::cli::Options& options) {
-  quilvex::cli::ReportOutput out{stdout};
-  quilvex::cli::ReportOutput err{stderr};
+  const bool github = options.format == quilvex::cli::OutputFormat::kGithub;
+  quilvex::cli::ReportOutput out{stdout, 0, github};
+  quilvex::cli::ReportOutput err{stderr, 0, github};
   const quilvex::BatchOptions batchOptions{options.mode == Mode::kRun};
   const quilvex::cli::RunKind runKind =
       options.mode == Mode::kRun ? quilvex::cli::RunKind::kWrite : quilvex::cli::RunKind::kDryRun;
   RowsKept kept;
-  kept.github = options.format == quilvex::cli::OutputFormat::kGithub;
+  kept.github = github;
   kept.wanted = options.report.has_value() || kept.github;
   const std::vector<quilvex::BatchEntry> entries = Entries(options.names);
+  if (options.report) {
+    if (const auto* entry = quilvex::cli::EntryThatIsReport(*options.report, entries)) {
+      return UsageError("the report " + quilvex::ShownPath(*options.report) +
+                            " is the creature file " + quilvex::ShownPath(entry->path) +
+                            "; name another file for --report",
+                        github);
+    }
+  }
   if (kept.wanted) kept.rows.reserve(entries.size());
   std::size_t told = 0;  // the files run or passed over so far
   quilvex::BatchCallbacks callbacks;
@@ -182,8 +201,8 @@ int quilvex::cli::Main(const std::vector<std::string>& args) {
       std::cout << "quilvex-balancer-cli " << QUILVEX_VERSION << "\n";
       return kAllProcessed;
     case quilvex::cli::Parse::kUsageError:
-      std::cerr << "quilvex-balancer-cli: " << parsed.error << "\n" << quilvex::cli::kUsageText;
-      return quilvex::cli::kUsage;
+      return UsageError(parsed.error,
+                        parsed.options.format == quilvex::cli::OutputFormat::kGithub);
     case quilvex::cli::Parse::kRun:
       break;
   }

@@ -22,13 +22,25 @@ bool NeedsQuotes(std::string_view text) {
   return false;
 }
 
-// A field is quoted when it needs it, with its quotes doubled.
+// Whether a spreadsheet would take the text for a formula: a file's or a
+// creature's name is the modder's text, and "=HYPERLINK(...)" runs when opened.
+bool ReadsAsFormula(std::string_view text) {
+  return !text.empty() && (text.front() == '=' || text.front() == '+' || text.front() == '-' ||
+                           text.front() == '@' || text.front() == '\t' || text.front() == '\r');
+}
+
+// A field is quoted when it needs it, with its quotes doubled; one that would
+// read as a formula is led by a "'", which spreadsheets take for "text" and hide.
+// The numbers are no fields: a stored value of -1 stays a number.
 void AppendField(std::string& out, std::string_view text) {
+  const char* lead = ReadsAsFormula(text) ? "'" : "";
   if (!NeedsQuotes(text)) {
+    out += lead;
     out += text;
     return;
   }
   out += '"';
+  out += lead;
   for (const char c : text) {
     if (c == '"') out += '"';
     out += c;

@@ -37,4 +37,16 @@ void WriteReport(const std::filesystem::path& path, ReportFormat format,
   WriteWholeFile(path, Report(format, rows));
 }
 
+const BatchEntry* EntryThatIsReport(const std::filesystem::path& report,
+                                    const std::vector<BatchEntry>& entries) {
+  std::error_code code;
+  // A report not there yet is no file of the batch: a creature file named like
+  // it does not exist either, and is refused at its turn.
+  if (!std::filesystem::exists(report, code)) return nullptr;
+  for (const BatchEntry& entry : entries) {
+    if (std::filesystem::equivalent(report, entry.path, code)) return &entry;
+  }
+  return nullptr;
+}
+
 }  // namespace quilvex::cli

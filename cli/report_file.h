@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/report_rows.h"
+#include "engine/batch.h"
 
 namespace quilvex::cli {
 
@@ -22,5 +23,10 @@ std::string Report(ReportFormat format, const std::vector<ReportRow>& rows);
 // it was.
 void WriteReport(const std::filesystem::path& path, ReportFormat format,
                  const std::vector<ReportRow>& rows);
+
+// The batch's entry that the report file is (by its path, a link or a hard
+// link), if any: writing the report would replace that creature file.
+const BatchEntry* EntryThatIsReport(const std::filesystem::path& report,
+                                    const std::vector<BatchEntry>& entries);
 
 }  // namespace quilvex::cli

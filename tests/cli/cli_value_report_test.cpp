@@ -246,9 +246,8 @@ TEST(CliValueReport, TheStepSummaryGetsTheMarkdownReportAppended) {
                             {{"GITHUB_STEP_SUMMARY", mod.path().string()}});
   EXPECT_EQ(lost.exitCode, 2);
   EXPECT_EQ(lost.err, std::string("Error working with content/lacking.json\n") + kLackingReason +
-                          "\nquilvex-balancer-cli: the report could not be added to the step "
-                          "summary " +
-                          mod.path().string() + " (Is a directory)\n");
+                          "\nquilvex-balancer-cli: the report was not added to the step summary " +
+                          mod.path().string() + ": it is not a regular file\n");
 }
 
 }  // namespace
