@@ -10,7 +10,6 @@
 namespace quilvex {
 namespace {
 
-constexpr std::string_view kType = "\"type\"";
 constexpr std::string_view kVal = "\"val\"";
 constexpr std::string_view kMax = "\"max\"";
 constexpr std::string_view kMin = "\"min\"";

@@ -13,20 +13,19 @@ bool SlashesAt(std::string_view bytes, std::size_t i) {
   return bytes[i] == '/' && i + 1 < bytes.size() && bytes[i + 1] == '/';
 }
 
-// The bytes that can change the count, a string, a comment or the line.
+// Where the marks of the sixteen bytes at `at` stand, as bits (zeros past the
+// end): the bytes that can change the count, a string, a comment or the line.
 // Stack-experience lists are long, and most of their bytes are none of these.
-bool IsMark(char c) {
-  return c == '"' || c == '\\' || c == '/' || c == '[' || c == ']' || c == '{' || c == '}' ||
-         c == '\n';
-}
-
-// Where the marks of the sixteen bytes at `at` stand, as bits (zeros past the end).
 BlockMask MarksAt(std::string_view bytes, std::size_t at) {
   if constexpr (std::endian::native != std::endian::little) {
     // The blocks' marks follow the bytes' order on little-endian machines only.
     BlockMask marks = 0;
     for (std::size_t b = 0; b < kBlockBytes && at + b < bytes.size(); ++b) {
-      if (IsMark(bytes[at + b])) marks |= BlockMask{1} << b;
+      const char c = bytes[at + b];
+      if (c == '"' || c == '\\' || c == '/' || c == '[' || c == ']' || c == '{' || c == '}' ||
+          c == '\n') {
+        marks |= BlockMask{1} << b;
+      }
     }
     return marks;
   }

@@ -15,6 +15,7 @@
 #include "engine/member_run.h"
 #include "engine/nothing_to_compute.h"
 #include "engine/run_keys.h"
+#include "tests/reference/by_key.h"
 #include "text/creature_text.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "text/member_scan.h"
@@ -74,7 +75,8 @@ void CheckMembers(const CreatureText& text) {
 // Decided without scanning every member, as the run does, and with the scan.
 void CheckNothingToCompute(const CreatureText& text) {
   std::optional<quilvex::MemberScan> scan;
-  const auto fast = quilvex::NothingToCompute(text, quilvex::WalkRunKeys(text), scan);
+  quilvex::KeyWalk walk = quilvex::WalkRunKeys(text);
+  const auto fast = quilvex::NothingToCompute(text, walk, scan);
   const auto full = quilvex::NothingToCompute(text, quilvex::ScanMembers(text));
   Check(fast.has_value() == full.has_value(), "both ways decide alike whether to run");
   if (!fast || !full) return;

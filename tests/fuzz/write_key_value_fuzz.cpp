@@ -9,6 +9,7 @@
 
 #include "text/creature_text.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/reference/by_key.h"
 #include "tests/reference/observe.h"
 #include "text/readers.h"
 #include "tests/reference/reference_rules.h"
