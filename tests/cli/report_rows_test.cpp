@@ -1,6 +1,6 @@
 // The rows of a report of a mod's values, built from run results made by hand,
 // and what the CSV, the Markdown and GitHub's annotations make of them.
-#include "cli/report_rows.h"
+#include "report/report_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/github_format.h"
-#include "cli/report_formats.h"
+#include "report/report_formats.h"
 #include "engine/mod_files.h"
 #include "text/text_errors.h"
 
