@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
@@ -35,26 +36,44 @@ QSize FrameAround(const QWidget* parent) {
 
 ScreenRect ToScreenRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
+// The widest a QMessageBox makes itself, whatever its contents want (its own
+// sizing, run at each show and each opening of the details): the whole work
+// area on a screen up to 1024 wide, else 1000 or 480 less than the work area.
+int WidestQtBox(const QRect& workArea) {
+  if (workArea.width() <= 1024) return workArea.width();
+  return std::min(workArea.width() - 480, 1000);
+}
+
 // Details are one line a file (a path and what happened to it): no line breaks
-// inside a line, and a box wide enough for the longest line, as far as the work
-// area allows; a longer line scrolls sideways.
-void MakeDetailsReadable(QMessageBox& box, const QString& details, int widestBox) {
+// inside a line, and an area wide enough for the longest line, as far as the box
+// can be wide, and high enough for every line, up to two thirds of the work
+// area; a longer line scrolls sideways, more lines scroll down. A person reaches
+// the area by Tab and scrolls it by keys, and can select and copy it.
+void MakeDetailsReadable(QMessageBox& box, const QString& details, int widestBox,
+                         int highestArea) {
   auto* view = box.findChild<QTextEdit*>();
   if (view == nullptr) return;
   view->setLineWrapMode(QTextEdit::NoWrap);
   view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  view->setFocusPolicy(Qt::StrongFocus);
+  view->setTabChangesFocus(true);
+  view->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
   const QFontMetrics metrics(view->font());
+  const QStringList lines = details.split(QLatin1Char('\n'));
   int longest = 0;
-  for (const QString& line : details.split(QLatin1Char('\n'))) {
-    longest = std::max(longest, metrics.horizontalAdvance(line));
-  }
-  const int chrome =
-      2 * (view->frameWidth() + static_cast<int>(view->document()->documentMargin())) +
-      view->verticalScrollBar()->sizeHint().width();
+  for (const QString& line : lines) longest = std::max(longest, metrics.horizontalAdvance(line));
+  const int margin =
+      2 * (view->frameWidth() + static_cast<int>(view->document()->documentMargin()));
+  const int bar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
   const QMargins margins = box.layout()->contentsMargins();
   const int widest = widestBox - margins.left() - margins.right();
-  view->setMinimumWidth(std::max(0, std::min(longest + chrome + 1, widest)));
+  view->setMinimumWidth(std::max(0, std::min(longest + margin + bar + 1, widest)));
+  view->setMaximumWidth(std::max(0, widest));
+  // One more row's room for the sideways scroll bar.
+  const int rows = static_cast<int>(lines.size());
+  const int wanted = rows * metrics.lineSpacing() + margin + bar + 1;
+  view->setFixedHeight(std::max(3 * metrics.lineSpacing(), std::min(wanted, highestArea)));
 }
 
 // A message box that moves itself back inside the work area whenever it is shown
@@ -97,8 +116,8 @@ class OnScreenBox final : public QMessageBox {
 
 }  // namespace
 
-void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
-                    const QString& details) {
+bool ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                    const QString& details, const QString& action) {
   const QRect workArea = WorkArea(parent);
   OnScreenBox box(parent, workArea);
   box.setWindowTitle(QGuiApplication::applicationDisplayName());
@@ -107,9 +126,14 @@ void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text
   box.setTextFormat(Qt::PlainText);
   box.setText(text);
   box.setStandardButtons(QMessageBox::Ok);
+  QPushButton* actionButton =
+      action.isEmpty() ? nullptr : box.addButton(action, QMessageBox::AcceptRole);
   if (!details.isEmpty()) {
     box.setDetailedText(details);
-    MakeDetailsReadable(box, details, workArea.width() - FrameAround(parent).width());
+    const QSize frame = FrameAround(parent);
+    MakeDetailsReadable(box, details,
+                        std::min(WidestQtBox(workArea), workArea.width() - frame.width()),
+                        workArea.height() * 2 / 3);
     box.FollowDetailsButton();
   }
   // Enter and Esc close the box whichever button has the focus: only OK takes
@@ -121,6 +145,7 @@ void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(QMessageBox::Ok);
   box.exec();
+  return actionButton != nullptr && box.clickedButton() == actionButton;
 }
 
 }  // namespace quilvex::app

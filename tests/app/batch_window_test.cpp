@@ -119,14 +119,14 @@ void BatchWindowTest::threeFilesWithTheSecondRefused() {
                quilvex::RunCreatureFile(dir.Write("copy.json", lacking), quilvex::RunOptions{})
                    .refusal->reason));
   // The final box lists every file of the batch, in batch order, with what happened to it.
+  // The counts and the folder come first, then each file named from there.
   const QStringList report = prompts.events()[2].details.split(QLatin1Char('\n'));
-  QCOMPARE(report.size(), 3);
-  QVERIFY2(report[0].startsWith(BytesToText(files[0].string()) + QStringLiteral(": ")),
-           qPrintable(report[0]));
-  QCOMPARE(report[1], BytesToText(files[1].string()) + QStringLiteral(": refused: ") +
-                          prompts.events()[1].details);
-  QVERIFY2(report[2].startsWith(BytesToText(files[2].string()) + QStringLiteral(": ")),
-           qPrintable(report[2]));
+  QCOMPARE(report.size(), 5);
+  QCOMPARE(report[0], QStringLiteral("3 files: 2 processed, 1 refused, 0 with nothing to compute"));
+  QCOMPARE(report[1], QStringLiteral("Folder: ") + BytesToText(dir.path().string()));
+  QVERIFY2(report[2].startsWith(QStringLiteral("first.json: ")), qPrintable(report[2]));
+  QCOMPARE(report[3], QStringLiteral("second.json: refused: ") + prompts.events()[1].details);
+  QVERIFY2(report[4].startsWith(QStringLiteral("third.json: ")), qPrintable(report[4]));
   QCOMPARE(thirdBackedUpAtBox, (std::vector<bool>{false, true}));
   QVERIFY(form.ButtonStart->isEnabled());
   QVERIFY(form.ButtonExit->isEnabled());
@@ -327,11 +327,12 @@ void BatchWindowTest::eachCreatureOfAFileAndEachFileOfPatchesIsTold() {
         quilvex::FormatChangeLine(alone, result).substr(alone.string().size() + 2));
   };
   const QStringList expectedReport = {
-      BytesToText(files[0].string()) + QStringLiteral(": angelX: ") + told(plain),
-      BytesToText(files[0].string()) + QStringLiteral(": angelY: ") + told(strong),
-      BytesToText(files[1].string()) +
-          QStringLiteral(": holds only changes to creatures of other mods "
-                         "(core:goldDragon); nothing to compute")};
+      QStringLiteral("2 files: 1 processed, 0 refused, 1 with nothing to compute"),
+      QStringLiteral("Folder: ") + BytesToText(dir.path().string()),
+      QStringLiteral("angels.json: angelX: ") + told(plain),
+      QStringLiteral("angels.json: angelY: ") + told(strong),
+      QStringLiteral("patches.json: holds only changes to creatures of other mods "
+                     "(core:goldDragon); nothing to compute")};
 
   FakePrompts prompts;
   prompts.QueueSelection(
