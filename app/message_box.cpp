@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QScreen>
 #include <QScrollBar>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTextEdit>
@@ -76,9 +78,10 @@ void MakeDetailsReadable(QMessageBox& box, const QString& details, int widestBox
   view->setFixedHeight(std::max(3 * metrics.lineSpacing(), std::min(wanted, highestArea)));
 }
 
-// A message box that moves itself back inside the work area whenever it is shown
-// or its details open or close (the box grows to the right and down from where it
-// stands, and nothing else moves it).
+// A message box that moves itself back inside the work area whenever it is shown,
+// its details open or close (the box grows to the right and down from where it
+// stands), or the window system gives it another size, place or frame: a window
+// manager may answer a request to move or resize it after the box has looked.
 class OnScreenBox final : public QMessageBox {
  public:
   OnScreenBox(QWidget* parent, const QRect& workArea) : QMessageBox(parent), workArea_(workArea) {}
@@ -88,9 +91,7 @@ class OnScreenBox final : public QMessageBox {
       if (buttonRole(button) != QMessageBox::ActionRole) continue;
       // The box takes its new size in its own handler of the same click, which
       // may run before or after this one: move it once the click is over.
-      connect(button, &QAbstractButton::clicked, this, [this] {
-        QMetaObject::invokeMethod(this, [this] { KeepInside(); }, Qt::QueuedConnection);
-      });
+      connect(button, &QAbstractButton::clicked, this, [this] { KeepInsideLater(); });
     }
   }
 
@@ -100,18 +101,45 @@ class OnScreenBox final : public QMessageBox {
     KeepInside();
   }
 
+  void resizeEvent(QResizeEvent* event) override {
+    QMessageBox::resizeEvent(event);
+    KeepInsideLater();
+  }
+
+  void moveEvent(QMoveEvent* event) override {
+    QMessageBox::moveEvent(event);
+    KeepInsideLater();
+  }
+
  private:
+  // Once the events at hand are handled; one call however many asked for it.
+  void KeepInsideLater() {
+    if (!isVisible() || fitQueued_) return;
+    fitQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          fitQueued_ = false;
+          KeepInside();
+        },
+        Qt::QueuedConnection);
+  }
+
   void KeepInside() {
     const QRect frame = frameGeometry();
     const QSize decoration = frame.size() - size();
     const ScreenRect fitted = FitInside(ToScreenRect(frame), ToScreenRect(workArea_));
     if (fitted.width < frame.width()) setFixedWidth(fitted.width - decoration.width());
     if (fitted.height < frame.height()) setFixedHeight(fitted.height - decoration.height());
-    // A window's position is that of its frame.
-    if (QPoint(fitted.left, fitted.top) != pos()) move(fitted.left, fitted.top);
+    if (QPoint(fitted.left, fitted.top) == frame.topLeft()) return;
+    // The box itself goes where its frame fits: a window manager that takes a
+    // frame's place by its own reckoning of the frame may leave it a pixel off.
+    const QPoint inFrame = geometry().topLeft() - frame.topLeft();
+    setGeometry(QRect(QPoint(fitted.left, fitted.top) + inFrame, size()));
   }
 
   QRect workArea_;
+  bool fitQueued_ = false;
 };
 
 }  // namespace
