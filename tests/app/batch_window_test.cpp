@@ -65,6 +65,8 @@ class BatchWindowTest : public QObject {
   void aModJsonThatCannotBeReadStopsTheBatchAtItsTurn();
   void theFocusIsBackOnStartAfterTheBatch_data();
   void theFocusIsBackOnStartAfterTheBatch();
+  void theReportButtonOpensThePageOrSaysWhereItIs_data();
+  void theReportButtonOpensThePageOrSaysWhereItIs();
 };
 
 void BatchWindowTest::cancelShowsTheFinalMessageAndTouchesNothing() {
@@ -414,6 +416,47 @@ void BatchWindowTest::theFocusIsBackOnStartAfterTheBatch() {
   QTest::keyClick(form.windowHandle(), Qt::Key_Return);
   QCOMPARE(prompts.Log(),
            (QStringList{Line("dialog", {}, true), Line("message", kFinished, true)}));
+}
+
+void BatchWindowTest::theReportButtonOpensThePageOrSaysWhereItIs_data() {
+  QTest::addColumn<bool>("browserStarts");
+  QTest::newRow("a browser starts") << true;
+  QTest::newRow("no browser starts") << false;
+}
+
+// "Open value report" writes the page into the temporary folder, then hands it
+// to the browser; when none starts, a box says where the page is.
+void BatchWindowTest::theReportButtonOpensThePageOrSaysWhereItIs() {
+  QFETCH(bool, browserStarts);
+  TempDir dir;
+  const fs::path temp = dir.path() / "temp";
+  fs::create_directories(temp);
+  const QByteArray oldTemp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QByteArray::fromStdString(temp.string()));
+  const fs::path file = dir.Write("a.json", Join(CreatureLines()));
+  FakePrompts prompts;
+  prompts.QueueSelection(QStringList{BytesToText(file.string())});
+  prompts.pressReport = true;
+  prompts.browserStarts = browserStarts;
+  TForm1 form(prompts);
+  prompts.Watch(form);
+  Click(form);
+  if (oldTemp.isNull()) qunsetenv("TMPDIR"); else qputenv("TMPDIR", oldTemp);
+
+  const QString page = BytesToText((temp / "quilvex-value-report-1.html").string());
+  QStringList expected = {Line("dialog", {}, true), Line("message", kFinished, false),
+                          Line("browser", page, false)};
+  if (!browserStarts) {
+    expected << Line("message",
+                     QStringLiteral("No browser could be started for the value report. It is in ") +
+                         page,
+                     false);
+  }
+  QCOMPARE(prompts.Log(), expected);
+  QVERIFY(prompts.events()[1].reportButton);
+  const std::string html = ReadBytes(temp / "quilvex-value-report-1.html");
+  QVERIFY2(html.find("<td>" + file.string() + "</td>") != std::string::npos, html.c_str());
+  QVERIFY(form.ButtonStart->isEnabled());
 }
 
 QUILVEX_QTEST_MAIN(BatchWindowTest)
