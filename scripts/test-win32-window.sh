@@ -5,8 +5,9 @@
 # picked, both boxes read, a cancel, an error, Exit; Esc and Tab in the
 # instruction text; a batch of 30 refused files and a good one deep in a mod's
 # folders, its boxes closed by Return and Esc with their details open and shut;
-# the close box). Screenshots land in build/win32-window/screenshots/. Everything
-# wine and the test write stays in build/win32-window/.
+# the close box; "Open value report" with a stand-in browser). Screenshots land
+# in build/win32-window/screenshots/. Everything wine and the test write stays
+# in build/win32-window/.
 #
 # Every wait polls for a state the window shows, for about a minute at most: a
 # slow machine only takes longer, it does not fail.
@@ -70,21 +71,24 @@ fail() {
   exit 1
 }
 
-# A display of our own: Xvfb picks a free number and writes it, ended by a line
-# break, once it takes connections.
-rm -f "$build/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$build/display" 2>"$build/xvfb.log" &
-xvfb_pid=$!
-display=
-for ((i = 0; i < 1200; ++i)); do
-  if [[ -f $build/display && $(tail -c1 "$build/display" | od -An -c) == *'\n'* ]]; then
-    display=$(head -n1 "$build/display")
-    break
-  fi
-  sleep 0.05
-done
-[[ $display =~ ^[0-9]+$ ]] || fail "Xvfb did not start: $(cat "$build/xvfb.log")"
-export DISPLAY=:$display
+# start_display SIZE: a display of our own with a screen of SIZE. Xvfb picks a
+# free number and writes it, ended by a line break, once it takes connections.
+start_display() {
+  rm -f "$build/display"
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$build/display" 2>"$build/xvfb.log" &
+  xvfb_pid=$!
+  display=
+  for ((i = 0; i < 1200; ++i)); do
+    if [[ -f $build/display && $(tail -c1 "$build/display" | od -An -c) == *'\n'* ]]; then
+      display=$(head -n1 "$build/display")
+      break
+    fi
+    sleep 0.05
+  done
+  [[ $display =~ ^[0-9]+$ ]] || fail "Xvfb did not start: $(cat "$build/xvfb.log")"
+  export DISPLAY=:$display
+}
+start_display 1024x768
 
 timeout 300 wineboot -i >"$build/wineboot.log" 2>&1 || fail "wineboot failed"
 # This wine looks for its own fonts only in the prefix's Fonts folder.
@@ -353,14 +357,14 @@ box none \"Quilvex Balancer\": $finished [details: $report] | start off, exit of
 wait_box "box: inside the work area, focus on OK, details hidden" "the final box of 31 files"
 shot finished-31
 xdotool key shift+Tab space
-wait_box "box: inside the work area, focus on Hide Details..., details shown, 33 lines, one row each, read-only with scroll bars, rows in view to two thirds of the work area, the longest line's end scrolls into view" \
+wait_box "box: inside the work area, focus on Hide Details..., details shown, 33 lines, one row each, read-only with scroll bars, every row in view, the longest line's end scrolls into view" \
   "the final box of 31 files, its details shown"
 shot finished-31-details
 xdotool key space
 wait_box "box: inside the work area, focus on Show Details..., details hidden" \
   "the final box of 31 files, its details hidden again"
 xdotool key space
-wait_box "box: inside the work area, focus on Hide Details..., details shown, 33 lines, one row each, read-only with scroll bars, rows in view to two thirds of the work area, the longest line's end scrolls into view" \
+wait_box "box: inside the work area, focus on Hide Details..., details shown, 33 lines, one row each, read-only with scroll bars, every row in view, the longest line's end scrolls into view" \
   "the final box of 31 files, its details shown again"
 xdotool key Return
 wait_state "form: start on, exit on" "the window after the batch of 31 files"

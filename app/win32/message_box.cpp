@@ -154,7 +154,8 @@ Layout LayOut(const Box& box, HWND window, const app::ScreenRect& work, int fram
   if (box.detailsShown) {
     const int fewest = kFewestDetailRows * box.lineHeight + detailsChrome;
     const int room = tallest - fixed - std::max(textHeight, iconColumn > 0 ? kIconSize : 0);
-    const int every = box.lines * box.lineHeight + detailsChrome;
+    // A row more than the lines: the edit keeps a margin above its first row.
+    const int every = (box.lines + 1) * box.lineHeight + detailsChrome;
     detailsHeight = std::max(fewest, std::min({every, work.height * 2 / 3, room}));
   }
   // A text too long for the screen keeps what fits; every text the window shows

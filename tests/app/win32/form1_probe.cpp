@@ -361,20 +361,23 @@ bool Inside(const RECT& inner, const RECT& outer) {
 std::string DetailRows(HWND details, const RECT& work, std::size_t lines) {
   RECT client{};
   GetClientRect(details, &client);
-  const HDC dc = GetDC(details);
-  const HGDIOBJ old =
-      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(details, WM_GETFONT, 0, 0)));
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(details, dc);
+  // A row's height as the area lays its rows out (another process cannot
+  // select the area's font).
+  const auto top = [details](WPARAM line) {
+    const LRESULT at = SendMessageW(details, EM_POSFROMCHAR,
+                                    static_cast<WPARAM>(SendMessageW(details, EM_LINEINDEX, line, 0)), 0);
+    return static_cast<long>(static_cast<short>(HIWORD(at)));
+  };
+  const long row = lines > 1 ? top(1) - top(0) : 0;
   RECT outer{};
   GetWindowRect(details, &outer);
   const long room = (work.bottom - work.top) * 2 / 3;
   const long height = outer.bottom - outer.top;
-  const long rows = (client.bottom - client.top) / std::max(1L, static_cast<long>(metrics.tmHeight));
-  const bool all = rows >= static_cast<long>(lines);
-  const bool fits = height <= room && (all || height >= room - 2 * metrics.tmHeight);
+  const long rows = row > 0 ? (client.bottom - client.top) / row : static_cast<long>(lines);
+  // Every row is in view when the first is at the top and the last ends inside.
+  const bool all = SendMessageW(details, EM_GETFIRSTVISIBLELINE, 0, 0) == 0 && top(0) >= 0 &&
+                   top(static_cast<WPARAM>(lines - 1)) + std::max(row, 1L) <= client.bottom;
+  const bool fits = height <= room && (all || height >= room - 2 * row);
   return fits ? (all ? ", every row in view" : ", rows in view to two thirds of the work area")
               : ", " + std::to_string(rows) + " rows in view, " + std::to_string(height) +
                     " px high for two thirds of the work area, " + std::to_string(room) + " px";
