@@ -1,12 +1,15 @@
 #include "app/prompts.h"
 
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QUrl>
 #include <algorithm>
 
 #include "app/message_box.h"
+#include "app/start_sequence.h"
 #include "app/typed_names.h"
 
 namespace quilvex::app {
@@ -41,6 +44,16 @@ class RealPrompts final : public Prompts {
 
   void ShowMessage(QWidget* parent, const QString& text, const QString& details) override {
     ShowMessageBox(parent, QMessageBox::NoIcon, text, details);
+  }
+
+  bool ShowFinalMessage(QWidget* parent, const QString& text, const QString& details,
+                        bool reportButton) override {
+    return ShowMessageBox(parent, QMessageBox::NoIcon, text, details,
+                          reportButton ? QString::fromUtf8(kOpenReport) : QString());
+  }
+
+  bool OpenInBrowser(const QString& file) override {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
   }
 
   void ShowException(QWidget* parent, const QString& message) override {

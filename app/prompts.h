@@ -24,6 +24,14 @@ class Prompts {
   // details, when not empty, go into the box's details. Returns once it is closed.
   virtual void ShowMessage(QWidget* parent, const QString& text, const QString& details) = 0;
 
+  // Shows the final box as ShowMessage does; with reportButton, also the button
+  // "Open value report". Returns whether that button closed the box.
+  virtual bool ShowFinalMessage(QWidget* parent, const QString& text, const QString& details,
+                                bool reportButton) = 0;
+
+  // Opens the page in file in the default browser. Returns whether one started.
+  virtual bool OpenInBrowser(const QString& file) = 0;
+
   // Shows the message of an error that ended a batch or the start-up in a modal
   // error box. Returns once it is closed.
   virtual void ShowException(QWidget* parent, const QString& message) = 0;

@@ -11,6 +11,7 @@
 
 #include "app/path_text.h"
 #include "app/prompts.h"
+#include "app/report_page.h"
 #include "app/start_sequence.h"
 
 namespace quilvex::app {
@@ -45,6 +46,17 @@ class FormFrontEnd final : public StartFrontEnd {
 
   void ShowMessage(const std::string& text, const std::string& details) override {
     prompts_.ShowMessage(&controls_.window, BytesToText(text), BytesToText(details));
+  }
+
+  void ShowFinalMessage(const std::string& text, const std::string& details,
+                        const ReportWriter& report) override {
+    const bool open = prompts_.ShowFinalMessage(&controls_.window, BytesToText(text),
+                                                BytesToText(details), static_cast<bool>(report));
+    if (!open) return;
+    const std::filesystem::path page = report();
+    if (!prompts_.OpenInBrowser(BytesToText(page.string()))) {
+      prompts_.ShowMessage(&controls_.window, BytesToText(ReportNotOpenedMessage(page)), {});
+    }
   }
 
   void ShowError(const std::string& message) override {

@@ -4,11 +4,18 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quilvex::app {
+
+inline constexpr const char* kOpenReport = "Open value report";
+
+// Writes the HTML report of the batch that just ended to a new file and returns
+// its path; raises FileError when it cannot.
+using ReportWriter = std::function<std::filesystem::path()>;
 
 // Texts are UTF-8 bytes as the engine gives them; a front end shows bytes that are
 // not UTF-8 as replacement characters.
@@ -30,6 +37,12 @@ class StartFrontEnd {
   // into the box's details. Returns once it is closed.
   virtual void ShowMessage(const std::string& text, const std::string& details) = 0;
 
+  // Shows the final box as ShowMessage does; with report, also a button
+  // "Open value report" that closes the box, writes the report by report and
+  // opens it in the default browser (OpenReportPage). Returns once it is closed.
+  virtual void ShowFinalMessage(const std::string& text, const std::string& details,
+                                const ReportWriter& report) = 0;
+
   // Shows the message of an error that ended a batch in a modal error box.
   // Returns once it is closed.
   virtual void ShowError(const std::string& message) = 0;
@@ -42,8 +55,10 @@ inline constexpr const char* kUnknownBatchError = "An unknown error ended the ba
 // creature files of its mod and submods, as ModEntries finds them, each run as
 // if selected in that order), a refused file reported as
 // "Error working with " + its path (the reason in the box's details); then
-// "Calculation is finished!" (also after a cancel; its details tell, one line a
-// file, what the batch did, files with nothing to compute among them) and both
+// "Calculation is finished!" (also after a cancel; its details begin with the
+// counts and the folder the files have in common, then tell, one line a file
+// named from that folder, what the batch did, files with nothing to compute
+// among them; its report button is there when a file was processed) and both
 // buttons enabled. An error raised by a run or
 // a front end ends the batch there: both buttons are enabled again and its
 // message is shown in an error box. Raises nothing.

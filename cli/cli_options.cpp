@@ -1,6 +1,6 @@
 #include "cli/cli_options.h"
 
-#include "cli/report_file.h"
+#include "report/report_file.h"
 
 namespace quilvex::cli {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/report_rows.h"
+#include "report/report_rows.h"
 
 namespace quilvex::cli {
 

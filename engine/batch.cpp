@@ -11,7 +11,7 @@
 namespace quilvex {
 
 std::string RefusedMessage(const std::filesystem::path& path) {
-  return kRefusedPrefix + path.string();
+  return kRefusedPrefix + ShownPath(path);
 }
 
 std::string PassedOverMessage(const std::filesystem::path& path,

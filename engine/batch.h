@@ -15,7 +15,7 @@ namespace quilvex {
 inline constexpr const char* kFinishedMessage = "Calculation is finished!";
 inline constexpr const char* kRefusedPrefix = "Error working with ";
 
-// "Error working with " followed directly by the path.
+// "Error working with " followed directly by the path, as ShownPath shows it.
 std::string RefusedMessage(const std::filesystem::path& path);
 
 // Tells that path was passed over, being the file that `first` named.

@@ -29,6 +29,10 @@ char* PutValue(char* at, std::string_view name, const ValueChange& change) {
   at = Put(at, name);
   *at++ = ' ';
   if (!change.kept) {
+    // A value the file already held is told once.
+    if (change.before && *change.before == change.after) {
+      return Put(PutNumber(at, change.after), " (unchanged)");
+    }
     at = change.before ? PutNumber(at, *change.before) : Put(at, "none");
     at = Put(at, " -> ");
     return PutNumber(at, change.after);

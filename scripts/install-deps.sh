@@ -9,7 +9,8 @@ packages=(
   libgl-dev               # Qt's CMake files look for OpenGL headers
   fonts-dejavu-core       # text in the window renders without boxes
   fonts-liberation        # Liberation Sans Narrow: each instruction line fits one row of the memo
-  xvfb                    # a real 1024x768 screen for the message boxes' test
+  xvfb                    # real screens of each size for the message boxes' test,
+  openbox x11-utils       # with a window manager that frames and places them (xprop: is it up)
   libgtest-dev libgmock-dev
   libbenchmark-dev
   libmpfr-dev             # the power is checked against MPFR (tests only)

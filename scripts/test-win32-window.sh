@@ -5,8 +5,9 @@
 # picked, both boxes read, a cancel, an error, Exit; Esc and Tab in the
 # instruction text; a batch of 30 refused files and a good one deep in a mod's
 # folders, its boxes closed by Return and Esc with their details open and shut;
-# the close box). Screenshots land in build/win32-window/screenshots/. Everything
-# wine and the test write stays in build/win32-window/.
+# the close box; "Open value report" with a stand-in browser). Screenshots land
+# in build/win32-window/screenshots/. Everything wine and the test write stays
+# in build/win32-window/.
 #
 # Every wait polls for a state the window shows, for about a minute at most: a
 # slow machine only takes longer, it does not fail.
@@ -43,8 +44,16 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # from UTF-16 to the engine's UTF-8 and back.
 run="$build/run Flügel"
 shots=$build/screenshots
-rm -rf "$WINEPREFIX" "$build/run"* "$shots" "$HOME"
-mkdir -p "$run" "$shots" "$HOME"
+rm -rf "$WINEPREFIX" "$build/run"* "$shots" "$HOME" "$build/bin"
+mkdir -p "$run" "$shots" "$HOME" "$build/bin"
+# A stand-in for the browser: winebrowser, which opens a page for Windows
+# programs, hands it to the first of its browsers on the search path, xdg-open
+# first; this one writes down what it was given.
+browser_record=$build/browser-record.txt
+rm -f "$browser_record"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' "$browser_record" >"$build/bin/xdg-open"
+chmod +x "$build/bin/xdg-open"
+export PATH="$build/bin:$PATH"
 
 xvfb_pid=
 app_pid=
@@ -62,27 +71,34 @@ fail() {
   exit 1
 }
 
-# A display of our own: Xvfb picks a free number and writes it, ended by a line
-# break, once it takes connections.
-rm -f "$build/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$build/display" 2>"$build/xvfb.log" &
-xvfb_pid=$!
-display=
-for ((i = 0; i < 1200; ++i)); do
-  if [[ -f $build/display && $(tail -c1 "$build/display" | od -An -c) == *'\n'* ]]; then
-    display=$(head -n1 "$build/display")
-    break
-  fi
-  sleep 0.05
-done
-[[ $display =~ ^[0-9]+$ ]] || fail "Xvfb did not start: $(cat "$build/xvfb.log")"
-export DISPLAY=:$display
+# start_display SIZE: a display of our own with a screen of SIZE. Xvfb picks a
+# free number and writes it, ended by a line break, once it takes connections.
+start_display() {
+  rm -f "$build/display"
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$build/display" 2>"$build/xvfb.log" &
+  xvfb_pid=$!
+  display=
+  for ((i = 0; i < 1200; ++i)); do
+    if [[ -f $build/display && $(tail -c1 "$build/display" | od -An -c) == *'\n'* ]]; then
+      display=$(head -n1 "$build/display")
+      break
+    fi
+    sleep 0.05
+  done
+  [[ $display =~ ^[0-9]+$ ]] || fail "Xvfb did not start: $(cat "$build/xvfb.log")"
+  export DISPLAY=:$display
+}
+start_display 1024x768
 
 timeout 300 wineboot -i >"$build/wineboot.log" 2>&1 || fail "wineboot failed"
 # This wine looks for its own fonts only in the prefix's Fonts folder.
 cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 # wine draws the frame itself, as Windows would: there is no window manager.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+# A page opens in the default browser, as on a Windows with one: wine's
+# winebrowser, which hands it to the stand-in above. A fresh prefix has the
+# command but not the association.
+wine reg add 'HKCR\.html' /ve /d htmlfile /f >/dev/null 2>&1
 
 echo "== layout"
 wine "$probe" layout || fail "the layout is not as stored"
@@ -172,11 +188,31 @@ wait_box "box: inside the work area, focus on OK, details hidden" "the refusal b
 shot refusal
 xdotool key Return
 wait_state "form: start off, exit off
-box none \"Quilvex Balancer\": $finished [details: $win_run\\first.json: fightValue 100 -> 123, aiValue 100 -> 114\\n$win_run\\second.json: refused: $refused_reason] | start off, exit off" \
+box none \"Quilvex Balancer\": $finished [details: 2 files: 1 processed, 1 refused, 0 with nothing to compute\\nFolder: $win_run\\nfirst.json: fightValue 100 -> 123, aiValue 100 -> 114\\nsecond.json: refused: $refused_reason] | start off, exit off" \
   "the final box"
 shot finished
-xdotool key Return
-wait_state "form: start on, exit on" "the window after the batch"
+# "Open value report" stands before "Show Details..." and OK: the page opens in
+# the stand-in browser, which writes down what it was given.
+xdotool key shift+Tab shift+Tab
+wait_box "box: inside the work area, focus on Open value report, details hidden" \
+  "Shift+Tab to the report button"
+xdotool key space
+wait_state "form: start on, exit on" "the window after the report button"
+for ((i = 0; i < 600; ++i)); do
+  [[ -s $browser_record ]] && break
+  sleep 0.1
+done
+[[ -s $browser_record ]] || fail "the report button started no browser"
+opened=$(head -n1 "$browser_record")
+opened=${opened#file://}
+opened=$(printf '%b' "${opened//%/\\x}")
+[[ $opened == */quilvex-value-report-1.html && -f $opened ]] ||
+  fail "the browser was given [$(head -n1 "$browser_record")], no report of this batch"
+[[ $(head -c 15 "$opened") == '<!DOCTYPE html>' ]] || fail "the opened file is no HTML page"
+grep -qF "<td>$win_run\first.json</td>" "$opened" || fail "the page has no row of first.json"
+grep -qF "<td>$win_run\second.json</td>" "$opened" || fail "the page has no row of second.json"
+grep -qF '<td>123</td>' "$opened" || fail "the page does not show the computed fightValue 123"
+echo "the report button opened $opened"
 
 [[ $(<"$run/first.json_back") == "${good%$'\n'}" ]] || fail "first.json_back is not the original"
 [[ $(<"$run/first.json") == "$(sed -e 's/"fightValue" : 100/"fightValue" : 123/' \
@@ -278,10 +314,10 @@ refusal() {
   echo "form: start off, exit off
 box none \"Quilvex Balancer\": Error working with $win_deep\\$1 [details: $refused_reason] | start off, exit off"
 }
-report=
+report="31 files: 1 processed, 30 refused, 0 with nothing to compute\\nFolder: $win_deep\\n"
 for ((n = 1; n <= 30; ++n)); do
   name=$(printf 'r%02d.json' "$n")
-  report+="$win_deep\\$name: refused: $refused_reason\\n"
+  report+="$name: refused: $refused_reason\\n"
   wait_state "$(refusal "$name")" "the refusal of $name"
   wait_box "box: inside the work area, focus on OK, details hidden" "the refusal box of $name"
   case $n in
@@ -292,20 +328,20 @@ for ((n = 1; n <= 30; ++n)); do
       wait_box "box: inside the work area, focus on Show Details..., details hidden" \
         "Shift+Tab in the box of $name"
       xdotool key space
-      wait_box "box: inside the work area, focus on Hide Details..., details shown, 1 line, one row each, read-only with scroll bars" \
+      wait_box "box: inside the work area, focus on Hide Details..., details shown, 1 line, one row each, read-only with scroll bars, every row in view, the longest line's end scrolls into view" \
         "the details of $name"
       ((n == 3)) && shot refusal-details
       case $n in
         3) xdotool key Return ;;  # on "Hide Details...": closes the box all the same
         4)
           xdotool key Tab Tab
-          wait_box "box: inside the work area, focus on the details, details shown, 1 line, one row each, read-only with scroll bars" \
+          wait_box "box: inside the work area, focus on the details, details shown, 1 line, one row each, read-only with scroll bars, every row in view, the longest line's end scrolls into view" \
             "Tab into the details of $name"
           xdotool key Escape
           ;;
         5)
           xdotool key Tab Tab
-          wait_box "box: inside the work area, focus on the details, details shown, 1 line, one row each, read-only with scroll bars" \
+          wait_box "box: inside the work area, focus on the details, details shown, 1 line, one row each, read-only with scroll bars, every row in view, the longest line's end scrolls into view" \
             "Tab into the details of $name"
           xdotool key Return
           ;;
@@ -314,21 +350,21 @@ for ((n = 1; n <= 30; ++n)); do
     *) xdotool key Return ;;
   esac
 done
-report+="$win_deep\\dragon.json: fightValue 100 -> 123, aiValue 100 -> 114"
+report+="dragon.json: fightValue 100 -> 123, aiValue 100 -> 114"
 wait_state "form: start off, exit off
 box none \"Quilvex Balancer\": $finished [details: $report] | start off, exit off" \
   "the final box of 31 files"
 wait_box "box: inside the work area, focus on OK, details hidden" "the final box of 31 files"
 shot finished-31
 xdotool key shift+Tab space
-wait_box "box: inside the work area, focus on Hide Details..., details shown, 31 lines, one row each, read-only with scroll bars" \
+wait_box "box: inside the work area, focus on Hide Details..., details shown, 33 lines, one row each, read-only with scroll bars, every row in view, the longest line's end scrolls into view" \
   "the final box of 31 files, its details shown"
 shot finished-31-details
 xdotool key space
 wait_box "box: inside the work area, focus on Show Details..., details hidden" \
   "the final box of 31 files, its details hidden again"
 xdotool key space
-wait_box "box: inside the work area, focus on Hide Details..., details shown, 31 lines, one row each, read-only with scroll bars" \
+wait_box "box: inside the work area, focus on Hide Details..., details shown, 33 lines, one row each, read-only with scroll bars, every row in view, the longest line's end scrolls into view" \
   "the final box of 31 files, its details shown again"
 xdotool key Return
 wait_state "form: start on, exit on" "the window after the batch of 31 files"

@@ -2,12 +2,14 @@
 
 #include <cderr.h>
 #include <commdlg.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cwchar>
 #include <stdexcept>
 #include <string>
 
+#include "app/report_page.h"
 #include "app/win32/message_box.h"
 #include "app/win32/wide_text.h"
 
@@ -81,6 +83,18 @@ void FormFrontEnd::SetButtonsEnabled(bool enabled) {
 
 void FormFrontEnd::ShowMessage(const std::string& text, const std::string& details) {
   ShowMessageBox(form_.handle, text, details, BoxIcon::None);
+}
+
+void FormFrontEnd::ShowFinalMessage(const std::string& text, const std::string& details,
+                                    const app::ReportWriter& report) {
+  const bool open = ShowMessageBox(form_.handle, text, details, BoxIcon::None,
+                                   report ? app::kOpenReport : "");
+  if (!open) return;
+  const std::filesystem::path page = report();
+  // Above 32 when the program that opens .html pages started.
+  const auto started = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(form_.handle, L"open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  if (started <= 32) ShowMessage(app::ReportNotOpenedMessage(page), {});
 }
 
 void FormFrontEnd::ShowError(const std::string& message) { ShowErrorBox(form_.handle, message); }

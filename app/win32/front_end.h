@@ -19,6 +19,8 @@ class FormFrontEnd final : public app::StartFrontEnd {
   bool IsBalanceChecked() override;
   void SetButtonsEnabled(bool enabled) override;
   void ShowMessage(const std::string& text, const std::string& details) override;
+  void ShowFinalMessage(const std::string& text, const std::string& details,
+                        const app::ReportWriter& report) override;
   void ShowError(const std::string& message) override;
 
  private:

@@ -25,8 +25,7 @@ constexpr int kButtonPadding = 10;  // on each side of a longer caption
 constexpr int kIconSize = 32;
 constexpr int kIconGap = 10;
 constexpr int kSoftTextWidth = 500;  // where a text wraps unless the box is wider anyway
-constexpr int kDetailRows = 10;  // rows of details in view however many there are,
-constexpr int kFewestDetailRows = 3;  // fewer on a low screen
+constexpr int kFewestDetailRows = 3;  // in view however low the screen
 
 constexpr DWORD kBoxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 // The text wraps as an edit control wraps: a path longer than a row is broken
@@ -38,19 +37,22 @@ struct Box {
   std::wstring text;
   std::wstring details;  // lines parted by "\n"
   BoxIcon icon;
+  std::wstring action;  // the caption of the button beside OK, if any
   bool detailsShown = false;
   bool failed = false;
   bool placed = false;
   // Measured once the dialog's font is known.
   int naturalTextWidth = 0;
   int longestLine = 0;
+  int lines = 0;
   int lineHeight = 0;
   int detailsButtonWidth = 0;
+  int actionButtonWidth = 0;
 };
 
 struct Layout {
   SIZE client;
-  RECT icon, text, detailsButton, ok, details;
+  RECT icon, text, detailsButton, action, ok, details;
 };
 
 RECT Rect(int left, int top, int width, int height) {
@@ -96,6 +98,7 @@ void Measure(Box& box, HWND window) {
     const std::size_t end = box.details.find(L'\n', start);
     const std::size_t length = (end == std::wstring::npos ? box.details.size() : end) - start;
     box.longestLine = std::max(box.longestLine, TextWidth(dc, box.details.data() + start, length));
+    ++box.lines;
     if (end == std::wstring::npos) break;
     start = end + 1;
   }
@@ -105,21 +108,27 @@ void Measure(Box& box, HWND window) {
   const int caption = std::max(TextWidth(dc, kShowDetails, std::wcslen(kShowDetails)),
                                TextWidth(dc, kHideDetails, std::wcslen(kHideDetails)));
   box.detailsButtonWidth = std::max(kButtonWidth, caption + 2 * kButtonPadding);
+  if (!box.action.empty()) {
+    box.actionButtonWidth = std::max(
+        kButtonWidth, TextWidth(dc, box.action.c_str(), box.action.size()) + 2 * kButtonPadding);
+  }
   SelectObject(dc, old);
   ReleaseDC(window, dc);
 }
 
 // Where everything goes inside a client area that, with frame around it, fits
 // work: the text wraps at a readable width, the details make the box as wide as
-// their longest line as far as the work area allows, and on a low screen the
-// details, then the text, get fewer rows.
+// their longest line as far as the work area allows, the details show every line
+// up to two thirds of the work area's height, and on a low screen the details,
+// then the text, get fewer rows.
 Layout LayOut(const Box& box, HWND window, const app::ScreenRect& work, int frameWidth,
               int frameHeight) {
   const bool hasDetails = !box.details.empty();
   const int iconColumn = box.icon == BoxIcon::Error ? kIconSize + kIconGap : 0;
   const int widest = std::max(0, work.width - frameWidth - 2 * kMargin);
   const int tallest = std::max(0, work.height - frameHeight - 2 * kMargin);
-  const int buttons = kButtonWidth + (hasDetails ? kButtonGap + box.detailsButtonWidth : 0);
+  const int buttons = kButtonWidth + (hasDetails ? kButtonGap + box.detailsButtonWidth : 0) +
+                      (box.actionButtonWidth > 0 ? kButtonGap + box.actionButtonWidth : 0);
   const int softWidth = std::min(work.width / 2, kSoftTextWidth);
 
   int width = std::max(buttons, iconColumn + std::min(box.naturalTextWidth, softWidth));
@@ -145,7 +154,9 @@ Layout LayOut(const Box& box, HWND window, const app::ScreenRect& work, int fram
   if (box.detailsShown) {
     const int fewest = kFewestDetailRows * box.lineHeight + detailsChrome;
     const int room = tallest - fixed - std::max(textHeight, iconColumn > 0 ? kIconSize : 0);
-    detailsHeight = std::max(fewest, std::min(kDetailRows * box.lineHeight + detailsChrome, room));
+    // A row more than the lines: the edit keeps a margin above its first row.
+    const int every = (box.lines + 1) * box.lineHeight + detailsChrome;
+    detailsHeight = std::max(fewest, std::min({every, work.height * 2 / 3, room}));
   }
   // A text too long for the screen keeps what fits; every text the window shows
   // is far shorter.
@@ -159,6 +170,9 @@ Layout LayOut(const Box& box, HWND window, const app::ScreenRect& work, int fram
   layout.ok = Rect(kMargin + width - kButtonWidth, buttonsTop, kButtonWidth, kButtonHeight);
   layout.detailsButton = Rect(layout.ok.left - kButtonGap - box.detailsButtonWidth, buttonsTop,
                               hasDetails ? box.detailsButtonWidth : 0, kButtonHeight);
+  const int beforeAction = hasDetails ? layout.detailsButton.left : layout.ok.left;
+  layout.action = Rect(beforeAction - kButtonGap - box.actionButtonWidth, buttonsTop,
+                       box.actionButtonWidth, kButtonHeight);
   layout.details = Rect(kMargin, buttonsTop + kButtonHeight + kGap, width, detailsHeight);
   layout.client = {width + 2 * kMargin,
                    buttonsTop + kButtonHeight + (box.detailsShown ? kGap + detailsHeight : 0) + kMargin};
@@ -185,6 +199,7 @@ void Arrange(Box& box, HWND window) {
   Place(window, kBoxIconId, layout.icon);
   Place(window, kBoxTextId, layout.text);
   Place(window, IDOK, layout.ok);
+  if (!box.action.empty()) Place(window, kBoxActionId, layout.action);
   if (!box.details.empty()) {
     Place(window, kBoxDetailsButtonId, layout.detailsButton);
     Place(window, kBoxDetailsId, layout.details);
@@ -239,7 +254,8 @@ INT_PTR CALLBACK BoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM l
         return FALSE;  // the focus is set: on OK
       case WM_COMMAND:
         if (box == nullptr) return FALSE;
-        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL ||
+            (LOWORD(wParam) == kBoxActionId && !box->action.empty())) {
           EndDialog(window, LOWORD(wParam));
           return TRUE;
         }
@@ -278,6 +294,10 @@ std::vector<DialogItem> BoxItems(const Box& box) {
       {DialogItemClass::Static, static_cast<WORD>(kBoxTextId),
        SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL | WS_VISIBLE, 0, L""},
   };
+  if (!box.action.empty()) {
+    items.push_back({DialogItemClass::Button, static_cast<WORD>(kBoxActionId),
+                     BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE | WS_GROUP, 0, box.action});
+  }
   if (!box.details.empty()) {
     items.push_back({DialogItemClass::Button, static_cast<WORD>(kBoxDetailsButtonId),
                      BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE | WS_GROUP, 0, kShowDetails});
@@ -296,9 +316,9 @@ std::vector<DialogItem> BoxItems(const Box& box) {
 
 }  // namespace
 
-void ShowMessageBox(HWND owner, const std::string& text, const std::string& details,
-                    BoxIcon icon) {
-  Box box{owner, Widen(text), Widen(details), icon};
+bool ShowMessageBox(HWND owner, const std::string& text, const std::string& details,
+                    BoxIcon icon, const std::string& action) {
+  Box box{owner, Widen(text), Widen(details), icon, Widen(action)};
   // A final line break ends the last line; it starts no further one.
   if (!box.details.empty() && box.details.back() == L'\n') box.details.pop_back();
   const std::vector<DWORD> dialog =
@@ -310,6 +330,7 @@ void ShowMessageBox(HWND owner, const std::string& text, const std::string& deta
     throw std::runtime_error("A message box could not be shown (error " +
                              std::to_string(GetLastError()) + ").");
   }
+  return result == kBoxActionId;
 }
 
 }  // namespace quilvex::win32

@@ -66,6 +66,8 @@ class BatchWindowTest : public QObject {
   void aModJsonThatCannotBeReadStopsTheBatchAtItsTurn();
   void theFocusIsBackOnStartAfterTheBatch_data();
   void theFocusIsBackOnStartAfterTheBatch();
+  void theReportButtonOpensThePageOrSaysWhereItIs_data();
+  void theReportButtonOpensThePageOrSaysWhereItIs();
 };
 
 void BatchWindowTest::cancelShowsTheFinalMessageAndTouchesNothing() {
@@ -120,14 +122,14 @@ void BatchWindowTest::threeFilesWithTheSecondRefused() {
                quilvex::RunCreatureFile(dir.Write("copy.json", lacking), quilvex::RunOptions{})
                    .refusal->reason));
   // The final box lists every file of the batch, in batch order, with what happened to it.
+  // The counts and the folder come first, then each file named from there.
   const QStringList report = prompts.events()[2].details.split(QLatin1Char('\n'));
-  QCOMPARE(report.size(), 3);
-  QVERIFY2(report[0].startsWith(BytesToText(files[0].string()) + QStringLiteral(": ")),
-           qPrintable(report[0]));
-  QCOMPARE(report[1], BytesToText(files[1].string()) + QStringLiteral(": refused: ") +
-                          prompts.events()[1].details);
-  QVERIFY2(report[2].startsWith(BytesToText(files[2].string()) + QStringLiteral(": ")),
-           qPrintable(report[2]));
+  QCOMPARE(report.size(), 5);
+  QCOMPARE(report[0], QStringLiteral("3 files: 2 processed, 1 refused, 0 with nothing to compute"));
+  QCOMPARE(report[1], QStringLiteral("Folder: ") + BytesToText(dir.path().string()));
+  QVERIFY2(report[2].startsWith(QStringLiteral("first.json: ")), qPrintable(report[2]));
+  QCOMPARE(report[3], QStringLiteral("second.json: refused: ") + prompts.events()[1].details);
+  QVERIFY2(report[4].startsWith(QStringLiteral("third.json: ")), qPrintable(report[4]));
   QCOMPARE(thirdBackedUpAtBox, (std::vector<bool>{false, true}));
   QVERIFY(form.ButtonStart->isEnabled());
   QVERIFY(form.ButtonExit->isEnabled());
@@ -328,11 +330,12 @@ void BatchWindowTest::eachCreatureOfAFileAndEachFileOfPatchesIsTold() {
         quilvex::FormatChangeLine(alone, result).substr(alone.string().size() + 2));
   };
   const QStringList expectedReport = {
-      BytesToText(files[0].string()) + QStringLiteral(": angelX: ") + told(plain),
-      BytesToText(files[0].string()) + QStringLiteral(": angelY: ") + told(strong),
-      BytesToText(files[1].string()) +
-          QStringLiteral(": holds only changes to creatures of other mods "
-                         "(core:goldDragon); nothing to compute")};
+      QStringLiteral("2 files: 1 processed, 0 refused, 1 with nothing to compute"),
+      QStringLiteral("Folder: ") + BytesToText(dir.path().string()),
+      QStringLiteral("angels.json: angelX: ") + told(plain),
+      QStringLiteral("angels.json: angelY: ") + told(strong),
+      QStringLiteral("patches.json: holds only changes to creatures of other mods "
+                     "(core:goldDragon); nothing to compute")};
 
   FakePrompts prompts;
   prompts.QueueSelection(
@@ -414,6 +417,47 @@ void BatchWindowTest::theFocusIsBackOnStartAfterTheBatch() {
   QTest::keyClick(form.windowHandle(), Qt::Key_Return);
   QCOMPARE(prompts.Log(),
            (QStringList{Line("dialog", {}, true), Line("message", kFinished, true)}));
+}
+
+void BatchWindowTest::theReportButtonOpensThePageOrSaysWhereItIs_data() {
+  QTest::addColumn<bool>("browserStarts");
+  QTest::newRow("a browser starts") << true;
+  QTest::newRow("no browser starts") << false;
+}
+
+// "Open value report" writes the page into the temporary folder, then hands it
+// to the browser; when none starts, a box says where the page is.
+void BatchWindowTest::theReportButtonOpensThePageOrSaysWhereItIs() {
+  QFETCH(bool, browserStarts);
+  TempDir dir;
+  const fs::path temp = dir.path() / "temp";
+  fs::create_directories(temp);
+  const QByteArray oldTemp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QByteArray::fromStdString(temp.string()));
+  const fs::path file = dir.Write("a.json", Join(CreatureLines()));
+  FakePrompts prompts;
+  prompts.QueueSelection(QStringList{BytesToText(file.string())});
+  prompts.pressReport = true;
+  prompts.browserStarts = browserStarts;
+  TForm1 form(prompts);
+  prompts.Watch(form);
+  Click(form);
+  if (oldTemp.isNull()) qunsetenv("TMPDIR"); else qputenv("TMPDIR", oldTemp);
+
+  const QString page = BytesToText((temp / "quilvex-value-report-1.html").string());
+  QStringList expected = {Line("dialog", {}, true), Line("message", kFinished, false),
+                          Line("browser", page, false)};
+  if (!browserStarts) {
+    expected << Line("message",
+                     QStringLiteral("No browser could be started for the value report. It is in ") +
+                         page,
+                     false);
+  }
+  QCOMPARE(prompts.Log(), expected);
+  QVERIFY(prompts.events()[1].reportButton);
+  const std::string html = ReadBytes(temp / "quilvex-value-report-1.html");
+  QVERIFY2(html.find("<td>" + file.string() + "</td>") != std::string::npos, html.c_str());
+  QVERIFY(form.ButtonStart->isEnabled());
 }
 
 QUILVEX_QTEST_MAIN(BatchWindowTest)

@@ -38,6 +38,20 @@ void FakePrompts::ShowMessage(QWidget* parent, const QString& text, const QStrin
   if (whileShown) whileShown(events_.back());
 }
 
+bool FakePrompts::ShowFinalMessage(QWidget* parent, const QString& text, const QString& details,
+                                   bool reportButton) {
+  events_.push_back(Record(QStringLiteral("message"), text, details, parent));
+  events_.back().reportButton = reportButton;
+  if (whileShown) whileShown(events_.back());
+  return reportButton && pressReport;
+}
+
+bool FakePrompts::OpenInBrowser(const QString& file) {
+  events_.push_back(Record(QStringLiteral("browser"), file, {}, nullptr));
+  if (whileShown) whileShown(events_.back());
+  return browserStarts;
+}
+
 void FakePrompts::ShowException(QWidget* parent, const QString& message) {
   events_.push_back(Record(QStringLiteral("error"), message, {}, parent));
   if (whileShown) whileShown(events_.back());

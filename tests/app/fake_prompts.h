@@ -16,7 +16,8 @@
 namespace quilvex::test {
 
 struct PromptEvent {
-  QString kind;  // "dialog", "message" or "error"
+  QString kind;  // "dialog", "message", "browser" or "error"
+  bool reportButton = false;  // a final box with "Open value report"
   QString text;
   QString details;
   bool startEnabled = false;
@@ -35,7 +36,15 @@ class FakePrompts final : public app::Prompts {
 
   std::optional<QStringList> ExecuteOpenDialog(QFileDialog& dialog) override;
   void ShowMessage(QWidget* parent, const QString& text, const QString& details) override;
+  bool ShowFinalMessage(QWidget* parent, const QString& text, const QString& details,
+                        bool reportButton) override;
+  bool OpenInBrowser(const QString& file) override;
   void ShowException(QWidget* parent, const QString& message) override;
+
+  // Whether the final box is closed by "Open value report" (when it has it),
+  // and whether a browser starts for it.
+  bool pressReport = false;
+  bool browserStarts = true;
 
   // One line per event: "message Calculation is finished! | start off, exit off".
   QStringList Log() const;

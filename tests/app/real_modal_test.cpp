@@ -87,7 +87,11 @@ void RealModalTest::aBatchThroughTheRealDialogAndBoxes() {
                          .arg(folder, reason));
     QVERIFY2(log[3].startsWith(QStringLiteral("box none: Calculation is finished! [details: ")),
              qPrintable(log[3]));
-    QVERIFY2(log[3].contains(QStringLiteral("/second.json: refused: ") + reason),
+    QVERIFY2(log[3].contains(QStringLiteral("3 files: 2 processed, 1 refused, 0 with nothing to "
+                                            "compute\nFolder: ") +
+                             folder + QStringLiteral("\n")),
+             qPrintable(log[3]));
+    QVERIFY2(log[3].contains(QStringLiteral("\nsecond.json: refused: ") + reason),
              qPrintable(log[3]));
     QVERIFY(form.ButtonStart->isEnabled());
     QVERIFY(form.ButtonExit->isEnabled());
@@ -157,8 +161,7 @@ void RealModalTest::aMistypedNameIsNamedAndTheOthersRun() {
   const quilvex::RunResult expected = quilvex::RunCreatureFile(
       dir.Write("copy.json", good), quilvex::RunOptions{});
   const auto reportLine = [&](const char* name) {
-    return QString::fromStdString(quilvex::FormatChangeLine(
-        (folder + QLatin1Char('/') + QLatin1String(name)).toStdString(), expected));
+    return QString::fromStdString(quilvex::FormatChangeLine(name, expected));
   };
 
   TForm1 form;
@@ -182,8 +185,10 @@ void RealModalTest::aMistypedNameIsNamedAndTheOthersRun() {
                         QStringLiteral("box warning: Not found, so not processed:\n%1/nosuch.json"
                                        "\n%1/gone/x.json")
                             .arg(folder),
-                        QStringLiteral("box none: Calculation is finished! [details: %1\n%2]")
-                            .arg(reportLine("third.json"), reportLine("first.json"))}));
+                        QStringLiteral("box none: Calculation is finished! [details: 2 files: 2 "
+                                       "processed, 0 refused, 0 with nothing to compute\n"
+                                       "Folder: %1\n%2\n%3]")
+                            .arg(folder, reportLine("third.json"), reportLine("first.json"))}));
   QVERIFY(ReadBytes(fs::path(first.string() + "_back")) == good);
   QVERIFY(ReadBytes(fs::path(third.string() + "_back")) == good);
   QVERIFY(!fs::exists(dir.path() / "nosuch.json"));
@@ -208,12 +213,13 @@ void RealModalTest::aClickedNameWithAQuoteRuns() {
 
   QVERIFY2(answerer.AllStepsTaken() && answerer.problems().isEmpty(),
            qPrintable(answerer.Report()));
-  const QString path = folder + QStringLiteral("/the \"best\" dragon.json");
   QCOMPARE(answerer.log().mid(1),
            (QStringList{QStringLiteral("dialog in ") + folder,
-                        QStringLiteral("box none: Calculation is finished! [details: %1]")
-                            .arg(QString::fromStdString(quilvex::FormatChangeLine(
-                                path.toStdString(), expected)))}));
+                        QStringLiteral("box none: Calculation is finished! [details: 1 file: 1 "
+                                       "processed, 0 refused, 0 with nothing to compute\n"
+                                       "Folder: %1\n%2]")
+                            .arg(folder, QString::fromStdString(quilvex::FormatChangeLine(
+                                             "the \"best\" dragon.json", expected)))}));
   QVERIFY(ReadBytes(fs::path(quoted.string() + "_back")) == good);
 }
 
@@ -254,10 +260,14 @@ void RealModalTest::aChosenModJsonRunsItsWholeMod() {
   QVERIFY2(answerer.AllStepsTaken() && answerer.problems().isEmpty(),
            qPrintable(answerer.Report()));
   // The mod's files in its order, the submod's after them, as if chosen one by one.
-  const QStringList report = {reportLine(folder + QStringLiteral("/Content/config/b.json")),
-                              folder + QStringLiteral("/Content/config/x.json: refused: ") + reason,
-                              reportLine(folder + QStringLiteral("/Content/config/a.json")),
-                              reportLine(folder + QStringLiteral("/Mods/sub/content/c.json"))};
+  // Named from the mod's folder, which the first lines name once.
+  const QStringList report = {
+      QStringLiteral("4 files: 3 processed, 1 refused, 0 with nothing to compute"),
+      QStringLiteral("Folder: ") + folder,
+      reportLine(QStringLiteral("Content/config/b.json")),
+      QStringLiteral("Content/config/x.json: refused: ") + reason,
+      reportLine(QStringLiteral("Content/config/a.json")),
+      reportLine(QStringLiteral("Mods/sub/content/c.json"))};
   QCOMPARE(answerer.log().mid(1),
            (QStringList{QStringLiteral("dialog in ") + folder,
                         QStringLiteral("box none: Error working with %1/Content/config/x.json "
@@ -325,7 +335,8 @@ void RealModalTest::returnStartsTheNextBatchOnceTheBoxesAreClosed() {
            (QStringList{
                QStringLiteral("box none: Error working with %1/lacking.json [details: %2]")
                    .arg(folder, reason),
-               QStringLiteral("box none: Calculation is finished! [details: %1/lacking.json: "
+               QStringLiteral("box none: Calculation is finished! [details: 1 file: 0 processed, "
+                              "1 refused, 0 with nothing to compute\nFolder: %1\nlacking.json: "
                               "refused: %2]")
                    .arg(folder, reason),
                QStringLiteral("box error: %1/wrong.json, line 4: no value follows the colon of "

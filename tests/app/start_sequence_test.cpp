@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "tests/reference/by_key.h"
 #include "tests/support/balance_fixture.h"
 #include "tests/support/creature_fixture.h"
+#include "tests/support/run_cli.h"
 #include "tests/support/temp_dir.h"
 #include "text/creature_text.h"
 #include "text/readers.h"
@@ -72,7 +74,15 @@ class FakeFrontEnd final : public StartFrontEnd {
     Note("message " + text);
   }
 
+  void ShowFinalMessage(const std::string& text, const std::string& boxDetails,
+                        const ReportWriter& report) override {
+    ShowMessage(text, boxDetails);
+    reports.push_back(report);
+  }
+
   void ShowError(const std::string& message) override { Note("error " + message); }
+
+  std::vector<ReportWriter> reports;  // the report button of each final box, if any
 
  private:
   void Note(std::string event) {
@@ -93,6 +103,8 @@ TEST(StartSequence, ACancelledDialogShowsTheFinalMessageAndTouchesNothing) {
   EXPECT_EQ(frontEnd.log,
             (Log{"dialog | on", "message Calculation is finished! | on", "buttons on | on"}));
   EXPECT_EQ(frontEnd.details, (Log{""}));
+  ASSERT_EQ(frontEnd.reports.size(), 1u);
+  EXPECT_FALSE(frontEnd.reports[0]);
   EXPECT_EQ(ReadBytes(file), bytes);
   EXPECT_FALSE(fs::exists(dir.path() / "a.json_back"));
 }
@@ -103,7 +115,8 @@ TEST(StartSequence, AConfirmedEmptySelectionStillTurnsTheButtonsOffAndOn) {
   RunStartSequence(frontEnd);
   EXPECT_EQ(frontEnd.log, (Log{"dialog | on", "buttons off | on",
                                "message Calculation is finished! | off", "buttons on | off"}));
-  EXPECT_EQ(frontEnd.details, (Log{""}));
+  EXPECT_EQ(frontEnd.details,
+            (Log{"0 files: 0 processed, 0 refused, 0 with nothing to compute"}));
 }
 
 TEST(StartSequence, ThreeFilesWithTheSecondRefused) {
@@ -139,12 +152,92 @@ TEST(StartSequence, ThreeFilesWithTheSecondRefused) {
       "no \"attack\" figure was found (or it is -1). It must stand on one line with its value, "
       "for example \"attack\" : 3";
   EXPECT_EQ(frontEnd.details[0], reason);
-  // The final box's details: one line a file, in batch order.
+  // The final box's details: the counts, the folder, one line a file named from
+  // there, in batch order.
   const std::string processed = ": fightValue 100 -> 123, aiValue 100 -> 114";
-  EXPECT_EQ(frontEnd.details[1], files[0].string() + processed + "\n" + files[1].string() +
-                                     ": refused: " + reason + "\n" + files[2].string() + processed);
+  EXPECT_EQ(frontEnd.details[1],
+            "3 files: 2 processed, 1 refused, 0 with nothing to compute\nFolder: " +
+                dir.path().string() + "\nfirst.json" + processed + "\nsecond.json: refused: " +
+                reason + "\nthird.json" + processed);
   EXPECT_EQ(ReadBytes(files[1]), lacking);
   EXPECT_EQ(ReadBytes(fs::path(files[0].string() + "_back")), good);
+}
+
+TEST(StartSequence, APathWithControlBytesIsShownEscapedInEveryBox) {
+  TempDir dir;
+  const fs::path file = dir.Write("line\nbreak\tand tab.json", "{\n}\n");
+  FakeFrontEnd frontEnd;
+  frontEnd.selections.push_back(Files{file});
+  RunStartSequence(frontEnd);
+  ASSERT_EQ(frontEnd.log.size(), 6u);
+  EXPECT_EQ(frontEnd.log[3],
+            "message Error working with " + dir.path().string() + "/line\\x0Abreak\\x09and tab.json | off");
+  ASSERT_EQ(frontEnd.details.size(), 2u);
+  EXPECT_EQ(frontEnd.details[1],
+            "1 file: 0 processed, 1 refused, 0 with nothing to compute\nFolder: " +
+                dir.path().string() + "\nline\\x0Abreak\\x09and tab.json: refused: " +
+                frontEnd.details[0]);
+}
+
+// The path of every file under folder whose name ends in suffix.
+Files FilesEndingIn(const fs::path& folder, const std::string& suffix) {
+  Files found;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      found.push_back(entry.path());
+    }
+  }
+  return found;
+}
+
+// A whole mod chosen by its mod.json: the final box names the mod's folder once
+// and every file from there, and its report button writes, in the temporary
+// folder, the very page that the CLI's --report writes for the same batch.
+TEST(StartSequence, TheReportButtonWritesThePageTheCliWritesForTheBatch) {
+  TempDir dir;
+  const fs::path temp = dir.path() / "temp";
+  fs::create_directories(temp);
+  const char* oldTemp = std::getenv("TMPDIR");
+  const std::string keptTemp = oldTemp != nullptr ? oldTemp : "";
+  setenv("TMPDIR", temp.c_str(), 1);
+  fs::copy(QUILVEX_MODS_DIR "/courtyard", dir.path() / "courtyard", fs::copy_options::recursive);
+  const fs::path mod = dir.path() / "courtyard" / "Courtyard";
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(mod)) {
+    fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+  }
+  FakeFrontEnd frontEnd;
+  frontEnd.selections.push_back(Files{mod / "mod.json"});
+  RunStartSequence(frontEnd);
+  ASSERT_FALSE(frontEnd.details.empty());
+  const std::string& details = frontEnd.details.back();
+  EXPECT_EQ(details.substr(0, details.find('\n')),
+            "13 files: 10 processed, 2 refused, 1 with nothing to compute");
+  const std::size_t second = details.find('\n') + 1;
+  EXPECT_EQ(details.substr(second, details.find('\n', second) - second),
+            "Folder: " + mod.string());
+  EXPECT_EQ(details.find(mod.string(), second + 8 + mod.string().size()), std::string::npos)
+      << "the folder is named once";
+
+  ASSERT_EQ(frontEnd.reports.size(), 1u);
+  ASSERT_TRUE(frontEnd.reports[0]);
+  const fs::path page = frontEnd.reports[0]();
+  EXPECT_EQ(page, temp / "quilvex-value-report-1.html");
+  // A second press writes a file of its own, the same page.
+  EXPECT_EQ(frontEnd.reports[0](), temp / "quilvex-value-report-2.html");
+  EXPECT_EQ(ReadBytes(temp / "quilvex-value-report-2.html"), ReadBytes(page));
+  if (oldTemp != nullptr) setenv("TMPDIR", keptTemp.c_str(), 1); else unsetenv("TMPDIR");
+
+  // The mod as it was, from the backups the batch made, run by the CLI.
+  for (const fs::path& backup : FilesEndingIn(mod, ".json_back")) {
+    const std::string name = backup.string();
+    fs::rename(backup, name.substr(0, name.size() - 5));
+  }
+  const fs::path cliPage = dir.path() / "cli.html";
+  const test::CliResult cli =
+      test::RunCli({"--report", cliPage.string(), "--mod", (mod / "mod.json").string()});
+  ASSERT_EQ(cli.exitCode, 1) << "two files of the mod are refused: " << cli.err;
+  EXPECT_EQ(ReadBytes(page), ReadBytes(cliPage));
 }
 
 TEST(StartSequence, AFileWithNothingToComputeIsToldInTheFinalBoxOnly) {
@@ -162,13 +255,16 @@ TEST(StartSequence, AFileWithNothingToComputeIsToldInTheFinalBoxOnly) {
                                "balance? unticked | off", "balance? unticked | off",
                                "message Calculation is finished! | off", "buttons on | off"}));
   EXPECT_EQ(frontEnd.details,
-            (Log{files[0].string() +
-                 ": holds only changes to creatures of other mods (fairy-town:ftFairy1); "
-                 "nothing to compute\n" +
-                 files[1].string() +
-                 ": holds no creature figures (pieces of creatures defined elsewhere); nothing "
-                 "to compute\n" +
-                 files[2].string() + ": both values are kept; nothing to compute"}));
+            (Log{"3 files: 0 processed, 0 refused, 3 with nothing to compute\nFolder: " +
+                 dir.path().string() +
+                 "\nsound.json: holds only changes to creatures of other mods "
+                 "(fairy-town:ftFairy1); nothing to compute\n"
+                 "piece.json: holds no creature figures (pieces of creatures defined elsewhere); "
+                 "nothing to compute\n"
+                 "keeps.json: both values are kept; nothing to compute"}));
+  // Nothing was processed: no report to open.
+  ASSERT_EQ(frontEnd.reports.size(), 1u);
+  EXPECT_FALSE(frontEnd.reports[0]);
   EXPECT_EQ(ReadBytes(files[0]), sound);
   EXPECT_EQ(ReadBytes(files[2]), keeps);
 }

@@ -1,18 +1,23 @@
 #!/bin/bash
-# Runs a command on an X display of its own, a 1024x768 screen without a window
-# manager: under_xvfb.sh COMMAND [ARG...]. Xvfb picks a free display number and
-# writes it once it takes connections; the display ends with the command.
+# Runs a command on an X display of its own, a screen of the given size with the
+# openbox window manager: under_xvfb.sh WIDTHxHEIGHT COMMAND [ARG...]. Xvfb picks
+# a free display number and writes it once it takes connections; the command
+# starts once openbox manages the screen; both end with the command.
 set -euo pipefail
+size=$1
+shift
 dir=$(mktemp -d)
 xvfb_pid=
+wm_pid=
 cleanup() {
+  [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$dir"
   return 0
 }
 trap cleanup EXIT
 mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb_pid=$!
 # The read ends when Xvfb writes the number, or when it ends without one.
 display=
@@ -25,4 +30,14 @@ export DISPLAY=:$display QT_QPA_PLATFORM=xcb
 # No session bus for this display: the test reaches no one's desktop services,
 # and libdbus does not try to start a bus of its own for the display.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/no-session-bus
+openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+wm_pid=$!
+# A window manager that is up names itself on the root window.
+for _ in $(seq 600); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  kill -0 "$wm_pid" 2>/dev/null || { echo "under_xvfb.sh: openbox ended: $(cat "$dir/openbox.log")" >&2; exit 1; }
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+  { echo "under_xvfb.sh: openbox did not take the screen" >&2; exit 1; }
 "$@"

@@ -1,6 +1,6 @@
 // The rows of a report of a mod's values, built from run results made by hand,
 // and what the CSV, the Markdown and GitHub's annotations make of them.
-#include "cli/report_rows.h"
+#include "report/report_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/github_format.h"
-#include "cli/report_formats.h"
+#include "report/report_formats.h"
 #include "engine/mod_files.h"
 #include "text/text_errors.h"
 
@@ -232,7 +232,7 @@ TEST(ReportRows, GithubEscapesItsMessagesAndProperties) {
   ReportRow row = RowsOfRun("mods/a,b:c.json", result, RunKind::kDryRun).front();
   const std::vector<std::string> expected = {
       "::error file=mods/a%2Cb%3Ac.json,line=13,title=Out of date::fightValue 300 -> 522, "
-      "aiValue 320 -> 320; warning: the damage minimum 5 is above the maximum 3: swapped%0Aby "
+      "aiValue 320 (unchanged); warning: the damage minimum 5 is above the maximum 3: swapped%0Aby "
       "VCMI",
       "::warning file=mods/a%2Cb%3Ac.json,line=14,title=Warning::the damage minimum 5 is above "
       "the maximum 3: swapped%0Aby VCMI"};

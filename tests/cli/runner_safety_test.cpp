@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "cli/cli_options.h"
-#include "cli/report_formats.h"
+#include "report/report_formats.h"
 #include "cli/runner_text.h"
 #include "cli/step_summary.h"
 #include "tests/support/creature_fixture.h"

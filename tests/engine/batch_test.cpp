@@ -47,7 +47,12 @@ TEST(Batch, ReportsEachFileInOrderAndGoesOnAfterARefusal) {
   EXPECT_EQ(summary.refused, 1);
   EXPECT_EQ(events, (std::vector<std::string>{"ask", "a.json processed", "ask", "b.json refused",
                                               "ask", "c.json processed"}));
-  EXPECT_EQ(RefusedMessage(files[1]), "Error working with " + files[1].string());
+}
+
+TEST(Batch, TheRefusalNamesAPathWithItsControlBytesEscaped) {
+  EXPECT_EQ(RefusedMessage("/mods/line\nbreak\tand tab.json"),
+            "Error working with /mods/line\\x0Abreak\\x09and tab.json");
+  EXPECT_EQ(RefusedMessage("/mods/plain.json"), "Error working with /mods/plain.json");
 }
 
 TEST(Batch, ARaisedErrorStopsTheBatchAndLeavesLaterFilesUntouched) {

@@ -191,7 +191,7 @@ TEST(ChangeReport, RunLinesTellEachCreatureOfAFileOfSeveral) {
   angelY.warnings.push_back("look here");
   several.creatures = {{"angelX", angelX}, {"angelY", angelY}};
   const std::string toldX = "m/x.json: angelX: fightValue 300 -> 522, aiValue 320 -> 520";
-  const std::string toldY = "m/x.json: angelY: fightValue 100 -> 100; warning: look here";
+  const std::string toldY = "m/x.json: angelY: fightValue 100 (unchanged); warning: look here";
   EXPECT_EQ(FormatRunLines("m/x.json", several), (std::vector<std::string>{toldX, toldY}));
   EXPECT_EQ(FormatRunLines("m/x.json", several, true), std::vector<std::string>{toldX});
   // A warning of the file's saves follows the last line, even when no creature changed.

@@ -355,6 +355,70 @@ bool Inside(const RECT& inner, const RECT& outer) {
          inner.bottom <= outer.bottom;
 }
 
+// Whether the details area shows as many rows as fit in two thirds of the work
+// area: all of them, or, when there are more, an area at most that high and less
+// than two rows short of it.
+std::string DetailRows(HWND details, const RECT& work, std::size_t lines) {
+  RECT client{};
+  GetClientRect(details, &client);
+  // A row's height as the area lays its rows out (another process cannot
+  // select the area's font).
+  const auto top = [details](WPARAM line) {
+    const LRESULT at = SendMessageW(details, EM_POSFROMCHAR,
+                                    static_cast<WPARAM>(SendMessageW(details, EM_LINEINDEX, line, 0)), 0);
+    return static_cast<long>(static_cast<short>(HIWORD(at)));
+  };
+  const long row = lines > 1 ? top(1) - top(0) : 0;
+  RECT outer{};
+  GetWindowRect(details, &outer);
+  const long room = (work.bottom - work.top) * 2 / 3;
+  const long height = outer.bottom - outer.top;
+  const long rows = row > 0 ? (client.bottom - client.top) / row : static_cast<long>(lines);
+  // Every row is in view when the first is at the top and the last ends inside.
+  const bool all = SendMessageW(details, EM_GETFIRSTVISIBLELINE, 0, 0) == 0 && top(0) >= 0 &&
+                   top(static_cast<WPARAM>(lines - 1)) + std::max(row, 1L) <= client.bottom;
+  const bool fits = height <= room && (all || height >= room - 2 * row);
+  return fits ? (all ? ", every row in view" : ", rows in view to two thirds of the work area")
+              : ", " + std::to_string(rows) + " rows in view, " + std::to_string(height) +
+                    " px high for two thirds of the work area, " + std::to_string(room) + " px";
+}
+
+// Whether the last character of the longest line (by its characters: the lines
+// share one font) can be scrolled into view, inside the area and its box; the
+// area is scrolled back to its start afterwards.
+std::string LongestLineEnd(HWND box, HWND details, const std::wstring& text) {
+  std::size_t start = 0, longestEnd = 0, longest = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(L'\n', start);
+    if (end == std::wstring::npos) end = text.size();
+    std::size_t length = end - start;
+    if (length > 0 && text[end - 1] == L'\r') --length;
+    if (length > longest) {
+      longest = length;
+      longestEnd = start + length;
+    }
+    start = end + 1;
+  }
+  if (longest == 0) return "";
+  const auto last = static_cast<WPARAM>(longestEnd - 1);
+  SendMessageW(details, EM_SETSEL, last + 1, last + 1);
+  SendMessageW(details, EM_SCROLLCARET, 0, 0);
+  const LRESULT at = SendMessageW(details, EM_POSFROMCHAR, last, 0);
+  POINT corner{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+  RECT client{};
+  GetClientRect(details, &client);
+  const bool inArea = at != -1 && PtInRect(&client, corner);
+  MapWindowPoints(details, HWND_DESKTOP, &corner, 1);
+  RECT boxClient{};
+  GetClientRect(box, &boxClient);
+  MapWindowPoints(box, HWND_DESKTOP, reinterpret_cast<POINT*>(&boxClient), 2);
+  const bool inBox = PtInRect(&boxClient, corner);
+  SendMessageW(details, EM_SETSEL, 0, 0);
+  SendMessageW(details, EM_SCROLLCARET, 0, 0);
+  return inArea && inBox ? ", the longest line's end scrolls into view"
+                         : ", the longest line's end does NOT scroll into view";
+}
+
 // How the message box that takes keys lies on the screen of the form: inside the
 // work area, every shown control inside its client area; where its focus is; and
 // its details, which hold one row a line when nothing is wrapped.
@@ -398,7 +462,8 @@ int PrintBoxPlace() {
                            (style & ES_AUTOHSCROLL) != 0 && (style & ES_READONLY) != 0;
       shown = "details shown, " + std::to_string(lines) + (lines == 1 ? " line, " : " lines, ") +
               (rows == lines ? "one row each" : std::to_string(rows) + " rows") +
-              (scrolls ? ", read-only with scroll bars" : ", NOT a read-only area with scroll bars");
+              (scrolls ? ", read-only with scroll bars" : ", NOT a read-only area with scroll bars") +
+              DetailRows(details, monitor.rcWork, lines) + LongestLineEnd(box, details, text);
     }
     std::printf("box: %s, focus on %s, %s\n", place.c_str(), focusName.c_str(), shown.c_str());
   }

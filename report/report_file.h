@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "cli/report_rows.h"
 #include "engine/batch.h"
+#include "report/report_rows.h"
 
 namespace quilvex::cli {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/report_formats.h"
+#include "report/report_formats.h"
 
 namespace quilvex::cli {
 namespace {

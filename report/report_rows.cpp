@@ -1,4 +1,4 @@
-#include "cli/report_rows.h"
+#include "report/report_rows.h"
 
 #include <array>
 #include <charconv>

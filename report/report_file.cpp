@@ -1,9 +1,9 @@
-#include "cli/report_file.h"
+#include "report/report_file.h"
 
 #include <cctype>
 #include <string>
 
-#include "cli/report_formats.h"
+#include "report/report_formats.h"
 #include "files/text_file.h"
 
 namespace quilvex::cli {

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "cli/report_formats.h"
+#include "report/report_formats.h"
 
 namespace quilvex::cli {
 namespace {
