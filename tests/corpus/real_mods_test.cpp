@@ -194,7 +194,8 @@ TEST_F(RealMods, ADryRunOfEachModNamesItsFilesOnceAndStopsNoBatch) {
     EXPECT_NE(run.exitCode, 2) << run.err;
 
     // stdout and stderr each keep the batch's order; together they name each file once.
-    const std::vector<fs::path> out = Named(expected, Lines(run.out), "");
+    const std::vector<fs::path> out =
+        Named(expected, Lines(test::WithoutModWarnings(run.out)), "");
     const std::vector<fs::path> err = Named(expected, Lines(run.err), "Error working with ");
     EXPECT_TRUE(InListOrder(out, expected));
     EXPECT_TRUE(InListOrder(err, expected));
@@ -234,7 +235,8 @@ TEST_F(RealMods, ACheckAtARepositorysRootChecksTheModBelowIt) {
     ASSERT_EQ(expected.size(), kFileCounts.at(mods[i]));
     for (fs::path& file : expected) file = "." / file.lexically_relative(repository);
     const auto dryRun = RunCli({"--dry-run", "--mod", "."}, here);
-    std::vector<fs::path> all = Named(expected, Lines(dryRun.out), "");
+    std::vector<fs::path> all =
+        Named(expected, Lines(test::WithoutModWarnings(dryRun.out)), "");
     const std::vector<fs::path> err = Named(expected, Lines(dryRun.err), "Error working with ");
     all.insert(all.end(), err.begin(), err.end());
     std::sort(all.begin(), all.end());
