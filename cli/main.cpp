@@ -121,11 +121,9 @@ void TellAfterTheBatch(quilvex::cli::ReportOutput& out, const quilvex::cli::Opti
     }
   }
   if (options.format != quilvex::cli::OutputFormat::kGithub) return;
-  for (const quilvex::cli::ReportRow& row : rows) {
-    for (const std::string& line :
-         quilvex::cli::Annotations(row, options.mode == Mode::kCheck, options.quiet)) {
-      WriteLine(out, line);
-    }
+  for (const std::string& line :
+       quilvex::cli::OrderedAnnotations(rows, options.mode == Mode::kCheck, options.quiet)) {
+    WriteLine(out, line);
   }
 }
 

@@ -3,7 +3,9 @@
 // command line's own dry run, not from numbers written here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <numeric>
 #include <regex>
 #include <string>
@@ -208,6 +210,76 @@ TEST(CliModChecks, WarningsThatMatterForAModAreToldCountedAndLimited) {
     // A --check also fails on the values out of date: only the dry run passes.
     EXPECT_EQ(within.exitCode, std::string(mode) == "--check" ? 1 : 0) << mode;
   }
+}
+
+}  // namespace
+}  // namespace quilvex
+
+namespace quilvex {
+namespace {
+
+// The worst first: --format github orders each kind of annotation by how far
+// off its creature is, and tells how many more a kind has past the ten shown.
+TEST(CliModChecks, GithubAnnotationsComeTheWorstFirstWithTheCountOfTheRest) {
+  TempDir dir;
+  const Values computed = Computed(dir.Write("probe.json", Join(CreatureLines())));
+  fs::remove(dir.path() / "probe.json");
+  const std::string fight = std::to_string(computed.fightValue);
+  const std::string ai = std::to_string(computed.aiValue);
+  // The files' order is not the factors' order.
+  const int kFactors[] = {5, 12, 4, 9, 15, 6, 11, 7, 14, 8, 13};
+  LineList names;
+  for (std::size_t i = 0; i < std::size(kFactors); ++i) {
+    const std::string name = "f" + std::to_string(10 + i) + ".json";
+    dir.Write(name, Join(WithValues(CreatureLines(), computed.fightValue,
+                                    std::to_string(computed.aiValue * kFactors[i]))));
+    names.push_back(name);
+  }
+  dir.Write("near.json", Join(WithValues(CreatureLines(), computed.fightValue,
+                                         std::to_string(computed.aiValue * 2))));
+  dir.Write("within.json", Join(WithValues(CreatureLines(), computed.fightValue,
+                                           std::to_string(computed.aiValue + 1))));
+  dir.Write("lacking.json", Join(CreatureWith("\"attack\"", "\t\"speed\" : 4,")));
+  dir.Write("noAmounts.json", Join(WithValues(CreatureWith("\"advMapAmount\"", "\t\"speed\" : 4,"),
+                                              computed.fightValue, ai)));
+  names.insert(names.begin() + 3, "near.json");
+  names.insert(names.begin(), {"within.json", "noAmounts.json"});
+  names.push_back("lacking.json");
+
+  LineList args = {"--check", "--tolerance", "50", "--format", "github"};
+  args.insert(args.end(), names.begin(), names.end());
+  const auto run = RunCli(args, test::CliPlace{dir.path().string(), {{"GITHUB_STEP_SUMMARY", ""}}});
+  EXPECT_EQ(run.exitCode, 1);
+  const std::string annotations = run.out.substr(run.out.find("::"));
+  const auto Far = [&](int factor) {
+    const std::size_t i = std::find(std::begin(kFactors), std::end(kFactors), factor) -
+                          std::begin(kFactors);
+    return "::error file=f" + std::to_string(10 + i) + ".json,line=14,title=Far from its figures (" +
+           std::to_string(factor) + ".0 times)::fightValue " + fight + " -> " + fight +
+           ", aiValue " + std::to_string(computed.aiValue * factor) + " -> " + ai + "\n";
+  };
+  EXPECT_EQ(annotations,
+            "::error file=lacking.json,line=1,title=Refused::no \"attack\" figure was found (or "
+            "it is -1). It must stand on one line with its value, for example \"attack\" : 3\n" +
+                Far(15) + Far(14) + Far(13) + Far(12) + Far(11) + Far(9) + Far(8) + Far(7) +
+                "::error title=4 more::4 more errors are not shown here; the step summary lists "
+                "every creature\n"
+                "::warning file=noAmounts.json,line=14,title=Warning::no \"advMapAmount\" block: "
+                "VCMI's random map generator places no creature of level 1 to 7 without one\n"
+                "::notice file=within.json,line=14,title=Within tolerance::fightValue " +
+                fight + " -> " + fight + ", aiValue " + std::to_string(computed.aiValue + 1) +
+                " -> " + ai + "\n");
+  // The plain lines before them keep the files' order.
+  const std::string out = "\n" + run.out;
+  std::size_t at = 0;
+  for (const std::string& name : names) {
+    if (name == "noAmounts.json" || name == "lacking.json") continue;  // up to date; refused
+    const std::size_t found = out.find("\n" + name + ": ", at);
+    EXPECT_NE(found, std::string::npos) << name;
+    at = found;
+  }
+  EXPECT_LT(at, out.find("\nnoAmounts.json: noAmounts: warning: "));
+  EXPECT_LT(out.find("\nnoAmounts.json: noAmounts: warning: "), out.find("\n::"));
 }
 
 }  // namespace

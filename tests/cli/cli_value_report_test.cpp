@@ -208,15 +208,15 @@ TEST(CliValueReport, GithubAnnotationsPointAtTheValueLinesAndFollowThePlainLines
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, plain.err);
   EXPECT_EQ(run.out,
-            plain.out +
+            plain.out + "::error file=content/lacking.json,line=1,title=Refused::" +
+                std::string(kLackingReason) +
+                "\n"
                 "::error file=content/imp.json,line=14,title=Out of date::fightValue 100 -> 123, "
                 "aiValue 100 -> 114\n"
                 "::error file=content/two.json,line=15,title=Out of date::angelX: fightValue 100 "
                 "-> 123, aiValue 100 -> 114\n"
                 "::error file=content/two.json,line=30,title=Out of date::angelY: fightValue 100 "
-                "-> 123, aiValue 100 -> 114\n"
-                "::error file=content/lacking.json,line=1,title=Refused::" +
-                std::string(kLackingReason) + "\n");
+                "-> 123, aiValue 100 -> 114\n");
   EXPECT_EQ(plain.out,
             "content/imp.json: fightValue 100 -> 123, aiValue 100 -> 114\n"
             "content/two.json: angelX: fightValue 100 -> 123, aiValue 100 -> 114\n"
