@@ -192,8 +192,9 @@ class ModWalk {
   }
 
   // Adds each mod whose mod.json is in a folder of repository, as a repository
-  // that keeps its mods a level down holds them; none of them may lead out of
-  // it. Raises FileError when there is none.
+  // that keeps its mods a level down holds them; a folder that a link leads
+  // out of it to is refused, whatever it holds. Raises FileError when there is
+  // neither.
   void AddRepository(const fs::path& repository) {
     const Listing& listing = List(repository);
     const fs::path real = RealPath(repository);
@@ -201,14 +202,14 @@ class ModWalk {
     for (const Named& named : listing.names) {
       if (named.kind != Kind::kFolder) continue;
       const Found folder{repository / Utf8Path(named.name), named.kind, named.link};
-      const std::optional<Found> description = Find(folder.path, kDescription);
-      if (!description) continue;
-      ++mods;
+      // Whether a folder a link leads out to holds a mod is not looked at.
       root_ = real;
       if (const std::optional<std::string> out = LeadsOut(folder)) {
         entries_.push_back(BatchEntry{folder.path, Refusal{*out}});
-      } else {
+        ++mods;
+      } else if (const std::optional<Found> description = Find(folder.path, kDescription)) {
         AddTop(folder.path, *description);
+        ++mods;
       }
     }
     if (mods == 0) throw FileError(repository, CountedFolders(listing));

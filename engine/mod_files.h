@@ -23,11 +23,12 @@ bool IsModDescription(const std::filesystem::path& path);
 // folder (any case) that holds a mod.json, in byte order of their names, each
 // the same way, depth first. Each file comes once, under the path it was found
 // by (`mod`'s folder as given, then the names as they stand on disk); each
-// folder is listed once. An entry that names no file, and an entry, submod or
-// mod.json that a link leads out of the mod's folder, becomes a refusal; a
-// mod.json that cannot be read, a folder that cannot be listed (a path longer
-// than the system takes) or a ModError becomes an entry that raises it, after
-// the entries found before it. Raises nothing.
+// folder is listed once. An entry that names no file, and an entry, submod,
+// mod.json or folder of a repository that a link leads out of the mod's folder
+// (or the repository's), becomes a refusal; a mod.json that cannot be read, a
+// folder that cannot be listed (a path longer than the system takes) or a
+// ModError becomes an entry that raises it, after the entries found before
+// it. Raises nothing.
 std::vector<BatchEntry> ModEntries(const std::filesystem::path& mod);
 
 }  // namespace quilvex

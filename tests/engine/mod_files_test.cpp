@@ -409,14 +409,18 @@ const LinkCase kLinkCases[] = {
       {"Repo/B/mod.json", Listing(R"("b")")},
       {"Repo/B/Content/b.json", kCreature},
       {"Victim/mod.json", kVictim},
-      {"Victim/Content/v.json", kCreature}},
-     {{"Repo/A/Content/b", "../../B/Content"}, {"Repo/C", "../Victim"}},
+      {"Victim/Content/v.json", kCreature},
+      {"Plain/notes.txt", ""}},
+     // whatever the folder out there holds: it is not looked at
+     {{"Repo/A/Content/b", "../../B/Content"}, {"Repo/C", "../Victim"}, {"Repo/D", "/Plain"}},
      "Repo",
      {"refused Repo/A/Content/b | Repo/A/mod.json: \"creatures\" names b/b.json, but "
       "Repo/A/Content/b leads outside the mod: it is a link to Repo/B/Content, which is not in "
       "Repo/A",
       "file Repo/B/Content/b.json",
       "refused Repo/C | Repo/C leads outside the mod: it is a link to Victim, which is not in "
+      "Repo",
+      "refused Repo/D | Repo/D leads outside the mod: it is a link to Plain, which is not in "
       "Repo"}},
 };
 
