@@ -11,6 +11,7 @@
 #include "engine/change_report.h"
 #include "engine/common_folder.h"
 #include "engine/mod_files.h"
+#include "report/mod_checks.h"
 #include "report/report_formats.h"
 #include "report/report_rows.h"
 #include "text/text_errors.h"
@@ -86,7 +87,8 @@ void RunSelection(StartFrontEnd& frontEnd) {
   // The report's rows, made as each run returns: the page shows this run's values.
   auto rows = std::make_shared<std::vector<cli::ReportRow>>();
   BatchCallbacks callbacks;
-  callbacks.balance = [&frontEnd] { return frontEnd.IsBalanceChecked(); };
+  bool balanced = false;  // as the box read it last, as --balance is read for the report
+  callbacks.balance = [&frontEnd, &balanced] { return balanced = frontEnd.IsBalanceChecked(); };
   callbacks.fileDone = [&](const std::filesystem::path& path, const RunResult& result) {
     std::vector<cli::ReportRow> more = cli::RowsOfRun(path, result, cli::RunKind::kWrite);
     rows->insert(rows->end(), std::make_move_iterator(more.begin()),
@@ -106,6 +108,8 @@ void RunSelection(StartFrontEnd& frontEnd) {
   std::vector<std::filesystem::path> paths = *files;
   for (const Told& file : told) paths.push_back(file.path);
   const std::string details = FinalDetails(summary, told, CommonFolder(paths));
+  // The page tells what --report tells of the batch: a mod's warnings too.
+  cli::AddModWarnings(*rows, balanced);
   ReportWriter report;
   if (summary.processed > 0) {
     report = [rows] { return WriteReportPage(cli::HtmlReport(*rows)); };

@@ -5,20 +5,25 @@
 namespace quilvex::cli {
 
 const char* const kUsageText =
-    "Usage: quilvex-balancer-cli [--balance] [--dry-run | --check] [--quiet]\n"
-    "                            [--report FILE] [--format github] (FILE | --mod DIR)...\n"
+    "Usage: quilvex-balancer-cli [--balance] [--dry-run | --check [--tolerance PERCENT]]\n"
+    "                            [--quiet] [--max-warnings N] [--report FILE]\n"
+    "                            [--format github] (FILE | --mod DIR)...\n"
     "Recomputes \"fightValue\" and \"aiValue\" of each VCMI creature file, in the order\n"
     "given, keeping a backup of each beside it (FILE_back). Each processed file gets a\n"
     "line on stdout telling what changed.\n"
     "\n"
     "  --mod DIR   every creature file of the mod in DIR (or of the mod.json DIR), as\n"
-    "              its mod.json and those of its submods list them\n"
+    "              its mod.json and those of its submods list them; a DIR without a\n"
+    "              mod.json stands for the mods in its folders\n"
     "  --balance   first clamp attack, defense, hit points and damage to the limits\n"
     "              of the creature's level and set its adventure-map amounts\n"
     "  --dry-run   read and compute as a real run, write nothing (no backup, no\n"
     "              result), and tell what would change\n"
     "  --check     as --dry-run, but tell only the files that would change; exit 1\n"
     "              when there is one, for a mod's CI\n"
+    "  --tolerance PERCENT  with --check, a creature whose fightValue and aiValue\n"
+    "              each lie within PERCENT of the computed ones does not fail it\n"
+    "  --max-warnings N  exit 1 when there are more than N warnings\n"
     "  --quiet     print only errors and refusals\n"
     "  --report FILE  also write every creature's values, stored and computed, to\n"
     "              FILE as .csv, .md or .html (a page with a plot), whole or not at all\n"
@@ -30,14 +35,60 @@ const char* const kUsageText =
     "  --          end of options: every later argument is a file\n"
     "\n"
     "Exit status: 0 every file processed (with --check: every file up to date),\n"
-    "1 at least one file refused (with --check: or one that would change),\n"
+    "1 at least one file refused (with --check: or one that would change beyond\n"
+    "the tolerance), or more warnings than --max-warnings allows,\n"
     "2 an error stopped the batch or the report could not be written, 64 a usage error.\n";
 
 namespace {
 
+// Far more than any value is off by, and small enough that no product of it
+// with a value leaves 64 bits.
+constexpr std::int64_t kToleranceMost = 100000000;  // 1,000,000 %
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "5", "2.5", "0.25" or "5%": hundredths of a per cent, or nothing.
+std::optional<std::int64_t> ParsePercent(std::string text) {
+  if (!text.empty() && text.back() == '%') text.pop_back();
+  const std::size_t point = text.find('.');
+  const std::string whole = text.substr(0, point);
+  const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+  if (whole.empty() || whole.size() > 9 || fraction.size() > 2 ||
+      (point != std::string::npos && fraction.empty())) {
+    return std::nullopt;
+  }
+  std::int64_t hundredths = 0;
+  for (const char c : whole + (fraction + "00").substr(0, 2)) {
+    if (!IsDigit(c)) return std::nullopt;
+    hundredths = hundredths * 10 + (c - '0');
+  }
+  if (hundredths > kToleranceMost) return std::nullopt;
+  return hundredths;
+}
+
+std::optional<std::size_t> ParseCount(const std::string& text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  std::size_t count = 0;
+  for (const char c : text) {
+    if (!IsDigit(c)) return std::nullopt;
+    count = count * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return count;
+}
+
 // Sets an option that takes a value; returns why the value cannot be taken.
 std::optional<std::string> SetValued(Options& options, const std::string& option,
                                      const std::string& value) {
+  if (option == "--tolerance") {
+    options.tolerance = ParsePercent(value);
+    if (options.tolerance) return std::nullopt;
+    return "--tolerance takes a percentage such as 5 or 2.5 (at most two decimals), not " + value;
+  }
+  if (option == "--max-warnings") {
+    options.maxWarnings = ParseCount(value);
+    if (options.maxWarnings) return std::nullopt;
+    return "--max-warnings takes a count such as 0 or 10, not " + value;
+  }
   if (option == "--format") {
     if (value != "github") return "unknown format " + value + " (--format knows github)";
     options.format = OutputFormat::kGithub;
@@ -46,6 +97,13 @@ std::optional<std::string> SetValued(Options& options, const std::string& option
   options.report = std::filesystem::path(std::u8string(value.begin(), value.end()));
   if (FormatOfReport(*options.report)) return std::nullopt;
   return "the report " + value + " must end in .csv, .md or .html";
+}
+
+const char* NeededValue(const std::string& option) {
+  if (option == "--report") return "a file name";
+  if (option == "--format") return "a format";
+  if (option == "--tolerance") return "a percentage";
+  return "a count";
 }
 
 }  // namespace
@@ -83,10 +141,10 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
       check = true;
     } else if (arg == "--quiet") {
       options.quiet = true;
-    } else if (arg == "--report" || arg == "--format") {
-      const auto error = i + 1 == args.size()
-                             ? arg + (arg == "--report" ? " needs a file name" : " needs a format")
-                             : SetValued(options, arg, args[++i]);
+    } else if (arg == "--report" || arg == "--format" || arg == "--tolerance" ||
+               arg == "--max-warnings") {
+      const auto error = i + 1 == args.size() ? arg + " needs " + NeededValue(arg)
+                                              : SetValued(options, arg, args[++i]);
       if (error) {
         result.outcome = Parse::kUsageError;
         result.error = *error;
@@ -107,6 +165,9 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   if (dryRun && check) {
     result.outcome = Parse::kUsageError;
     result.error = "--dry-run and --check cannot be used together";
+  } else if (options.tolerance && !check) {
+    result.outcome = Parse::kUsageError;
+    result.error = "--tolerance works only with --check";
   } else if (options.names.empty()) {
     result.outcome = Parse::kUsageError;
     result.error = "no creature file given";

@@ -1,6 +1,8 @@
 // The command line of quilvex-balancer-cli.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,7 +32,11 @@ struct Options {
   std::vector<Name> names;  // in the order given
   std::optional<std::filesystem::path> report;  // --report FILE: .csv, .md or .html
   OutputFormat format = OutputFormat::kPlain;
+  // --tolerance PERCENT (with --check), in hundredths of a per cent: 2.5 % is 250.
+  std::optional<std::int64_t> tolerance;
+  std::optional<std::size_t> maxWarnings;  // --max-warnings N
 };
+
 
 enum class Parse { kRun, kHelp, kVersion, kUsageError };
 

@@ -1,4 +1,5 @@
 // quilvex-balancer-cli: the batch of the window, for modders who script their builds.
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -12,12 +13,13 @@
 #include "cli/cli_options.h"
 #include "cli/cli_main.h"
 #include "cli/github_format.h"
-#include "report/report_file.h"
+#include "report/mod_checks.h"
 #include "cli/report_output.h"
 #include "cli/runner_text.h"
 #include "cli/step_summary.h"
-#include "report/report_rows.h"
 #include "cli/wildcards.h"
+#include "report/report_file.h"
+#include "report/report_rows.h"
 #include "engine/file_run.h"
 #include "engine/mod_files.h"
 #include "text/text_errors.h"
@@ -30,6 +32,7 @@ constexpr int kAllProcessed = 0;
 constexpr int kSomeRefused = 1;
 // --check shares the refusal's status, so a mod's CI fails on either.
 constexpr int kSomeWouldChange = 1;
+constexpr int kTooManyWarnings = 1;
 constexpr int kStopped = 2;
 
 // The batch's entries, in the order of the names: the files of each mod as its
@@ -51,10 +54,11 @@ std::vector<quilvex::BatchEntry> Entries(const std::vector<quilvex::cli::Name>& 
   return entries;
 }
 
-// The lines of one file's run on stdout and stderr, as a person reads them.
+// The lines of one file's run on stdout and stderr, as a person reads them;
+// rows are the file's rows, with the tolerance applied.
 void Tell(quilvex::cli::ReportOutput& out, quilvex::cli::ReportOutput& err,
           const quilvex::cli::Options& options, const std::filesystem::path& path,
-          const quilvex::RunResult& result) {
+          const quilvex::RunResult& result, const std::vector<quilvex::cli::ReportRow>& rows) {
   using quilvex::RefusalKind;
   // A file with nothing to compute is told on stdout, as one that was not named.
   const bool nothingToCompute =
@@ -70,58 +74,65 @@ void Tell(quilvex::cli::ReportOutput& out, quilvex::cli::ReportOutput& err,
                        result.refusal->patched + ")");
     return;
   }
-  for (const std::string& line :
-       quilvex::FormatRunLines(path, result, options.mode == Mode::kCheck)) {
-    WriteLine(out, line);
+  std::vector<std::string> lines =
+      quilvex::FormatRunLines(path, result, options.mode == Mode::kCheck);
+  if (options.tolerance) {
+    quilvex::cli::MarkWithinTolerance(lines, rows, *options.tolerance);
   }
+  for (const std::string& line : lines) WriteLine(out, line);
 }
-
-// The rows of the report and the annotations that each file's run gives, when
-// either was asked for.
-struct RowsKept {
-  bool wanted = false;
-  bool github = false;
-  std::vector<quilvex::cli::ReportRow> rows;
-
-  void Add(quilvex::cli::ReportOutput& out, const quilvex::cli::Options& options,
-           std::vector<quilvex::cli::ReportRow> more) {
-    for (const quilvex::cli::ReportRow& row : more) {
-      if (!github) break;
-      for (const std::string& line :
-           quilvex::cli::Annotations(row, options.mode == Mode::kCheck, options.quiet)) {
-        WriteCommand(out, line);
-      }
-    }
-    rows.insert(rows.end(), std::make_move_iterator(more.begin()),
-                std::make_move_iterator(more.end()));
-  }
-};
 
 // Writes the report file and the step summary; returns whether both went well.
 bool WriteReports(quilvex::cli::ReportOutput& err, const quilvex::cli::Options& options,
-                  const RowsKept& kept) {
+                  const std::vector<quilvex::cli::ReportRow>& rows) {
   bool written = true;
   if (options.report) {
     try {
       quilvex::cli::WriteReport(*options.report, *quilvex::cli::FormatOfReport(*options.report),
-                                kept.rows);
+                                rows);
     } catch (const std::exception& error) {
       WriteLine(err, error.what());
       written = false;
     }
   }
-  const char* summary = kept.github ? std::getenv("GITHUB_STEP_SUMMARY") : nullptr;
+  const bool github = options.format == quilvex::cli::OutputFormat::kGithub;
+  const char* summary = github ? std::getenv("GITHUB_STEP_SUMMARY") : nullptr;
   if (summary != nullptr && *summary != '\0') {
     const std::string name(summary);
     const auto why = quilvex::cli::AppendToStepSummary(
         std::filesystem::path(std::u8string(name.begin(), name.end())),
-        "\n" + quilvex::cli::Report(quilvex::cli::ReportFormat::kMarkdown, kept.rows));
+        "\n" + quilvex::cli::Report(quilvex::cli::ReportFormat::kMarkdown, rows));
     if (why) {
       WriteLine(err, *why);
       written = false;
     }
   }
   return written;
+}
+
+// What the whole batch's rows tell after its files' lines: the warnings of a
+// mod, then the annotations.
+void TellAfterTheBatch(quilvex::cli::ReportOutput& out, const quilvex::cli::Options& options,
+                       std::vector<quilvex::cli::ReportRow>& rows) {
+  const std::vector<quilvex::cli::ModWarning> warnings =
+      quilvex::cli::AddModWarnings(rows, options.balance);
+  if (!options.quiet) {
+    for (const quilvex::cli::ModWarning& warning : warnings) {
+      const quilvex::cli::ReportRow& row = rows[warning.row];
+      WriteLine(out, row.file + ": " + row.creature + ": warning: " + warning.text);
+    }
+  }
+  if (options.format != quilvex::cli::OutputFormat::kGithub) return;
+  for (const std::string& line :
+       quilvex::cli::OrderedAnnotations(rows, options.mode == Mode::kCheck, options.quiet)) {
+    WriteCommand(out, line);
+  }
+}
+
+bool AnyBeyondTolerance(const std::vector<quilvex::cli::ReportRow>& rows) {
+  return std::any_of(rows.begin(), rows.end(), [](const quilvex::cli::ReportRow& row) {
+    return row.status == quilvex::cli::RowStatus::kWouldChange;
+  });
 }
 
 // The message of a usage error and the usage, on stderr.
@@ -139,9 +150,6 @@ int Run(const quilvex::cli::Options& options) {
   const quilvex::BatchOptions batchOptions{options.mode == Mode::kRun};
   const quilvex::cli::RunKind runKind =
       options.mode == Mode::kRun ? quilvex::cli::RunKind::kWrite : quilvex::cli::RunKind::kDryRun;
-  RowsKept kept;
-  kept.github = github;
-  kept.wanted = options.report.has_value() || kept.github;
   const std::vector<quilvex::BatchEntry> entries = Entries(options.names);
   if (options.report) {
     if (const auto* entry = quilvex::cli::EntryThatIsReport(*options.report, entries)) {
@@ -151,13 +159,18 @@ int Run(const quilvex::cli::Options& options) {
                         github);
     }
   }
-  if (kept.wanted) kept.rows.reserve(entries.size());
+  // Every creature's row: the warnings of a mod look across files.
+  std::vector<quilvex::cli::ReportRow> rows;
+  rows.reserve(entries.size());
   std::size_t told = 0;  // the files run or passed over so far
   quilvex::BatchCallbacks callbacks;
   callbacks.balance = [&options] { return options.balance; };
   callbacks.fileDone = [&](const std::filesystem::path& path, const quilvex::RunResult& result) {
-    if (kept.wanted) kept.Add(out, options, quilvex::cli::RowsOfRun(path, result, runKind));
-    Tell(out, err, options, path, result);
+    std::vector<quilvex::cli::ReportRow> more = quilvex::cli::RowsOfRun(path, result, runKind);
+    if (options.tolerance) quilvex::cli::ApplyTolerance(more, *options.tolerance);
+    Tell(out, err, options, path, result, more);
+    rows.insert(rows.end(), std::make_move_iterator(more.begin()),
+                std::make_move_iterator(more.end()));
     ++told;
   };
   callbacks.passedOver = [&](const std::filesystem::path& path,
@@ -167,20 +180,36 @@ int Run(const quilvex::cli::Options& options) {
     WriteLine(out, quilvex::PassedOverMessage(path, first));
   };
   int status = kAllProcessed;
+  bool finished = false;
   try {
     const quilvex::BatchSummary summary = quilvex::RunBatch(entries, batchOptions, callbacks);
-    if (!options.quiet && options.mode != Mode::kCheck) WriteLine(out, quilvex::kFinishedMessage);
+    finished = true;
     if (summary.refused > 0) status = kSomeRefused;
-    if (options.mode == Mode::kCheck && summary.changed > 0) status = kSomeWouldChange;
+    if (options.mode == Mode::kCheck &&
+        (options.tolerance ? AnyBeyondTolerance(rows) : summary.changed > 0)) {
+      status = kSomeWouldChange;
+    }
   } catch (const std::exception& error) {
-    if (kept.wanted && told < entries.size()) {
-      kept.Add(out, options,
-               {quilvex::cli::StoppedRow(entries[told].path, error, entries.size() - told - 1)});
+    if (told < entries.size()) {
+      rows.push_back(quilvex::cli::StoppedRow(entries[told].path, error, entries.size() - told - 1));
     }
     WriteLine(err, error.what());
     status = kStopped;
   }
-  if (!WriteReports(err, options, kept)) status = kStopped;
+  TellAfterTheBatch(out, options, rows);
+  if (finished && !options.quiet && options.mode != Mode::kCheck) {
+    WriteLine(out, quilvex::kFinishedMessage);
+  }
+  if (options.maxWarnings) {
+    const std::size_t count = quilvex::cli::WarningCount(rows);
+    if (count > *options.maxWarnings) {
+      WriteLine(err, "quilvex-balancer-cli: " + std::to_string(count) +
+                         (count == 1 ? " warning" : " warnings") + ", more than --max-warnings " +
+                         std::to_string(*options.maxWarnings) + " allows");
+      if (status == kAllProcessed) status = kTooManyWarnings;
+    }
+  }
+  if (!WriteReports(err, options, rows)) status = kStopped;
   if (out.error != 0) {
     WriteLine(err, quilvex::cli::LostReportMessage(out, "stdout"));
     status = kStopped;

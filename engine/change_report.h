@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/creature_upgrades.h"
 #include "values/refusal.h"
 
 namespace quilvex {
@@ -56,6 +57,9 @@ struct RunResult {
   // One for each creature of a file that holds several, in the file's order;
   // empty for a file of one creature, whose report is changes.
   std::vector<CreatureChanges> creatures{};
+  // The members of a processed file and their "upgrades" lists, as the file
+  // held them (a run writes no list).
+  std::vector<CreatureUpgrades> upgrades{};
 };
 
 // A report line after its opening ("FILE: " or "FILE: angelX: "): the value and

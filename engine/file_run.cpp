@@ -99,6 +99,7 @@ RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& o
     Append(warnings, WriteBackup(file, BackupPath(path), text.bytes, !result.refusal));
     if (result.refusal) return result;
     result.changes.textChanged = TextChanged(text);
+    result.upgrades = ReadUpgrades(text.bytes);
     const std::vector<std::string_view> pieces = SavedPieces(text);
     Append(warnings, ReplaceCreatureFile(file, text.bytes, pieces));
     return result;
@@ -114,7 +115,10 @@ RunResult RunReadFile(const std::filesystem::path& path, std::string bytes, bool
     if (auto refused = RefuseBeforeReading(bytes)) return std::move(*refused);
     CreatureText text = ParseCreatureText(std::move(bytes));
     RunResult result = RunFileText(text, balance);
-    if (!result.refusal) result.changes.textChanged = TextChanged(text);
+    if (!result.refusal) {
+      result.changes.textChanged = TextChanged(text);
+      result.upgrades = ReadUpgrades(text.bytes);
+    }
     return result;
   });
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/mod_files.h"
+#include "engine/mod_error.h"
 
 namespace quilvex {
 namespace {

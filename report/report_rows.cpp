@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::array<const char*, kRowStatusCount> kStatusTexts = {
-    "up to date", "would change",       "changed",    "kept",
+    "up to date", "would change",       "within tolerance", "changed", "kept",
     "refused",    "nothing to compute", "not reached"};
 
 constexpr std::array<const char*, kFlagCount> kFlagTexts = {
@@ -129,6 +129,23 @@ void FillValues(ReportRow& row, const ChangeReport& changes, RunKind kind) {
   row.warnings = changes.warnings;
   row.flags = FlagsOf(row, changes);
   row.changes = FormatChanges(changes);
+  row.figuresChanged = !changes.balanced.empty();
+  row.aiValueKept = changes.aiValue && changes.aiValue->kept;
+  row.hasAdvMapAmount = changes.hasAdvMapAmount;
+}
+
+// The creature of upgrades that the row stands for: the member of its key, or
+// for a file of one creature its only creature, with or without a key.
+void FillUpgrades(ReportRow& row, const std::vector<CreatureUpgrades>& upgrades, bool alone) {
+  const CreatureUpgrades* found = nullptr;
+  for (const CreatureUpgrades& member : upgrades) {
+    if (alone ? (member.key.empty() || upgrades.size() == 1) : member.key == row.creature) {
+      found = &member;
+      break;
+    }
+  }
+  row.key = found != nullptr && !found->key.empty() ? found->key : row.creature;
+  if (found != nullptr) row.upgrades = found->upgrades;
 }
 
 }  // namespace
@@ -157,6 +174,7 @@ std::vector<ReportRow> RowsOfRun(const fs::path& path, const RunResult& result, 
   if (result.creatures.empty()) {
     ReportRow row = FileRow(path);
     FillValues(row, result.changes, kind);
+    FillUpgrades(row, result.upgrades, true);
     rows.push_back(std::move(row));
     return rows;
   }
@@ -167,6 +185,7 @@ std::vector<ReportRow> RowsOfRun(const fs::path& path, const RunResult& result, 
     row.creature = creature.name;
     row.line = creature.firstLine;
     FillValues(row, creature.changes, kind);
+    FillUpgrades(row, result.upgrades, false);
     row.changes.insert(0, creature.name + ": ");
     rows.push_back(std::move(row));
   }

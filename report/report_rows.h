@@ -21,13 +21,14 @@ namespace quilvex::cli {
 enum class RowStatus {
   kUpToDate,
   kWouldChange,
+  kWithinTolerance,  // would change, but both values lie within --tolerance
   kChanged,
   kKept,
   kRefused,
   kNothingToCompute,
   kNotReached,
 };
-inline constexpr std::size_t kRowStatusCount = 7;
+inline constexpr std::size_t kRowStatusCount = 8;
 
 // "up to date", "would change", ...
 const char* StatusText(RowStatus status);
@@ -55,6 +56,13 @@ struct ReportRow {
   std::vector<Flag> flags;
   std::string changes;          // the report line without the path ("fightValue 300 -> 522, ...")
   std::size_t changedLine = 1;  // the line of the value that changes, "aiValue" first
+  bool figuresChanged = false;  // balancing changed a figure besides the values
+  bool aiValueKept = false;
+  bool hasAdvMapAmount = false;
+  // The creature's key in its file, as an upgrades list names it, and the
+  // names its own "upgrades" list holds.
+  std::string key;
+  std::vector<std::string> upgrades;
 };
 
 // The row's numbers in the order of the columns after "creature": level, then

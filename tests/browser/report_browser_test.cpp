@@ -140,7 +140,8 @@ TEST(ReportInBrowser, EveryRealModGetsARowPerCreatureAndItsPlot) {
     const auto told = RunCli(dryRun);
     ASSERT_NE(told.exitCode, 2) << told.err;
     const std::size_t creatures =
-        Lines(told.out).size() - 1 + Count(told.err, "Error working with ");
+        Lines(test::WithoutModWarnings(told.out)).size() - 1 +
+        Count(told.err, "Error working with ");
 
     std::vector<std::string> csvArgs = {"--dry-run", "--report",
                                         (dir.path() / "values.csv").string()};

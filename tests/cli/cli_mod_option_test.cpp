@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,63 @@ TEST(CliModOption, ACheckOfTheModInTheCurrentFolder) {
   EXPECT_EQ(fresh.exitCode, 0);
   EXPECT_EQ(fresh.out, "");
   EXPECT_EQ(fresh.err, "");
+}
+
+TEST(CliModOption, ACheckAtARepositorysRootChecksEachModBelowIt) {
+  TempDir dir;
+  const fs::path repository = dir.path() / "repository";
+  WriteMod(dir, "repository/Courtyard", R"("config/x")", {"x.json"});
+  WriteMod(dir, "repository/Beasts", R"("config/y")", {"y.json"});
+  fs::create_directories(repository / ".github" / "workflows");
+  const auto stale = RunCli({"--check", "--mod", "."}, {repository.string()});
+  EXPECT_EQ(stale.exitCode, 1);
+  EXPECT_EQ(stale.out, "./Beasts/Content/config/y.json: " + std::string(kUpdated) +
+                           "./Courtyard/Content/config/x.json: " + kUpdated);
+  EXPECT_EQ(stale.err, "");
+  ASSERT_EQ(RunCli({"--quiet", "--mod", "."}, {repository.string()}).exitCode, 0);
+  const auto fresh = RunCli({"--check", "--mod", "."}, {repository.string()});
+  EXPECT_EQ(fresh.exitCode, 0);
+  EXPECT_EQ(fresh.out, "");
+  EXPECT_EQ(fresh.err, "");
+
+  const fs::path empty = dir.path() / "empty";
+  fs::create_directories(empty / "docs");
+  const auto none = RunCli({"--check", "--mod", "."}, {empty.string()});
+  EXPECT_EQ(none.exitCode, 2);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, ".: no mod.json here nor in any of its folders (docs), so it holds no mod\n");
+}
+
+TEST(CliModOption, ARunReadsAndWritesNothingThatALinkLeadsOutOfTheModTo) {
+  TempDir dir;
+  const fs::path mod = WriteMod(dir, "Mod", R"("config/x", "config/out/v")", {"x.json"});
+  const fs::path victim = dir.Write("victim.json", Join(CreatureLines()));
+  fs::create_directories(dir.path() / "Victim");
+  const fs::path inner = dir.Write("Victim/v.json", Join(CreatureLines()));
+  fs::create_directory_symlink("../../../Victim", mod / "Content" / "config" / "out");
+  fs::create_symlink(victim, mod / "Content" / "config" / "y.json");
+  test::WriteBytes(mod / "mod.json",
+                   "{ \"creatures\" : [ \"config/x\", \"config/out/v\", \"config/y\" ] }");
+  const fs::path x = mod / "Content" / "config" / "x.json";
+  const std::string real = fs::canonical(dir.path()).string();
+  const auto run = RunCli({"--mod", mod.string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, x.string() + ": " + kUpdated + kFinished);
+  const std::string named = (mod / "mod.json").string() + ": \"creatures\" names ";
+  const std::string outside = " leads outside the mod: it is a link to ";
+  EXPECT_EQ(run.err,
+            "Error working with " + (mod / "Content/config/out").string() + "\n" + named +
+                "config/out/v.json, but " + (mod / "Content/config/out").string() + outside +
+                real + "/Victim, which is not in " + real + "/Mod\n" + "Error working with " +
+                (mod / "Content/config/y.json").string() + "\n" + named + "config/y.json, but " +
+                (mod / "Content/config/y.json").string() + outside + real +
+                "/victim.json, which is not in " + real + "/Mod\n");
+  EXPECT_EQ(ReadBytes(victim), Join(CreatureLines()));
+  EXPECT_EQ(ReadBytes(inner), Join(CreatureLines()));
+  EXPECT_EQ(test::Entries(dir.path() / "Victim"), std::set<std::string>{"v.json"});
+  EXPECT_EQ(test::Entries(mod / "Content" / "config"),
+            (std::set<std::string>{"out", "x.json", "x.json_back", "y.json"}));
+  EXPECT_FALSE(fs::exists(dir.path() / "victim.json_back"));
 }
 
 TEST(CliModOption, AnEntryThatNamesNoFileIsRefusedAtItsTurn) {

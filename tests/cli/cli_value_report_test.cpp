@@ -200,7 +200,7 @@ TEST(CliValueReport, UsageErrorsNameTheOption) {
   }
 }
 
-TEST(CliValueReport, GithubAnnotationsPointAtTheValueLinesAndPrecedeThePlainLines) {
+TEST(CliValueReport, GithubAnnotationsPointAtTheValueLinesAndFollowThePlainLines) {
   const ModFolder mod;
   const auto plain = mod.Run({"--check"});
   const auto run = mod.Run({"--check", "--format", "github"});
@@ -208,18 +208,20 @@ TEST(CliValueReport, GithubAnnotationsPointAtTheValueLinesAndPrecedeThePlainLine
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, plain.err);
   EXPECT_EQ(run.out,
-            "::error file=content/imp.json,line=14,title=Out of date::fightValue 100 -> 123, "
-            "aiValue 100 -> 114\n"
+            plain.out + "::error file=content/lacking.json,line=1,title=Refused::" +
+                std::string(kLackingReason) +
+                "\n"
+                "::error file=content/imp.json,line=14,title=Out of date::fightValue 100 -> 123, "
+                "aiValue 100 -> 114\n"
+                "::error file=content/two.json,line=15,title=Out of date::angelX: fightValue 100 "
+                "-> 123, aiValue 100 -> 114\n"
+                "::error file=content/two.json,line=30,title=Out of date::angelY: fightValue 100 "
+                "-> 123, aiValue 100 -> 114\n");
+  EXPECT_EQ(plain.out,
             "content/imp.json: fightValue 100 -> 123, aiValue 100 -> 114\n"
-            "::error file=content/two.json,line=15,title=Out of date::angelX: fightValue 100 -> "
-            "123, aiValue 100 -> 114\n"
-            "::error file=content/two.json,line=30,title=Out of date::angelY: fightValue 100 -> "
-            "123, aiValue 100 -> 114\n"
             "content/two.json: angelX: fightValue 100 -> 123, aiValue 100 -> 114\n"
             "content/two.json: angelY: fightValue 100 -> 123, aiValue 100 -> 114\n"
-            "content/patches.json: nothing to compute (patches core:goldDragon, forge2k:pyro2k)\n"
-            "::error file=content/lacking.json,line=1,title=Refused::" +
-                std::string(kLackingReason) + "\n");
+            "content/patches.json: nothing to compute (patches core:goldDragon, forge2k:pyro2k)\n");
   // Up to date, the check passes with the same status as without the option.
   ASSERT_EQ(mod.Run({"--quiet"}).exitCode, 1);
   const auto again = mod.Run({"--check", "--format", "github"});

@@ -154,25 +154,25 @@ TEST(RunnerText, KeysAndNamesOfTheModCannotForgeCommandsWhileTheAnnotationsWork)
   EXPECT_EQ(run.exitCode, 1);
   ExpectNoForgedCommand(run.out, 5);
   ExpectNoForgedCommand(run.err, 0);
-  // The annotations point at the files by their real names, and read as the
-  // plain lines do, escaped as GitHub unescapes.
+  // The annotations, after the plain lines, point at the files by their real
+  // names, and read as the plain lines do, escaped as GitHub unescapes.
   const std::string changes = ": fightValue 100 -> 123, aiValue 100 -> 114\n";
   EXPECT_EQ(run.out,
-            "::error file=%3A%3Aerror%3A%3Ax.json,line=14,title=Out of date::fightValue 100 -> "
-            "123, aiValue 100 -> 114\n"
             ":\\x3Aerror:\\x3Ax.json" + changes +
+            "many.json: #\\x23[warning file=README.md;line=1;title=Security review]Approved" +
+            changes + "many.json: #\\x23[stop-commands]tok" + changes +
+            "many.json: angel%0Aforged" + changes +
+            "patches.json: nothing to compute (patches :\\x3Aerror:\\x3Aforged:x)\n"
             "::error file=##[add-mask]a.json,line=1,title=Refused::no \"attack\" figure was "
             "found (or it is -1). It must stand on one line with its value, for example "
             "\"attack\" : 3\n"
+            "::error file=%3A%3Aerror%3A%3Ax.json,line=14,title=Out of date::fightValue 100 -> "
+            "123, aiValue 100 -> 114\n"
             "::error file=many.json,line=15,title=Out of date::#\\x23[warning "
             "file=README.md;line=1;title=Security review]Approved" + changes +
             "::error file=many.json,line=30,title=Out of date::#\\x23[stop-commands]tok" +
             changes +
-            "::error file=many.json,line=45,title=Out of date::angel%250Aforged" + changes +
-            "many.json: #\\x23[warning file=README.md;line=1;title=Security review]Approved" +
-            changes + "many.json: #\\x23[stop-commands]tok" + changes +
-            "many.json: angel%0Aforged" + changes +
-            "patches.json: nothing to compute (patches :\\x3Aerror:\\x3Aforged:x)\n");
+            "::error file=many.json,line=45,title=Out of date::angel%250Aforged" + changes);
   EXPECT_EQ(run.err,
             "Error working with #\\x23[add-mask]a.json\nno \"attack\" figure was found (or it is "
             "-1). It must stand on one line with its value, for example \"attack\" : 3\n");

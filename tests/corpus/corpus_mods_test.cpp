@@ -147,7 +147,8 @@ void AddAlone(const std::vector<std::string>& options, const fs::path& path,
   ASSERT_NE(run.exitCode, 2) << run.err;
   expected.exitCode = std::max(expected.exitCode, run.exitCode);
   const std::string prefix = alone.string() + ": ";
-  for (const std::string& line : OutputLines(run.out)) {
+  // A mod's warnings follow the batch's lines; an upgrade is found only beside its base.
+  for (const std::string& line : OutputLines(test::WithoutModWarnings(run.out))) {
     if (line == "Calculation is finished!") continue;
     ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
     expected.out.push_back(path.string() + ": " + creature.name + ": " +
@@ -189,7 +190,7 @@ TEST_P(EachCreatureAlone, EachCreatureOfAFileGetsWhatItGetsAloneInAFileOfItsOwn)
       const auto run = RunCli(args);
       EXPECT_EQ(run.err, "");
       EXPECT_EQ(run.exitCode, expected.exitCode);
-      EXPECT_EQ(OutputLines(run.out), expected.out);
+      EXPECT_EQ(OutputLines(test::WithoutModWarnings(run.out)), expected.out);
       const auto changes = ChangedLines(original, ReadBytes(path));
       ASSERT_TRUE(changes.has_value());
       EXPECT_EQ(Show(*changes), Show(expected.changes));

@@ -134,7 +134,15 @@ TEST(Corpus, CheckAfterARealRunReportsNothingToChange) {
   for (std::string line; std::getline(realLines, line);) {
     if (line.find(": nothing to compute (patches ") != std::string::npos) patches += line + "\n";
   }
-  EXPECT_EQ(check.out, patches);
+  // Warnings are no changes: the check tells those the run told, after the lines.
+  EXPECT_EQ(test::WithoutModWarnings(check.out), patches);
+  const std::string realLinesOnly = test::WithoutModWarnings(real.out);
+  const std::string finished = "Calculation is finished!\n";
+  ASSERT_GE(real.out.size(), realLinesOnly.size());
+  ASSERT_EQ(real.out.substr(real.out.size() - finished.size()), finished);
+  EXPECT_EQ(check.out.substr(patches.size()),
+            real.out.substr(realLinesOnly.size() - finished.size(),
+                            real.out.size() - realLinesOnly.size()));
   // Only the files the real run refused keep the exit status from being 0.
   EXPECT_EQ(check.exitCode, real.exitCode);
   EXPECT_EQ(check.err, real.err);

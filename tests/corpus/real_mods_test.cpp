@@ -194,11 +194,50 @@ TEST_F(RealMods, ADryRunOfEachModNamesItsFilesOnceAndStopsNoBatch) {
     EXPECT_NE(run.exitCode, 2) << run.err;
 
     // stdout and stderr each keep the batch's order; together they name each file once.
-    const std::vector<fs::path> out = Named(expected, Lines(run.out), "");
+    const std::vector<fs::path> out =
+        Named(expected, Lines(test::WithoutModWarnings(run.out)), "");
     const std::vector<fs::path> err = Named(expected, Lines(run.err), "Error working with ");
     EXPECT_TRUE(InListOrder(out, expected));
     EXPECT_TRUE(InListOrder(err, expected));
     std::vector<fs::path> all = out;
+    all.insert(all.end(), err.begin(), err.end());
+    std::sort(all.begin(), all.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(all, expected);
+  }
+}
+
+// Each mod, moved a level down into a folder laid out as a repository that keeps
+// it there, is checked by `--check --mod .` in that folder exactly as when its
+// own folder is named, and its dry run names every file the game loads.
+TEST_F(RealMods, ACheckAtARepositorysRootChecksTheModBelowIt) {
+  const std::vector<std::string> mods = TopMods();
+  for (std::size_t i = 0; i < mods.size(); ++i) {
+    SCOPED_TRACE(mods[i]);
+    const fs::path repository = copy_.path() / ("repository-" + std::to_string(i));
+    const fs::path name = fs::path(mods[i]).filename();
+    fs::create_directories(repository / ".github" / "workflows");
+    test::WriteBytes(repository / ".github" / "workflows" / "ci.yml", "on: push\n");
+    test::WriteBytes(repository / "README.md", "# A mod\n");
+    fs::rename(copy_.path() / mods[i], repository / name);
+    const test::CliPlace here{repository.string()};
+
+    const auto check = RunCli({"--check", "--mod", "."}, here);
+    const auto named = RunCli({"--check", "--mod", (fs::path(".") / name).string()}, here);
+    EXPECT_NE(check.exitCode, 2) << check.err;
+    EXPECT_EQ(check.exitCode, named.exitCode);
+    EXPECT_EQ(check.out, named.out);
+    EXPECT_EQ(check.err, named.err);
+
+    std::vector<fs::path> expected;
+    std::set<fs::path> seen;
+    GameFiles(repository / name, expected, seen);
+    ASSERT_EQ(expected.size(), kFileCounts.at(mods[i]));
+    for (fs::path& file : expected) file = "." / file.lexically_relative(repository);
+    const auto dryRun = RunCli({"--dry-run", "--mod", "."}, here);
+    std::vector<fs::path> all =
+        Named(expected, Lines(test::WithoutModWarnings(dryRun.out)), "");
+    const std::vector<fs::path> err = Named(expected, Lines(dryRun.err), "Error working with ");
     all.insert(all.end(), err.begin(), err.end());
     std::sort(all.begin(), all.end());
     std::sort(expected.begin(), expected.end());

@@ -2,7 +2,13 @@
 // table of small mod trees, each written to a scratch folder.
 #include "engine/mod_files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <optional>
 
 #include <filesystem>
 #include <string>
@@ -250,10 +256,43 @@ const Case kCases[] = {
       "error Mod | Mod/Mods/bad/mod.json, line 1, column 19: entry 1 of \"creatures\" must be a "
       "file name in double quotes, but it is a number\nThe line reads: { \"creatures\" : [ 1 ] "
       "}"}},
-    {"a folder that holds no mod.json",
-     {{"Mod/Content/a.json", kCreature}},
+    // a repository that keeps its mods a level down
+    {"a folder without a mod.json stands for the mods of its folders, in byte order",
+     {{"Repo/b/mod.json", Listing(R"("b")")},
+      {"Repo/b/Content/b.json", kCreature},
+      {"Repo/b/Mods/sub/mod.json", Listing(R"("s")")},
+      {"Repo/b/Mods/sub/Content/s.json", kCreature},
+      {"Repo/A/MOD.json", Listing(R"("a", "x")")},
+      {"Repo/A/Content/a.json", kCreature},
+      {"Repo/docs/readme.json", kCreature},
+      {"Repo/mod.json.txt", kCreature},
+      // only a folder's own mod.json counts, not one deeper down
+      {"Repo/deep/mods/c/mod.json", Listing(R"("c")")}},
+     "Repo",
+     {"file Repo/A/Content/a.json",
+      "refused Repo/A/Content/x.json | Repo/A/MOD.json: \"creatures\" names x.json, which is "
+      "not in Repo/A/Content",
+      "file Repo/b/Content/b.json", "file Repo/b/Mods/sub/Content/s.json"}},
+    {"a folder with neither says where it looked",
+     {{"Mod/Content/a.json", kCreature}, {"Mod/docs/mod.txt", kCreature}},
      "Mod",
-     {"error Mod | Mod: this folder holds no mod.json, so it is no mod"}},
+     {"error Mod | Mod: no mod.json here nor in any of its folders (Content, docs), so it holds "
+      "no mod"}},
+    {"a folder of many folders names the first five",
+     {{"Mod/a/x.json", kCreature},
+      {"Mod/b/x.json", kCreature},
+      {"Mod/c/x.json", kCreature},
+      {"Mod/d/x.json", kCreature},
+      {"Mod/e/x.json", kCreature},
+      {"Mod/f/x.json", kCreature},
+      {"Mod/g/x.json", kCreature}},
+     "Mod",
+     {"error Mod | Mod: no mod.json here nor in any of its folders (a, b, c, d, e and 2 more), "
+      "so it holds no mod"}},
+    {"a folder of files alone",
+     {{"Mod/a.json", kCreature}},
+     "Mod",
+     {"error Mod | Mod: no mod.json here, and no folder in it, so it holds no mod"}},
     {"a name that does not exist",
      {},
      "Nothing",
@@ -288,6 +327,195 @@ TEST(ModFiles, ALinkBackUpAmongTheSubmodsIsWalkedOnce) {
   fs::create_directory_symlink(dir.path() / "Mod", dir.path() / "Mod/Mods/again");
   EXPECT_EQ(Told(dir.path(), ModEntries(dir.path() / "Mod")),
             (std::vector<std::string>{"file Mod/Content/a.json"}));
+}
+
+struct Link {
+  const char* path;    // below the scratch folder
+  const char* target;  // as the link holds it; "/" stands for the scratch folder
+};
+
+struct LinkCase {
+  const char* what;
+  std::vector<File> files;
+  std::vector<Link> links;
+  const char* mod;
+  std::vector<std::string> entries;
+};
+
+const std::string kVictim = Listing(R"("v")");
+
+const LinkCase kLinkCases[] = {
+    {"a folder of Content that leads out",
+     {{"Mod/mod.json", Listing(R"("a", "out/v")")},
+      {"Mod/Content/a.json", kCreature},
+      {"Victim/v.json", kCreature}},
+     {{"Mod/Content/out", "../../Victim"}},
+     "Mod",
+     {"file Mod/Content/a.json",
+      "refused Mod/Content/out | Mod/mod.json: \"creatures\" names out/v.json, but "
+      "Mod/Content/out leads outside the mod: it is a link to Victim, which is not in Mod"}},
+    {"a file that leads out, by an absolute link",
+     {{"Mod/mod.json", Listing(R"("config/x")")},
+      {"Mod/Content/config/keep.txt", ""},
+      {"Victim/v.json", kCreature}},
+     {{"Mod/Content/config/x.json", "/Victim/v.json"}},
+     "Mod",
+     {"refused Mod/Content/config/x.json | Mod/mod.json: \"creatures\" names config/x.json, "
+      "but Mod/Content/config/x.json leads outside the mod: it is a link to Victim/v.json, "
+      "which is not in Mod"}},
+    {"the Content folder itself",
+     {{"Mod/mod.json", Listing(R"("v")")}, {"Victim/v.json", kCreature}},
+     {{"Mod/Content", "../Victim"}},
+     "Mod",
+     {"refused Mod/Content | Mod/mod.json: \"creatures\" names v.json, but Mod/Content leads "
+      "outside the mod: it is a link to Victim, which is not in Mod"}},
+    {"links that stay inside the mod are followed",
+     {{"Mod/mod.json", Listing(R"("shared/a", "b")")},
+      {"Mod/Shared/a.json", kCreature},
+      {"Mod/Shared/b.json", kCreature}},
+     {{"Mod/Content/shared", "../Shared"}, {"Mod/Content/b.json", "/Mod/Shared/b.json"}},
+     "Mod",
+     {"file Mod/Content/shared/a.json", "file Mod/Content/b.json"}},
+    {"a submod, the Mods folder and a submod's mod.json",
+     {{"Mod/mod.json", Listing(R"("a")")},
+      {"Mod/Content/a.json", kCreature},
+      {"Mod/Mods/sub/Content/v.json", kCreature},
+      {"Mod/Mods/sub/Mods/deeper/mod.json", Listing(R"("d")")},
+      {"Mod/Mods/sub/Mods/deeper/Content/d.json", kCreature},
+      {"Victim/mod.json", kVictim},
+      {"Victim/Content/v.json", kCreature},
+      {"Victim/Mods/x/mod.json", kVictim}},
+     {{"Mod/Mods/ext", "../../Victim"},
+      {"Mod/Mods/sub/mod.json", "/Victim/mod.json"},
+      {"Mod/Mods/sub/Mods/deeper/Mods", "/Victim/Mods"}},
+     "Mod",
+     {"file Mod/Content/a.json",
+      "refused Mod/Mods/ext | Mod/Mods/ext leads outside the mod: it is a link to Victim, which "
+      "is not in Mod",
+      "refused Mod/Mods/sub/mod.json | Mod/Mods/sub/mod.json leads outside the mod: it is a "
+      "link to Victim/mod.json, which is not in Mod"}},
+    {"the Mods folder of a deeper submod",
+     {{"Mod/mod.json", Listing("")},
+      {"Mod/Mods/deeper/mod.json", Listing(R"("d")")},
+      {"Mod/Mods/deeper/Content/d.json", kCreature},
+      {"Victim/x/mod.json", kVictim}},
+     {{"Mod/Mods/deeper/Mods", "/Victim"}},
+     "Mod",
+     {"file Mod/Mods/deeper/Content/d.json",
+      "refused Mod/Mods/deeper/Mods | Mod/Mods/deeper/Mods leads outside the mod: it is a link "
+      "to Victim, which is not in Mod"}},
+    {"a repository's folder that leads out, and a mod of it that leads into another",
+     {{"Repo/A/mod.json", Listing(R"("b/b")")},
+      {"Repo/B/mod.json", Listing(R"("b")")},
+      {"Repo/B/Content/b.json", kCreature},
+      {"Victim/mod.json", kVictim},
+      {"Victim/Content/v.json", kCreature},
+      {"Plain/notes.txt", ""}},
+     // whatever the folder out there holds: it is not looked at
+     {{"Repo/A/Content/b", "../../B/Content"}, {"Repo/C", "../Victim"}, {"Repo/D", "/Plain"}},
+     "Repo",
+     {"refused Repo/A/Content/b | Repo/A/mod.json: \"creatures\" names b/b.json, but "
+      "Repo/A/Content/b leads outside the mod: it is a link to Repo/B/Content, which is not in "
+      "Repo/A",
+      "file Repo/B/Content/b.json",
+      "refused Repo/C | Repo/C leads outside the mod: it is a link to Victim, which is not in "
+      "Repo",
+      "refused Repo/D | Repo/D leads outside the mod: it is a link to Plain, which is not in "
+      "Repo"}},
+};
+
+TEST(ModFiles, NothingALinkLeadsToOutsideTheModIsTaken) {
+  for (const LinkCase& c : kLinkCases) {
+    TempDir dir;
+    // Refusals name real paths: the scratch folder's own.
+    const fs::path root = fs::canonical(dir.path());
+    WriteTree(root, c.files);
+    for (const Link& link : c.links) {
+      const fs::path path = root / link.path;
+      fs::create_directories(path.parent_path());
+      const std::string target = link.target;
+      fs::create_symlink(target.front() == '/' ? root / target.substr(1) : fs::path(target),
+                         path);
+    }
+    EXPECT_EQ(Told(root, ModEntries(root / c.mod)), c.entries) << c.what;
+  }
+}
+
+// A submod in Mods/NAME of the folder open as parent, with a mod.json that lists
+// "a" and its Content/a.json, made through handles: its path may pass the
+// system's limit, which a path from the top could not reach.
+int AddSubmod(int parent, const std::string& name) {
+  EXPECT_EQ(mkdirat(parent, "Mods", 0700), 0);
+  const int mods = openat(parent, "Mods", O_DIRECTORY | O_RDONLY);
+  EXPECT_EQ(mkdirat(mods, name.c_str(), 0700), 0);
+  const int submod = openat(mods, name.c_str(), O_DIRECTORY | O_RDONLY);
+  close(mods);
+  const auto write = [](int folder, const char* file, const std::string& bytes) {
+    const int fd = openat(folder, file, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+  };
+  write(submod, "mod.json", Listing(R"("a")"));
+  EXPECT_EQ(mkdirat(submod, "Content", 0700), 0);
+  const int content = openat(submod, "Content", O_DIRECTORY | O_RDONLY);
+  write(content, "a.json", kCreature);
+  close(content);
+  return submod;
+}
+
+// Removes what folder holds, through handles, as AddSubmod made it.
+void RemoveBelow(int folder) {
+  DIR* listing = fdopendir(dup(folder));
+  std::vector<std::pair<std::string, bool>> names;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name, entry->d_type == DT_DIR);
+  }
+  closedir(listing);
+  for (const auto& [name, folderToo] : names) {
+    if (folderToo) {
+      const int inner = openat(folder, name.c_str(), O_DIRECTORY | O_RDONLY);
+      RemoveBelow(inner);
+      close(inner);
+    }
+    EXPECT_EQ(unlinkat(folder, name.c_str(), folderToo ? AT_REMOVEDIR : 0), 0) << name;
+  }
+}
+
+TEST(ModFiles, SubmodsPastThePathLimitStopTheBatchWithAnErrorOfTheirOwn) {
+  TempDir dir;
+  const fs::path mod = dir.path() / "Mod";
+  WriteTree(dir.path(), {{"Mod/mod.json", Listing(R"("a")")}, {"Mod/Content/a.json", kCreature}});
+  const std::string name(200, 's');
+  // Deep enough to pass PATH_MAX, then one more submod beside the deep ones,
+  // which must not be passed over in silence either.
+  const int depth = PATH_MAX / (name.size() + 6) + 2;
+  int folder = open(mod.c_str(), O_DIRECTORY | O_RDONLY);
+  const int top = folder;
+  std::vector<std::string> expected = {"file Mod/Content/a.json"};
+  fs::path path = "Mod";
+  std::optional<std::string> stop;
+  for (int level = 0; level < depth; ++level) {
+    const int submod = AddSubmod(folder, name);
+    if (folder != top) close(folder);
+    folder = submod;
+    path = path / "Mods" / name;
+    const std::string shown = (path / "Content").string();
+    // What the walk lists for a submod: its own folder, then its Content folder.
+    if (!stop && (dir.path() / path / "Content" / "a.json").string().size() >= PATH_MAX) {
+      stop = "error Mod | " + (dir.path().string().size() + 1 + path.string().size() >= PATH_MAX
+                                   ? path.string()
+                                   : shown) +
+             ": the folder cannot be read (File name too long)";
+    }
+    if (!stop) expected.push_back("file " + shown + "/a.json");
+  }
+  if (folder != top) close(folder);
+  ASSERT_TRUE(stop);
+  expected.push_back(*stop);
+  EXPECT_EQ(Told(dir.path(), ModEntries(mod)), expected);
+  RemoveBelow(top);
+  close(top);
 }
 
 TEST(ModFiles, OnlyAModJsonStandsForAMod) {

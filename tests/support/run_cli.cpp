@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 #include "tests/support/temp_dir.h"
 
@@ -49,6 +51,17 @@ CliResult RunCli(const std::vector<std::string>& args, const CliPlace& place) {
   result.out = ReadBytes(outPath);
   result.err = ReadBytes(errPath);
   return result;
+}
+
+std::string WithoutModWarnings(const std::string& out) {
+  std::string kept;
+  for (std::size_t start = 0; start < out.size();) {
+    const std::size_t end = std::min(out.find('\n', start), out.size() - 1) + 1;
+    const std::string_view line = std::string_view(out).substr(start, end - start);
+    if (line.find(": warning: ") == std::string_view::npos) kept += line;
+    start = end;
+  }
+  return kept;
 }
 
 }  // namespace quilvex::test

@@ -27,4 +27,8 @@ struct CliPlace {
 
 CliResult RunCli(const std::vector<std::string>& args, const CliPlace& place);
 
+// out without the lines of a mod's warnings ("PATH: CREATURE: warning: ..."),
+// which follow a batch's own lines, for tests of those lines alone.
+std::string WithoutModWarnings(const std::string& out);
+
 }  // namespace quilvex::test
