@@ -38,6 +38,7 @@ enum class FaultyCall {
   kKeepEdit,        // as kPutBack, and the rename that gives the edit a lasting name fails too
   kReadSwappedOut,  // reading the file swapped out of its place, to compare it with the original
   kRename,          // renaming it into the target's place
+  kMoveToBackup,    // renaming the original to the backup's name, once the result is in place
   kFolderFsync,     // flushing the folder after the rename
 };
 
