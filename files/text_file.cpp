@@ -264,6 +264,20 @@ void CopyMetadata(Handle temp, const FileSnapshot& original, bool backup,
       throw FileError(shown, msg::AttributeNotKept(name, error));
     }
   }
+  // What the new file got from its folder (a default ACL) and the original
+  // did not have would let others in.
+  Attributes got;
+  if (const int error = Calls().readAttributes(temp, &got)) {
+    throw FileError(shown, msg::NotWritten(error));
+  }
+  for (const auto& [name, value] : got) {
+    bool kept = false;
+    for (const auto& attribute : original.attributes) kept = kept || attribute.first == name;
+    if (kept) continue;
+    if (const int error = Calls().removeAttribute(temp, name)) {
+      throw FileError(shown, msg::AttributeNotKept(name, error));
+    }
+  }
 }
 
 // Writes pieces to a new temporary file in folder with the original's metadata

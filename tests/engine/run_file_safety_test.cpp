@@ -245,6 +245,34 @@ TEST(RunFileSafety, ExtendedAttributesAndTheAclGoWithTheFileAndItsBackup) {
 }
 
 // A rewrite without the original's ACL would open the file to its group.
+// A new file takes its folder's default ACL; the result and a copied backup
+// must have the original's entries alone, here none at all.
+TEST(RunFileSafety, AFoldersDefaultAclReachesNeitherTheResultNorACopiedBackup) {
+  for (const bool linksRefused : {false, true}) {
+    SCOPED_TRACE(linksRefused ? "a copied backup" : "the original moved to the backup");
+    TempDir dir;
+    const std::string acl = AccessAcl();
+    if (::setxattr(dir.path().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) !=
+        0) {
+      GTEST_SKIP() << "the scratch folder's file system has no ACLs: " << std::strerror(errno);
+    }
+    const fs::path file = dir.Write("x.json", kOriginal);
+    ::removexattr(file.c_str(), "system.posix_acl_access");  // the test's own write took it
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    {
+      ScopedFault fault({FaultyCall::kNone, 0, 1, {}, {}, linksRefused});
+      ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+    }
+    for (const fs::path& path : {file, dir.path() / "x.json_back"}) {
+      SCOPED_TRACE(path.filename());
+      EXPECT_EQ(Attribute(path, "system.posix_acl_access"),
+                "(none: " + std::string(std::strerror(ENODATA)) + ")");
+      EXPECT_EQ(Stat(path).st_mode & 07777, 0640u);
+    }
+    EXPECT_EQ(ReadBytes(file), Processed(kOriginal));
+  }
+}
+
 TEST(RunFileSafety, AnAttributeTheNewFileCannotTakeStopsItsSave) {
   struct Case {
     const char* what;
