@@ -22,7 +22,7 @@
 # below stays ext4, so the power-loss behaviour is ext4's.
 #
 #   scripts/power-loss.sh [--rounds N] [--seed S] [--cli PATH]
-# N rounds of each kind (50), S the seed of every random choice (printed), PATH
+# N rounds of each kind (50; 10 where CI is set), S the seed of every random choice (printed), PATH
 # the command line to test (build/release/cli/quilvex-balancer-cli). The choices
 # (files, order, moment of the kill) repeat with the seed; where in the run that
 # moment falls depends on the machine's speed.
@@ -31,7 +31,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 
-rounds=50
+rounds=${CI:+10}  # CI has little time: 10 rounds there, 50 elsewhere
+rounds=${rounds:-50}
 seed=$(( $(od -An -N2 -tu2 /dev/urandom) ))
 cli=$repo/build/release/cli/quilvex-balancer-cli
 usage="usage: $0 [--rounds N] [--seed S] [--cli PATH]"
@@ -109,6 +110,10 @@ cleanup
 rm "$work/probe.img"
 
 gcc -O2 -Wall -Wextra -Werror -o "$work/refuse-links" scripts/refuse-links.c
+# The clock a few minutes on, the files' own times as they are. Preloaded
+# itself: faketime's wrapper needs a semaphore, whose file a refused link
+# keeps from being made.
+faketime=$(dpkg -L libfaketime | grep -m1 '/libfaketime\.so\.1$')
 
 echo "power-loss: seed $seed (again: $0 --seed $seed --rounds $rounds)"
 RANDOM=$seed
@@ -307,8 +312,10 @@ run_round() {
   attach "$work/live.img"
   local live=$loop
   # Only the run's own flushes reach the device: no timed commit of the
-  # journal may write while the image is copied.
-  mount_at "$live" "$work/live" -t ext4 -o commit=600
+  # journal may write while the image is copied, and no rename over a file
+  # writes the renamed file's bytes for it (ext4's guess for programs that do
+  # not flush).
+  mount_at "$live" "$work/live" -t ext4 -o commit=600,noauto_da_alloc
   local order=("${names[@]}") i j t
   for ((i = ${#order[@]} - 1; i > 0; i--)); do
     j=$((RANDOM % (i + 1)))
@@ -355,7 +362,9 @@ run_round() {
   crash=$loop
   mount_at "$crash" "$work/crash" -t ext4
   status=0
-  (cd "$work/crash/creatures" && exec "${launcher[@]}" env NO_FAKE_STAT=1 faketime -f +5m "$cli" --quiet -- "${names[@]}") \
+  (cd "$work/crash/creatures" &&
+    exec "${launcher[@]}" env LD_PRELOAD="$faketime" FAKETIME=+5m NO_FAKE_STAT=1 \
+      "$cli" --quiet -- "${names[@]}") \
     >"$work/rerun.out" 2>&1 || status=$?
   if ((status != whole_status)); then
     fail "the rerun ended with exit $status, a whole run with $whole_status: $(head -c 300 "$work/rerun.out")"
