@@ -943,6 +943,34 @@ TEST(RunFileSafety, TheOldTextOnlyStoppedRunNamesHoldIsKeptUnderALastingName) {
   EXPECT_EQ(Stat(other).st_nlink, 1u);
 }
 
+// The swap leaves the original at a temporary name besides the backup's; a
+// removal of it that fails is said.
+TEST(RunFileSafety, ASwappedOutNameThatCannotBeRemovedIsSaid) {
+  TempDir dir;
+  const fs::path file = dir.Write("x.json", kOriginal);
+  RunResult result;
+  {
+    ScopedFault fault({FaultyCall::kRemoveSwapped, EIO});
+    result = RunCreatureFile(file, RunOptions{});
+  }
+  ASSERT_EQ(ReasonOf(result), kNotRefused);
+  std::string left;
+  for (const std::string& name : Entries(dir.path())) {
+    if (name != "x.json" && name != "x.json_back") left = name;
+  }
+  ASSERT_FALSE(left.empty());
+  EXPECT_EQ(result.changes.warnings,
+            std::vector<std::string>{"was saved, but the temporary name " +
+                                     (dir.path() / left).string() +
+                                     " of its backup could not be removed (Input/output error); "
+                                     "the next run in this folder removes it after a minute"});
+  EXPECT_EQ(Stat(dir.path() / left).st_ino, Stat(dir.path() / "x.json_back").st_ino);
+  EXPECT_EQ(ReadBytes(file), Processed(kOriginal));
+  EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), kOriginal);
+  // of the pattern the cleanup of stopped runs removes (a process cleans a folder once)
+  EXPECT_TRUE(left.starts_with(".quilvex-") && left.ends_with(".tmp") && left.size() == 21) << left;
+}
+
 TEST(RunFileSafety, WithoutUnnamedFilesEachSaveUsesANamedOneAndRemovesIt) {
   TempDir dir;
   const fs::path file = dir.Write("x.json", kOriginal);

@@ -207,6 +207,11 @@ int RenameNew(const Folder& folder, const Name& from, const Name& to) {
   return Current().system.renameNew(folder, from, to);
 }
 
+int Remove(const Folder& folder, const Name& name) {
+  if (Is(FaultyCall::kRemoveSwapped) && Current().exchanged) return Current().fault.error;
+  return Current().system.remove(folder, name);
+}
+
 int FlushFolder(const Folder& folder) {
   if (InSave(FaultyCall::kFolderFsync)) return Current().fault.error;
   return Current().system.flushFolder(folder);
@@ -251,6 +256,7 @@ ScopedFault::ScopedFault(Fault fault) {
   calls.exchange = &Exchange;
   calls.rename = &Rename;
   calls.renameNew = &RenameNew;
+  calls.remove = &Remove;
   calls.flushFolder = &FlushFolder;
   calls.listFolder = &ListFolder;
   CurrentFileCalls() = calls;
