@@ -224,6 +224,7 @@ same_file() { [[ -e $1 && -e $2 && $(stat -c %d:%i "$1") == $(stat -c %d:%i "$2"
 # check_attributes NAME FILE: NAME (in $dir) carries what the original FILE carried.
 check_attributes() {
   local got want=${expected_attributes[$2]}
+  [[ -e $dir/$1 ]] || { fail "creatures/$1: is missing"; return; }
   got=$(attributes "$dir/$1")
   [[ $got == "$want" ]] ||
     fail "creatures/$1: its owner, group, mode, ACL or attributes are not the original's:" \
