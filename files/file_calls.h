@@ -89,6 +89,9 @@ struct FileCalls {
   int (*setOwner)(Handle file, std::uint32_t owner, std::uint32_t group);
   int (*setMode)(Handle file, std::uint32_t mode);
   int (*setAttribute)(Handle file, const std::string& name, const std::string& value);
+  // Removes an extended attribute: one a new file got from its folder (a
+  // default ACL) that the original did not have.
+  int (*removeAttribute)(Handle file, const std::string& name);
   int (*flush)(Handle file);
   int (*close)(Handle file);
   // Gives the file named from in folder `fromFolder` a second name.

@@ -172,6 +172,10 @@ int SetAttribute(Handle file, const std::string& name, const std::string& value)
   return Result(::fsetxattr(file, name.c_str(), value.data(), value.size(), 0));
 }
 
+int RemoveAttribute(Handle file, const std::string& name) {
+  return ::fremovexattr(file, name.c_str()) == 0 || errno == ENODATA ? 0 : errno;
+}
+
 // Some file systems cannot flush a folder at all and say so with EINVAL.
 int Flush(Handle file) { return ::fsync(file) == 0 || errno == EINVAL ? 0 : errno; }
 
@@ -265,7 +269,7 @@ FileCalls SystemFileCalls() {
   return FileCalls{&OpenFolder, &OpenRead,     &Identify,   &OpenPath,      &IdentifyPath,
                    &IdentifyName, &Read,
                    &ReadAttributes, &MayWrite, &CreateUnnamed, &NameUnnamed, &CreateNew,
-                   &Write,      &SetOwner,     &SetMode,    &SetAttribute,  &Flush,
+                   &Write,      &SetOwner,     &SetMode,    &SetAttribute,  &RemoveAttribute, &Flush,
                    &Close,      &Link,         &Exchange,   &Rename,        &RenameNew,
                    &Remove,     &FlushFolder,  &ListFolder, &NameLimit};
 }

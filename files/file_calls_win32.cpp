@@ -268,6 +268,9 @@ int SetMode(Handle, std::uint32_t) { return 0; }
 // else; otherwise it stays the runner's, who could read the original anyway),
 // then its access list as it stands, which must be taken: without it the file
 // would be open to whomever its folder lets in.
+// The one attribute, the security descriptor, is always set whole.
+int RemoveAttribute(Handle, const std::string&) { return 0; }
+
 int SetAttribute(Handle file, const std::string& name, const std::string& value) {
   if (name != kSecurityAttribute) return kErrorNotSupported;
   std::string copy = value;  // the calls take a pointer to change, though they do not
@@ -436,7 +439,7 @@ FileCalls SystemFileCalls() {
   return FileCalls{&OpenFolder, &OpenRead,     &Identify,   &OpenPath,      &IdentifyPath,
                    &IdentifyName, &Read,
                    &ReadAttributes, &MayWrite, &CreateUnnamed, &NameUnnamed, &CreateNew,
-                   &Write,      &SetOwner,     &SetMode,    &SetAttribute,  &Flush,
+                   &Write,      &SetOwner,     &SetMode,    &SetAttribute,  &RemoveAttribute, &Flush,
                    &Close,      &Link,         &Exchange,   &Rename,        &RenameNew,
                    &Remove,     &FlushFolder,  &ListFolder, &NameLimit};
 }

@@ -145,6 +145,19 @@ inline std::string BackupStillLinked(const std::string& backup) {
          "elsewhere before the file is edited";
 }
 
+// The save whose original could not take the backup's name after the result
+// took the file's: the file holds the result, the original is at held.
+inline std::string BackupNotMoved(const std::string& held, int error) {
+  return "could not be given the file's old text (" + ErrnoText(error) +
+         "); the file was saved, and its text before the run is in " + held;
+}
+
+// A second name of the backup, left where it should have gone.
+inline std::string TempNotRemoved(const std::string& temp, int error) {
+  return "was saved, but the temporary name " + temp + " of its backup could not be removed (" +
+         ErrnoText(error) + "); the next run in this folder removes it after a minute";
+}
+
 inline std::string NotReplaced(int error) {
   return "could not be replaced (" + ErrnoText(error) + "); the file was left as it was";
 }

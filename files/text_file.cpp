@@ -26,39 +26,47 @@ FileCalls& Calls() { return CurrentFileCalls(); }
 
 // Temporary names: short and of one length whatever the file's name, so that a
 // file whose name is as long as the system allows still gets one, and of one
-// pattern, so that those a killed run left can be recognised and removed.
+// pattern, so that those a stopped run left can be recognised. The ending says
+// what the name may hold: ".tmp" a result or a copy being made (for a moment
+// after the swap, the original it was swapped with, which then has a ".old"
+// name too); ".old" the original itself, held from the backup's save until it
+// takes the backup's name once the result is in place.
 constexpr std::string_view kTempStart = ".quilvex-";
 constexpr std::string_view kTempEnd = ".tmp";
+constexpr std::string_view kHeldEnd = ".old";
 constexpr std::size_t kTempLetters = 8;
 constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
 // A temporary file this old belongs to no run that is still going. Its age is
 // told by its change time as well: the names a live save gives the original
-// (the backup's link, the file swapped out) carry the original's old
-// modification time, but making them set the change time.
+// (its held name, the file swapped out) carry the original's old modification
+// time, but making them set the change time.
 constexpr std::int64_t kStaleNs = 60LL * 1000000000;
+// What a stopped run left as the only copy of a file's old text is renamed to
+// this, after its letters: a name no run removes, nor takes for a creature.
+constexpr std::string_view kLeftEnd = ".text-before-a-stopped-run";
 
 // Where an edit that could not be put back is kept: beside the file, named
 // after it, and outside the temporary pattern, so that no later run removes
 // it; nor does it end in ".json", so that no batch takes it for a creature.
 constexpr std::string_view kKeptEditEnd = ".edit-by-another-program";
 
-Name TempName() {
+Name TempName(std::string_view end = kTempEnd) {
   static std::mt19937_64 random{std::random_device{}()};
   std::string name(kTempStart);
   for (std::size_t i = 0; i < kTempLetters; ++i) name += kLetters[random() % kLetters.size()];
-  name += kTempEnd;
+  name += end;
   return fs::path(name).native();
 }
 
 // Compared unit by unit, as a name in a folder need not convert to any text.
-bool IsOfTempPattern(const Name& name) {
-  if (name.size() != kTempStart.size() + kTempLetters + kTempEnd.size()) return false;
+bool IsOfTempPattern(const Name& name, std::string_view end) {
+  if (name.size() != kTempStart.size() + kTempLetters + end.size()) return false;
   const auto is = [&](std::size_t at, char c) { return name[at] == Name::value_type(c); };
   for (std::size_t i = 0; i < kTempStart.size(); ++i) {
     if (!is(i, kTempStart[i])) return false;
   }
-  for (std::size_t i = 0; i < kTempEnd.size(); ++i) {
-    if (!is(name.size() - kTempEnd.size() + i, kTempEnd[i])) return false;
+  for (std::size_t i = 0; i < end.size(); ++i) {
+    if (!is(name.size() - end.size() + i, end[i])) return false;
   }
   for (std::size_t i = kTempStart.size(); i < kTempStart.size() + kTempLetters; ++i) {
     bool letter = false;
@@ -68,11 +76,25 @@ bool IsOfTempPattern(const Name& name) {
   return true;
 }
 
-// A temporary name, or the one where a killed run's swap left the file it moved out.
-bool IsTempName(const Name& native) {
-  if (IsOfTempPattern(native)) return true;
+enum class TempKind {
+  kNone,  // not a name of ours
+  kWork,  // a result or a copy being made
+  kHeld,  // may be the original, moved out of its name
+};
+
+TempKind TempKindOf(const Name& native) {
+  if (IsOfTempPattern(native, kTempEnd)) return TempKind::kWork;
+  if (IsOfTempPattern(native, kHeldEnd)) return TempKind::kHeld;
+  // Where an older swap in two steps (on Windows) left the file it moved out.
   const Name temp = native.substr(0, native.size() - (native.empty() ? 0 : 1));
-  return SwappedName(temp) == native && IsOfTempPattern(temp);
+  if (SwappedName(temp) == native && IsOfTempPattern(temp, kTempEnd)) return TempKind::kHeld;
+  return TempKind::kNone;
+}
+
+// The lasting name of what a stopped run left at the temporary name `temp`.
+Name LeftName(const Name& temp) {
+  Name letters = temp.substr(kTempStart.size(), kTempLetters);
+  return fs::path("quilvex-").native() + letters + fs::path(std::string(kLeftEnd)).native();
 }
 
 // Whether c continues a character that began before it (UTF-8 on POSIX,
@@ -140,7 +162,17 @@ int OpenFolder(const fs::path& path, OpenedFolder* opened) {
   return error;
 }
 
-// Removes the temporary files of killed runs in folder, once a folder a process.
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.device == b.device && a.fileId == b.fileId;
+}
+
+// What stopped runs left in folder, once a folder a process, by one rule. A
+// name of ours over a minute old is removed where its file has a name besides
+// the old ones of ours (the file, its backup: the text is not lost), and where
+// it is a result or a copy that never took a file's place. A file that only
+// our names hold, one of them a held original, is the only copy of a text
+// before a run that stopped between the swap and the backup's rename: it keeps
+// one name, a lasting one (LeftName), and loses the others.
 void RemoveStaleTemps(const Folder& folder) {
   static std::mutex lock;
   static std::set<Name> done;
@@ -151,14 +183,49 @@ void RemoveStaleTemps(const Folder& folder) {
     if (!done.insert(key).second) return;
   }
   std::vector<std::pair<Name, std::int64_t>> names;
-  // The swapped-out name of a temporary file begins as the temporary file's does.
   static const Name start = fs::path(std::string(kTempStart)).native();
   if (Calls().listFolder(folder, start, &names) != 0) return;  // a run that cannot list still runs
   const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                std::chrono::system_clock::now().time_since_epoch())
                                .count();
+  struct Stale {
+    Name name;
+    TempKind kind;
+    FileInfo info;
+  };
+  std::vector<Stale> stale;
   for (const auto& [name, changed] : names) {
-    if (IsTempName(name) && now - changed > kStaleNs) Calls().remove(folder, name);
+    const TempKind kind = TempKindOf(name);
+    FileInfo info;
+    if (kind == TempKind::kNone || now - changed <= kStaleNs) continue;
+    if (Calls().identifyName(folder, name, &info) != 0 || info.kind != FileKind::kRegular) continue;
+    stale.push_back({name, kind, info});
+  }
+  std::vector<bool> seen(stale.size(), false);
+  for (std::size_t i = 0; i < stale.size(); ++i) {
+    if (seen[i]) continue;
+    std::vector<const Stale*> group;
+    bool held = false;
+    for (std::size_t j = i; j < stale.size(); ++j) {
+      if (seen[j] || !SameFile(stale[j].info.identity, stale[i].info.identity)) continue;
+      seen[j] = true;
+      group.push_back(&stale[j]);
+      held = held || stale[j].kind == TempKind::kHeld;
+    }
+    const bool namedElsewhere = stale[i].info.linkCount > group.size();
+    std::size_t kept = group.size();  // none
+    if (held && !namedElsewhere) {
+      for (std::size_t k = 0; k < group.size() && kept == group.size(); ++k) {
+        if (group[k]->kind != TempKind::kHeld) continue;
+        // Not renamed, it keeps all its names for the next run to try again.
+        if (Calls().renameNew(folder, group[k]->name, LeftName(group[k]->name)) != 0) break;
+        kept = k;
+      }
+      if (kept == group.size()) continue;
+    }
+    for (std::size_t k = 0; k < group.size(); ++k) {
+      if (k != kept) Calls().remove(folder, group[k]->name);
+    }
   }
 }
 
@@ -194,6 +261,20 @@ void CopyMetadata(Handle temp, const FileSnapshot& original, bool backup,
   // mask into group bits.
   for (const auto& [name, value] : original.attributes) {
     if (const int error = Calls().setAttribute(temp, name, value)) {
+      throw FileError(shown, msg::AttributeNotKept(name, error));
+    }
+  }
+  // What the new file got from its folder (a default ACL) and the original
+  // did not have would let others in.
+  Attributes got;
+  if (const int error = Calls().readAttributes(temp, &got)) {
+    throw FileError(shown, msg::NotWritten(error));
+  }
+  for (const auto& [name, value] : got) {
+    bool kept = false;
+    for (const auto& attribute : original.attributes) kept = kept || attribute.first == name;
+    if (kept) continue;
+    if (const int error = Calls().removeAttribute(temp, name)) {
       throw FileError(shown, msg::AttributeNotKept(name, error));
     }
   }
@@ -256,7 +337,7 @@ bool LinkOriginal(LoadedFile& file, const Folder& folder, const fs::path& shown,
   if (!(now.identity == expected)) throw FileError(file.path, msg::kChangedMeanwhile);
   int error = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    Name candidate = TempName();
+    Name candidate = TempName(kHeldEnd);
     error = Calls().link(file.folder, file.name, folder, candidate);
     if (error == 0) name.Set(std::move(candidate));
     if (error != EEXIST) break;
@@ -334,51 +415,156 @@ const Folder& BackupFolder(const LoadedFile& file, const fs::path& backupPath, O
   return own.folder;
 }
 
-// Replaces the backup, a link of the file, by a copy of original written as a
-// copied backup is: a temporary file, flushed, renamed over it. A backup that
-// is another file by now is no longer the file's second name, and stays.
-void CopyOverLinkedBackup(const LoadedFile& file, const fs::path& backupPath,
-                          std::string_view original) {
-  OpenedFolder own;
-  const Folder& folder = BackupFolder(file, backupPath, own);
-  const Name name = backupPath.filename().native();
-  const FileIdentity& expected = file.snapshot.info.identity;
-  FileInfo now;
-  if (Calls().identifyName(folder, name, &now) == 0 &&
-      (now.identity.device != expected.device || now.identity.fileId != expected.fileId)) {
-    return;
-  }
+// Writes original as the backup, a copy: a temporary file, flushed, renamed
+// over whatever stands at the backup's name.
+void WriteCopiedBackup(const LoadedFile& file, const Folder& folder, const fs::path& backupPath,
+                       std::string_view original) {
   TempNameGuard temp(folder);
   const std::string_view pieces[] = {original};
   WriteTemp(folder, pieces, &file.snapshot, true, backupPath, temp);
-  if (const int error = Calls().rename(folder, temp.name(), name)) {
+  if (const int error = Calls().rename(folder, temp.name(), backupPath.filename().native())) {
     throw FileError(backupPath, msg::NotReplaced(error));
   }
   temp.Keep();
   FlushFolder(folder, backupPath);
 }
 
-// A save that fails leaves the file as it was, and a backup made as its link
-// would stay its second name: an editor that writes the file in place would
-// change the backup too. The backup becomes a copy before the error goes up;
-// where that fails as well, the error says so.
-void SeparateBackup(LoadedFile& file, std::string_view original, FileError& error) {
-  const fs::path backupPath = std::exchange(file.linkedBackup, fs::path());
-  if (backupPath.empty()) return;
-  // On Windows the open file would keep its other name from being replaced;
-  // the save has failed, and the file is not needed any more.
-  file.file.Close();
-  try {
-    CopyOverLinkedBackup(file, backupPath, original);
-  } catch (const FileError&) {
-    error.AddNote(msg::BackupStillLinked(backupPath.string()));
+// Makes the backup a copy of original where it is a second name of the file
+// at `name` now (the file, an edit kept): an editor that writes that file in
+// place would change the backup too. A backup that is another file stays.
+void SplitBackup(const LoadedFile& file, const Name& name, const fs::path& backupPath,
+                 std::string_view original) {
+  OpenedFolder own;
+  const Folder& folder = BackupFolder(file, backupPath, own);
+  FileInfo backup;
+  FileInfo now;
+  if (Calls().identifyName(folder, backupPath.filename().native(), &backup) != 0 ||
+      Calls().identifyName(file.folder, name, &now) != 0 ||
+      !SameFile(backup.identity, now.identity)) {
+    return;
   }
+  WriteCopiedBackup(file, folder, backupPath, original);
+}
+
+// Opens the file again after its handle was closed (on Windows an open file
+// keeps its other names from being replaced or removed), and takes what the
+// change of its names changed: their count and its change time.
+void Reopen(LoadedFile& file) {
+  Handle handle = kNoHandle;
+  int error = Calls().openRead(file.folder, file.name, &handle);
+  file.file = FileGuard(handle);
+  if (error == ENOENT) throw FileError(file.path, msg::kChangedMeanwhile);
+  if (error != 0) throw FileError(file.path, msg::NotOpened(error));
+  FileInfo now;
+  if ((error = Calls().identify(file.file.get(), &now))) {
+    throw FileError(file.path, msg::NotExamined(error));
+  }
+  FileInfo& info = file.snapshot.info;
+  if (!SameContentsAsFarAsSeen(now.identity, info.identity)) {
+    throw FileError(file.path, msg::kChangedMeanwhile);
+  }
+  info.identity.changedNs = now.identity.changedNs;
+  info.linkCount = now.linkCount;
+}
+
+// Removes every name of ours that the file has: a stopped run's hold on it,
+// fresh or old. The file's own name keeps the text.
+void RemoveHeldNames(const LoadedFile& file) {
+  std::vector<std::pair<Name, std::int64_t>> names;
+  static const Name start = fs::path(std::string(kTempStart)).native();
+  if (Calls().listFolder(file.folder, start, &names) != 0) return;
+  for (const auto& [name, changed] : names) {
+    FileInfo info;
+    if (TempKindOf(name) != TempKind::kNone &&
+        Calls().identifyName(file.folder, name, &info) == 0 &&
+        SameFile(info.identity, file.snapshot.info.identity)) {
+      Calls().remove(file.folder, name);
+    }
+  }
+}
+
+// Undoes what a stopped run left of the file: a backup that is a second name
+// of it (an older version linked the backup before the save), and names of
+// ours that it still has.
+void RepairStoppedRun(LoadedFile& file, const Folder& backupFolder, const fs::path& backupPath,
+                      bool backupIsFile, std::string_view original) {
+  if (!backupIsFile && file.snapshot.info.linkCount == 1) return;
+  file.file.Close();
+  if (backupIsFile) WriteCopiedBackup(file, backupFolder, backupPath, original);
+  RemoveHeldNames(file);
+  Reopen(file);
+}
+
+// Gives up the original's held name: it will not be the backup.
+void DropHeld(LoadedFile& file) {
+  file.movedBackup.clear();
+  if (file.held.empty()) return;
+  // On Windows the open file would keep its other name from being removed.
+  file.file.Close();
+  Calls().remove(file.folder, std::exchange(file.held, Name()));
+}
+
+// Where the original cannot take the backup's name once the result is in
+// place, it gets a lasting one, which the error gives.
+[[noreturn]] void KeepHeld(LoadedFile& file, int error) {
+  const fs::path backupPath = std::exchange(file.movedBackup, fs::path());
+  const Name held = std::exchange(file.held, Name());
+  const Name left = LeftName(held);
+  const bool kept = Calls().renameNew(file.folder, held, left) == 0;
+  Calls().flushFolder(file.folder);
+  throw FileError(backupPath,
+                  msg::BackupNotMoved(Shown(file.folder, kept ? left : held), error));
+}
+
+// The original takes the backup's name. Called right after the result took the
+// file's name, with no other call between: a stop there leaves the original at
+// names of ours only, which the next run's cleanup gives a lasting name.
+int MoveToBackup(LoadedFile& file) {
+  if (file.movedBackup.empty()) return 0;
+  const int error = Calls().rename(file.folder, file.held, file.movedBackup.filename().native());
+  if (error == 0) {
+    file.movedBackup.clear();
+    file.held.clear();
+  }
+  return error;
+}
+
+// After the swap: an edit between the check and the swap went to the file
+// swapped out to temp; it is put back, as is a file that cannot be looked at,
+// which may hold one. An edit in place went to the backup as well, which then
+// becomes a copy of original.
+void CheckSwappedOut(LoadedFile& file, const fs::path& backupPath, std::string_view original,
+                     TempNameGuard& temp, SaveNotes& notes) {
+  bool same = false;
+  const int examined = ExamineSwappedOut(file, temp.name(), original, &same);
+  if (!same) {
+    const int notPutBack = Calls().exchange(file.folder, temp.name(), file.name);
+    // The edit is at the file's name again, or at temp.
+    const Name edit = notPutBack ? temp.name() : file.name;
+    std::string note;
+    if (!backupPath.empty()) {
+      try {
+        SplitBackup(file, edit, backupPath, original);
+      } catch (const FileError&) {
+        note = msg::BackupStillLinked(backupPath.string());
+      }
+    }
+    FileError error(file.path, notPutBack ? KeepEdit(file, temp.Keep(), notPutBack)
+                               : examined ? msg::NotExamined(examined)
+                                          : msg::kChangedMeanwhile);
+    if (!note.empty()) error.AddNote(note);
+    throw error;
+  }
+  if (const int error = Calls().remove(file.folder, temp.name())) {
+    notes.warnings.push_back(msg::TempNotRemoved(Shown(file.folder, temp.name()), error));
+  }
+  temp.Keep();
 }
 
 // Puts the concatenation of pieces in the file's place, as ReplaceCreatureFile
 // says, up to its folder's flush.
 void PutInPlace(LoadedFile& file, std::string_view original,
-                std::span<const std::string_view> pieces) {
+                std::span<const std::string_view> pieces, SaveNotes& notes) {
   // The backup's folder was cleaned already; a file named through a link is
   // saved in its target's folder, where a killed run left its files as well.
   RemoveStaleTemps(file.folder);
@@ -391,28 +577,25 @@ void PutInPlace(LoadedFile& file, std::string_view original,
   if (!(now.identity == file.snapshot.info.identity)) {
     throw FileError(file.path, msg::kChangedMeanwhile);
   }
+  const fs::path backupPath = file.movedBackup;
   // On Windows the open file would stand in the way of its own replacement.
   file.file.Close();
   error = Calls().exchange(file.folder, temp.name(), file.name);
   if (error == 0) {
-    // An edit between the check above and the swap went to the file swapped
-    // out: it is put back, as is a file that cannot be looked at, which may
-    // hold one.
-    bool same = false;
-    const int examined = ExamineSwappedOut(file, temp.name(), original, &same);
-    if (!same) {
-      if ((error = Calls().exchange(file.folder, temp.name(), file.name))) {
-        throw FileError(file.path, KeepEdit(file, temp.Keep(), error));
-      }
-      throw FileError(file.path, examined ? msg::NotExamined(examined) : msg::kChangedMeanwhile);
+    if ((error = MoveToBackup(file))) {
+      // Undone: the original takes its name back, and the old backup stays.
+      if (Calls().exchange(file.folder, temp.name(), file.name) != 0) KeepHeld(file, error);
+      DropHeld(file);
+      throw FileError(backupPath, msg::NotReplaced(error));
     }
-    Calls().remove(file.folder, temp.Keep());
+    CheckSwappedOut(file, backupPath, original, temp, notes);
   } else if (error == kErrorNotSupported) {
     // Without a swap an edit between the check and the rename is not seen.
     if ((error = Calls().rename(file.folder, temp.name(), file.name))) {
       throw FileError(file.path, msg::NotReplaced(error));
     }
     temp.Keep();
+    if ((error = MoveToBackup(file))) KeepHeld(file, error);
   } else {
     throw FileError(file.path, msg::NotReplaced(error));
   }
@@ -513,47 +696,49 @@ SaveNotes WriteBackup(LoadedFile& file, const fs::path& backupPath, std::string_
   if (error == 0 && old.kind == FileKind::kFolder) throw FileError(backupPath, msg::kFolderInTheWay);
   if (error == 0 && old.kind == FileKind::kOther) throw FileError(backupPath, msg::kNotRegularWrite);
   if (error != 0 && error != ENOENT) throw FileError(backupPath, msg::NotExamined(error));
+  RepairStoppedRun(file, *folder, backupPath,
+                   error == 0 && SameFile(old.identity, file.snapshot.info.identity), original);
 
-  TempNameGuard temp(*folder);
   // A file of several names keeps its old text under the others: the backup
-  // must not become one more name of what they may change.
-  const bool linked = byLink && file.snapshot.info.linkCount == 1 &&
-                      LinkOriginal(file, *folder, backupPath, temp);
-  if (!linked) {
-    const std::string_view pieces[] = {original};
-    WriteTemp(*folder, pieces, &file.snapshot, true, backupPath, temp);
+  // must not become one more name of what they may change. A backup in
+  // another folder is a copy too: the original's held name stays in its own.
+  if (byLink && folder == &file.folder && file.snapshot.info.linkCount == 1) {
+    TempNameGuard held(file.folder);
+    if (LinkOriginal(file, file.folder, backupPath, held)) {
+      file.movedBackup = backupPath;
+      file.held = held.Keep();
+      try {
+        TakeChangeTime(file);
+      } catch (const FileError&) {
+        DropHeld(file);
+        throw;
+      }
+      return {};
+    }
   }
-  if ((error = Calls().rename(*folder, temp.name(), name))) {
-    throw FileError(backupPath, msg::NotReplaced(error));
-  }
-  temp.Keep();
-  if (!linked) {
-    FlushFolder(*folder, backupPath);
-    return {};
-  }
-  file.linkedBackup = backupPath;
-  try {
-    TakeChangeTime(file);
-    FlushFolder(*folder, backupPath);
-  } catch (FileError& error) {
-    SeparateBackup(file, original, error);
-    throw;
-  }
+  WriteCopiedBackup(file, *folder, backupPath, original);
   return {};
 }
 
 SaveNotes ReplaceCreatureFile(LoadedFile& file, std::string_view original,
                               std::span<const std::string_view> pieces) {
+  SaveNotes notes;
   try {
-    PutInPlace(file, original, pieces);
-  } catch (FileError& error) {
-    SeparateBackup(file, original, error);
+    PutInPlace(file, original, pieces, notes);
+  } catch (const FileError&) {
+    // The file stays as it was; its backup is then a copy of it, or, where
+    // that cannot be written either, the previous backup.
+    if (!file.movedBackup.empty()) {
+      const fs::path backupPath = file.movedBackup;
+      DropHeld(file);
+      try {
+        WriteCopiedBackup(file, file.folder, backupPath, original);
+      } catch (const FileError&) {
+      }
+    }
     throw;
   }
-  // The original: gone now, or the backup's alone.
-  file.linkedBackup.clear();
   FlushFolder(file.folder, file.path);
-  SaveNotes notes;
   const std::uint64_t links = file.snapshot.info.linkCount;
   if (links > 1) notes.warnings.push_back(msg::HardLinksLeft(links));
   return notes;

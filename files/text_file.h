@@ -2,8 +2,9 @@
 // system. A save never leaves a half-written file: the bytes go to a temporary
 // file beside the target, reach the disk, and only then take the target's
 // place; the file that was read is checked again after that, and an edit made
-// meanwhile is put back. The backup is the untouched original itself (a hard
-// link) where the file system allows it, and a copy elsewhere.
+// meanwhile is put back. The backup is the untouched original itself, renamed
+// to the backup's name right after the result took the file's name, where the
+// file system allows it, and a copy elsewhere.
 #pragma once
 
 #include <cstdint>
@@ -35,9 +36,12 @@ struct LoadedFile {
   Folder folder;
   FileGuard folderGuard;
   FileGuard file;
-  // The backup while it is a second name (a hard link) of the file, until the
-  // file is replaced: a save that fails before makes it a copy.
-  std::filesystem::path linkedBackup;
+  // The backup that the original itself becomes once the result has taken its
+  // place; until then the original has a second, temporary name (held) in its
+  // folder, never the backup's name, so that no stop leaves the backup a second
+  // name of the file. Empty where the backup is a copy, written already.
+  std::filesystem::path movedBackup;
+  Name held;
 };
 
 // Which file a path names, following links; two paths of one file give the same.
@@ -87,22 +91,23 @@ std::optional<FileId> IdentifyFile(const std::filesystem::path& path);
 
 // Writes the backup of file at backupPath, replacing whatever stands there by
 // a rename (a link is replaced, never followed; a read-only old backup too).
-// With byLink the backup is the original itself, given a second name, where
-// the file system allows it: only for a file that the run then replaces, so
-// that the two never share later edits. Otherwise, and for a file of several
-// names, it is a copy with the original's permission bits, owner, group and
-// extended attributes.
-// original is the file's bytes as read. Where a linked backup's save fails
-// after its link took the backup's name, the backup is made a copy first.
+// With byLink the backup is the original itself where the file system allows
+// it: only for a file that the run then replaces, and only once the result is
+// in place (ReplaceCreatureFile renames it); till then the old backup stays.
+// Otherwise, for a file of several names, or a backup in another folder, it is
+// a copy with the original's permission bits, owner, group and extended
+// attributes. original is the file's bytes as read.
+// A backup that a stopped run left as a second name of the file is made a copy
+// of its own first, and a stopped run's temporary name of the file removed.
 SaveNotes WriteBackup(LoadedFile& file, const std::filesystem::path& backupPath,
                       std::string_view original, bool byLink);
 
 // Replaces the creature file by the concatenation of pieces, keeping its
 // permission bits, owner, group and extended attributes, unless it is no longer
 // the file that was read (original holds the bytes that were read): then
-// FileError, and the file is left as it is. A backup that is a link of the
-// file is then made a copy of original before the error goes up, so that the
-// two never share later edits.
+// FileError, and the file is left as it is. Where the original was to become
+// the backup, the backup is then made a copy of original before the error
+// goes up; where that fails too, the previous backup stays.
 SaveNotes ReplaceCreatureFile(LoadedFile& file, std::string_view original,
                               std::span<const std::string_view> pieces);
 

@@ -3,19 +3,26 @@
 # image attached to a loop device, is killed (SIGKILL) at a random moment, and
 # the image is copied as it stands: what had reached the device, the state a
 # power loss would leave. The copy is checked (e2fsck replays its journal) and
-# mounted read-only, and every file must be its old text or its new one, every
-# backup absent (where there was none), the previous backup or the old text, the
-# other name of a hard-linked file its old text, and nothing else may stand
-# beside them but our own temporary files (noted; a later run removes them).
+# mounted read-only. For every file: it is its old text or its new one; its old
+# text is in it or in its backup; the backup is absent (where there was none),
+# the previous backup or the old text, and never a second name of the file;
+# file and backup have the original's owner, group, mode, ACL and extended
+# attributes (the files belong to another user and carry an ACL, in a folder
+# whose default ACL they must not take); the other name of a hard-linked file
+# keeps its old text; nothing else stands beside them but our own temporary
+# files. Then the copy is mounted again, writable, and the command line run once
+# more on it as a modder would run it a few minutes later (faketime): it must
+# end as a whole run does, leave every file its new text beside its backup, two
+# files with the original's attributes, and no temporary name.
 #
-# Half the rounds may make hard links (ext4 allows them, so the backup may be
-# a link of the original); in the other half the kernel refuses links as a FAT
-# file system does (scripts/refuse-links.c): this kernel has no FAT driver,
-# and the FAT of FUSE (fusefat) cannot set permission bits, which every save
-# does. The file system below stays ext4, so the power-loss behaviour is ext4's.
+# Half the rounds may make hard links (ext4 allows them); in the other half the
+# kernel refuses links, unnamed files and swaps as a FAT file system does
+# (scripts/refuse-links.c): this kernel has no FAT driver, and the FAT of FUSE
+# (fusefat) cannot set permission bits, which every save does. The file system
+# below stays ext4, so the power-loss behaviour is ext4's.
 #
 #   scripts/power-loss.sh [--rounds N] [--seed S] [--cli PATH]
-# N rounds of each kind (50), S the seed of every random choice (printed), PATH
+# N rounds of each kind (50; 10 where CI is set), S the seed of every random choice (printed), PATH
 # the command line to test (build/release/cli/quilvex-balancer-cli). The choices
 # (files, order, moment of the kill) repeat with the seed; where in the run that
 # moment falls depends on the machine's speed.
@@ -24,7 +31,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 
-rounds=50
+rounds=${CI:+10}  # CI has little time: 10 rounds there, 50 elsewhere
+rounds=${rounds:-50}
 seed=$(( $(od -An -N2 -tu2 /dev/urandom) ))
 cli=$repo/build/release/cli/quilvex-balancer-cli
 usage="usage: $0 [--rounds N] [--seed S] [--cli PATH]"
@@ -50,7 +58,8 @@ skip() {
   exit 0
 }
 [[ $(id -u) -eq 0 ]] || skip "attaching loop devices needs root (running as uid $(id -u))"
-bash scripts/install-packages.sh e2fsprogs mount diffutils gcc libc6-dev
+# acl and attr look at the ACLs and attributes; faketime runs the rerun minutes later.
+bash scripts/install-packages.sh e2fsprogs mount diffutils gcc libc6-dev acl attr faketime
 
 work=$repo/build/power-loss
 mounts=()  # mounted folders, latest last
@@ -101,6 +110,10 @@ cleanup
 rm "$work/probe.img"
 
 gcc -O2 -Wall -Wextra -Werror -o "$work/refuse-links" scripts/refuse-links.c
+# The clock a few minutes on, the files' own times as they are. Preloaded
+# itself: faketime's wrapper needs a semaphore, whose file a refused link
+# keeps from being made.
+faketime=$(dpkg -L libfaketime | grep -m1 '/libfaketime\.so\.1$')
 
 echo "power-loss: seed $seed (again: $0 --seed $seed --rounds $rounds)"
 RANDOM=$seed
@@ -153,6 +166,30 @@ attach "$work/base.img"
 mount_at "$loop" "$work/live" -t ext4
 mkdir "$work/live/creatures"
 cp -a "$work/old/." "$work/live/creatures/"
+# Another user's files, with an ACL and an attribute of their own, in a folder
+# whose default ACL would give a third user more than the files give.
+owner=4101 group=4102 reader=4103 intruder=4104
+# Half the files have no ACL: the folder's must not reach them either.
+for ((i = 0; i < ${#names[@]}; i++)); do
+  for f in "$work/live/creatures/${names[i]}" "$work/live/creatures/${names[i]}_back"; do
+    [[ -e $f ]] || continue
+    chown "$owner:$group" "$f"
+    chmod 0640 "$f"
+    ((i % 2)) || setfacl -m "u:$reader:r" "$f"
+    setfattr -n user.origin -v "from the modder" "$f"
+  done
+done
+setfacl -d -m "u:$intruder:rwx" "$work/live/creatures"
+# What a file carries: its owner, group and mode, its ACL and attributes.
+attributes() {
+  stat -c '%u:%g:%a' "$1"
+  getfattr -h -d -m - -e hex "$1" 2>/dev/null | sed 1d | LC_ALL=C sort
+}
+# What each file and its backup must carry: the original's.
+declare -A expected_attributes
+for name in "${names[@]}"; do
+  expected_attributes[$name]=$(attributes "$work/live/creatures/$name")
+done
 unmount "$work/live"
 detach "$loop"
 
@@ -161,6 +198,7 @@ is_temporary() { [[ $1 == .* && $1 == *quilvex* ]]; }
 
 failures=0
 temporaries=0
+whole_status=0
 found_new=0 found_old=0  # what the kills left, so that one sees they fell mid-run
 fail() {
   local when="killed after $delay s"
@@ -180,24 +218,43 @@ holds() {
   fi
 }
 
-# check: the crash copy, mounted at $work/crash, against the texts.
+# same_file A B: whether the two names stand for one file.
+same_file() { [[ -e $1 && -e $2 && $(stat -c %d:%i "$1") == $(stat -c %d:%i "$2") ]]; }
+
+# check_attributes NAME FILE: NAME (in $dir) carries what the original FILE carried.
+check_attributes() {
+  local got want=${expected_attributes[$2]}
+  [[ -e $dir/$1 ]] || { fail "creatures/$1: is missing"; return; }
+  got=$(attributes "$dir/$1")
+  [[ $got == "$want" ]] ||
+    fail "creatures/$1: its owner, group, mode, ACL or attributes are not the original's:" \
+         "$(diff <(echo "$want") <(echo "$got") | grep '^[<>]' | tr '\n' ' ')"
+}
+
+# check: the crash copy, mounted at $work/crash, against the texts. Sets
+# was_new[NAME] to whether the file holds its new text there.
+declare -A was_new
 check() {
   local dir=$work/crash/creatures name backup entry
   for name in "${names[@]}"; do
+    was_new[$name]=0
     if cmp -s "$work/old/$name" "$work/new/$name"; then
       :  # unchanged either way
     elif cmp -s "$dir/$name" "$work/new/$name"; then
       ((found_new += 1))
+      was_new[$name]=1
     elif cmp -s "$dir/$name" "$work/old/$name"; then
       ((found_old += 1))
     fi
+    backup=${name}_back
     if [[ ! -f $dir/$name ]]; then
       fail "creatures/$name: is missing"
     elif ! cmp -s "$dir/$name" "$work/old/$name" && ! cmp -s "$dir/$name" "$work/new/$name"; then
       fail "creatures/$name: is neither its old text ($(stat -c %s "$work/old/$name") bytes) nor" \
            "its new text ($(stat -c %s "$work/new/$name") bytes): it holds $(holds "$dir/$name")"
+    elif ! cmp -s "$dir/$name" "$work/old/$name" && ! cmp -s "$dir/$backup" "$work/old/$name"; then
+      fail "creatures/$name: its text before the run is neither in it nor in its backup"
     fi
-    backup=${name}_back
     if [[ ! -e $dir/$backup ]]; then
       [[ ! -e $work/old/$backup ]] || fail "creatures/$backup: the previous backup is lost"
     elif ! cmp -s "$dir/$backup" "$work/old/$name" &&
@@ -205,6 +262,11 @@ check() {
       fail "creatures/$backup: is neither the previous backup nor the old text of $name:" \
            "it holds $(holds "$dir/$backup")"
     fi
+    if same_file "$dir/$name" "$dir/$backup"; then
+      fail "creatures/$backup: is a second name of $name (one file): an edit of either changes both"
+    fi
+    [[ ! -f $dir/$name ]] || check_attributes "$name" "$name"
+    [[ ! -f $dir/$backup ]] || check_attributes "$backup" "$name"
   done
   for entry in "$work/old/"*.second-name.json; do
     [[ -e $entry ]] || continue
@@ -221,6 +283,27 @@ check() {
   done < <(find "$work/crash" -mindepth 1 -maxdepth 1 -printf '%P\0')
 }
 
+# check_rerun: the crash copy, mounted writable at $work/crash, after a rerun.
+check_rerun() {
+  local dir=$work/crash/creatures name backup entry before
+  for name in "${names[@]}"; do
+    backup=${name}_back
+    before=$work/old/$name
+    ((was_new[$name])) && before=$work/new/$name
+    cmp -s "$dir/$name" "$work/new/$name" || fail "creatures/$name: not its new text after the rerun"
+    cmp -s "$dir/$backup" "$before" ||
+      fail "creatures/$backup: not the text $name had before the rerun"
+    ! same_file "$dir/$name" "$dir/$backup" ||
+      fail "creatures/$backup: is a second name of $name after the rerun"
+    check_attributes "$name" "$name"
+    check_attributes "$backup" "$name"
+  done
+  while IFS= read -r -d '' entry; do
+    if [[ -e $work/old/$entry || $entry == *_back && -e $work/old/${entry%_back} ]]; then continue; fi
+    fail "creatures/$entry: left after the rerun"
+  done < <(find "$dir" -mindepth 1 -printf '%P\0')
+}
+
 # round KIND DELAY: one run on a fresh image, killed after DELAY seconds (none:
 # run to its end), then the image as it stood checked.
 run_round() {
@@ -230,8 +313,10 @@ run_round() {
   attach "$work/live.img"
   local live=$loop
   # Only the run's own flushes reach the device: no timed commit of the
-  # journal may write while the image is copied.
-  mount_at "$live" "$work/live" -t ext4 -o commit=600
+  # journal may write while the image is copied, and no rename over a file
+  # writes the renamed file's bytes for it (ext4's guess for programs that do
+  # not flush).
+  mount_at "$live" "$work/live" -t ext4 -o commit=600,noauto_da_alloc
   local order=("${names[@]}") i j t
   for ((i = ${#order[@]} - 1; i > 0; i--)); do
     j=$((RANDOM % (i + 1)))
@@ -266,10 +351,26 @@ run_round() {
   mount_at "$crash" "$work/crash" -t ext4 -o ro
   check
   if [[ $delay == none ]]; then  # a whole run leaves every file new
+    whole_status=$status
     for i in "${names[@]}"; do
       cmp -s "$work/crash/creatures/$i" "$work/new/$i" || fail "creatures/$i: not its new text after a whole run"
     done
   fi
+  unmount "$work/crash"
+  detach "$crash"
+  # The rerun, a few minutes later as far as the command line can tell.
+  attach "$work/crash.img"
+  crash=$loop
+  mount_at "$crash" "$work/crash" -t ext4
+  status=0
+  (cd "$work/crash/creatures" &&
+    exec "${launcher[@]}" env LD_PRELOAD="$faketime" FAKETIME=+5m NO_FAKE_STAT=1 \
+      "$cli" --quiet -- "${names[@]}") \
+    >"$work/rerun.out" 2>&1 || status=$?
+  if ((status != whole_status)); then
+    fail "the rerun ended with exit $status, a whole run with $whole_status: $(head -c 300 "$work/rerun.out")"
+  fi
+  check_rerun
   unmount "$work/crash"
   detach "$crash"
 }

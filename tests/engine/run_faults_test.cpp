@@ -71,8 +71,8 @@ TEST(RunFaults, ASaveThatFailsLeavesEveryFileAsItWas) {
   const Case cases[] = {
       // the backup (the first save) fails: the old backup stays
       {"the backup's link fails", {FaultyCall::kLinkBackup, EIO, 1}, NotWritten(Errno(EIO))},
-      {"rename of the linked backup fails",
-       {FaultyCall::kRename, EBUSY, 1},
+      {"the original cannot take the backup's name once the result is in place",
+       {FaultyCall::kMoveToBackup, EBUSY, 1},
        "could not be replaced (" + Errno(EBUSY) + "); the file was left as it was"},
       {"backup folder refuses",
        InCopiedBackup(FaultyCall::kMakeTemp, EACCES),
@@ -295,12 +295,14 @@ TEST(RunOnASmallDisk, TheDiskFillsUpWhileTheBackupOrTheResultIsWritten) {
     std::size_t freePages;  // left free once the creature file is on the disk
     bool secondName;        // the file has another name: its backup is a copy
     bool backupWritten;
-    bool stillLinked;       // the linked backup finds no room to become a copy either
+    bool resultFailed;  // the message names the creature file
   };
   const Case cases[] = {
-      {"a linked backup needs no room, the result finds none", 5, false, true, true},
+      // the backup is to be the original itself, after the result; the copy
+      // that takes its place once the result fails finds no room either
+      {"a moved backup needs no room, the result finds none", 5, false, false, true},
       {"no room for a copied backup", 5, true, false, false},
-      {"room for a copied backup but not for the result", 15, true, true, false},
+      {"room for a copied backup but not for the result", 15, true, true, true},
   };
   const std::string original = LargeCreature();
   for (const Case& c : cases) {
@@ -312,16 +314,10 @@ TEST(RunOnASmallDisk, TheDiskFillsUpWhileTheBackupOrTheResultIsWritten) {
     if (c.secondName) fs::create_hard_link(file, disk.path() / "y.json");
     disk.FillLeaving(c.freePages * 4096);
 
-    const fs::path named = c.backupWritten ? file : BackupPath(file);
+    const fs::path named = c.resultFailed ? file : BackupPath(file);
     const std::string message = RunExpectingFileError(file, named);
     EXPECT_EQ(message,
-              named.string() + ": " + NotWritten("the disk is full (" + Errno(ENOSPC) + ")") +
-                  (c.stillLinked ? "; its backup " + BackupPath(file).string() +
-                                       " is still a second name of it (a hard link), as it "
-                                       "could not be made a copy of its own: an edit of either "
-                                       "changes both, so copy the backup elsewhere before the "
-                                       "file is edited"
-                                 : ""));
+              named.string() + ": " + NotWritten("the disk is full (" + Errno(ENOSPC) + ")"));
     EXPECT_EQ(ReadBytes(file), original);
     EXPECT_EQ(fs::exists(BackupPath(file)), c.backupWritten);
     if (c.backupWritten) {

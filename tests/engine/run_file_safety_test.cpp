@@ -245,6 +245,34 @@ TEST(RunFileSafety, ExtendedAttributesAndTheAclGoWithTheFileAndItsBackup) {
 }
 
 // A rewrite without the original's ACL would open the file to its group.
+// A new file takes its folder's default ACL; the result and a copied backup
+// must have the original's entries alone, here none at all.
+TEST(RunFileSafety, AFoldersDefaultAclReachesNeitherTheResultNorACopiedBackup) {
+  for (const bool linksRefused : {false, true}) {
+    SCOPED_TRACE(linksRefused ? "a copied backup" : "the original moved to the backup");
+    TempDir dir;
+    const std::string acl = AccessAcl();
+    if (::setxattr(dir.path().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) !=
+        0) {
+      GTEST_SKIP() << "the scratch folder's file system has no ACLs: " << std::strerror(errno);
+    }
+    const fs::path file = dir.Write("x.json", kOriginal);
+    ::removexattr(file.c_str(), "system.posix_acl_access");  // the test's own write took it
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    {
+      ScopedFault fault({FaultyCall::kNone, 0, 1, {}, {}, linksRefused});
+      ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+    }
+    for (const fs::path& path : {file, dir.path() / "x.json_back"}) {
+      SCOPED_TRACE(path.filename());
+      EXPECT_EQ(Attribute(path, "system.posix_acl_access"),
+                "(none: " + std::string(std::strerror(ENODATA)) + ")");
+      EXPECT_EQ(Stat(path).st_mode & 07777, 0640u);
+    }
+    EXPECT_EQ(ReadBytes(file), Processed(kOriginal));
+  }
+}
+
 TEST(RunFileSafety, AnAttributeTheNewFileCannotTakeStopsItsSave) {
   struct Case {
     const char* what;
@@ -399,10 +427,10 @@ TEST(RunFileSafety, TheBackupIsTheUntouchedOriginal) {
   EXPECT_NE(Stat(dir.path() / "y.json_back").st_ino, Stat(refused).st_ino);
 }
 
-// A backup made as a link of the original is a second name of the file until
-// the result replaces it. A save that fails first leaves the file as it was,
-// and an editor that writes it in place would change the backup too: the
-// backup is made a copy of the old text before the error goes up.
+// The backup is never a second name of the file: a save that fails before the
+// result is in place leaves the file as it was and makes the backup a copy of
+// it; an edit in place that is put back after the swap went to the backup
+// too, which then becomes a copy of the text that was read.
 TEST(RunFileSafety, AFailedSaveLeavesTheBackupACopyOfItsOwn) {
   std::string edited = kOriginal;
   edited[edited.find("100")] = '7';
@@ -416,7 +444,7 @@ TEST(RunFileSafety, AFailedSaveLeavesTheBackupACopyOfItsOwn) {
     const char* named;    // the file the message names
     std::string detail;
     const char* oldText;  // a name that still has the old text besides the backup, or ""
-    bool stillLinked;     // the copy failed too
+    bool olderBackup;     // the backup could not be made: the older one stays
   };
   const auto edit = [](const fs::path& file, const std::string& bytes) {
     return [file, bytes] { test::WriteBytes(file, bytes); };
@@ -442,18 +470,11 @@ TEST(RunFileSafety, AFailedSaveLeavesTheBackupACopyOfItsOwn) {
        "could not be put back (Input/output error); the edited text is in " +
            (dir.path() / "x.json.edit-by-another-program").string(),
        "", false},
-      {"the backup's folder cannot be flushed", {FaultyCall::kFolderFsync, EIO, 1},
-       "x.json_back",
-       ": was saved, but its folder " + dir.path().string() +
-           " could not be flushed to the disk (Input/output error), so the save may not "
-           "survive a power loss",
-       "x.json", false},
+      {"the backup's rename is refused once the result is in place",
+       {FaultyCall::kMoveToBackup, EBUSY, 2}, "x.json_back",
+       ": could not be replaced (Device or resource busy)" + leftAsItWas, "x.json", true},
       {"the disk is full for the copy too", {FaultyCall::kWrite, ENOSPC, 0}, "x.json",
-       ": could not be written: the disk is full (No space left on device)" + leftAsItWas +
-           "; its backup " + (dir.path() / "x.json_back").string() +
-           " is still a second name of it (a hard link), as it could not be made a copy of its "
-           "own: an edit of either changes both, so copy the backup elsewhere before the file "
-           "is edited",
+       ": could not be written: the disk is full (No space left on device)" + leftAsItWas,
        "x.json", true},
   };
   for (const Case& c : cases) {
@@ -470,13 +491,13 @@ TEST(RunFileSafety, AFailedSaveLeavesTheBackupACopyOfItsOwn) {
     if (*c.oldText) {
       EXPECT_EQ(ReadBytes(dir.path() / c.oldText), kOriginal);
     }
-    EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), kOriginal);
+    EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), c.olderBackup ? "an older backup" : kOriginal);
     // No other name stands for the backup's file, nor for the creature file's.
     const ino_t backup = Stat(dir.path() / "x.json_back").st_ino;
-    EXPECT_EQ(Stat(dir.path() / "x.json_back").st_nlink, c.stillLinked ? 2u : 1u);
-    EXPECT_EQ(Stat(file).st_nlink, c.stillLinked ? 2u : 1u);
+    EXPECT_EQ(Stat(dir.path() / "x.json_back").st_nlink, 1u);
+    EXPECT_EQ(Stat(file).st_nlink, 1u);
     for (const std::string& name : Entries(dir.path())) {
-      if (name == "x.json_back" || c.stillLinked) continue;
+      if (name == "x.json_back") continue;
       EXPECT_NE(Stat(dir.path() / name).st_ino, backup) << name;
     }
   }
@@ -543,9 +564,13 @@ TEST(RunFileSafety, TemporaryFilesAKilledRunLeftAreRemovedOnceAMinuteOld) {
     ScopedFault fault(aging);
     ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
   }
+  // the file an older swap moved out may be the only copy of a text: it stays
   EXPECT_EQ(Entries(dir.path()),
             (std::set<std::string>{"x.json", "x.json_back", ".quilvex-efgh5678.tmp",
-                                   ".quilvex-notours.tmp", ".quilvex-mnop3456.tmp~~"}));
+                                   ".quilvex-notours.tmp", ".quilvex-mnop3456.tmp~~",
+                                   "quilvex-ijkl9012.text-before-a-stopped-run"}));
+  EXPECT_EQ(ReadBytes(dir.path() / "quilvex-ijkl9012.text-before-a-stopped-run"),
+            "left by a killed swap");
 }
 
 // A live save gives the original names of the temporary pattern (the backup's
@@ -830,15 +855,19 @@ void RunKilledDuringSave(const fs::path& file, int save, bool linksRefused) {
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
 }
 
-TEST(RunFileSafety, AKilledRunLeavesNoTemporaryFile) {
+// A run killed while it writes leaves the file as it was, its backup absent
+// or a copy, and at most the original's held name (a second name of the
+// file, never the backup's); the next run removes that name at once and
+// leaves the file and its backup, two files.
+TEST(RunFileSafety, AKilledRunLeavesTheFileAsItWasAndTheNextRunCleansUp) {
   struct Case {
     int save;
     bool linksRefused;
-    std::set<std::string> left;
+    std::set<std::string> left;  // besides at most one held name of the file
   };
   const Case cases[] = {{1, true, {"x.json"}},
                         {2, true, {"x.json", "x.json_back"}},
-                        {2, false, {"x.json", "x.json_back"}}};
+                        {2, false, {"x.json"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.save);
     TempDir dir;
@@ -847,9 +876,99 @@ TEST(RunFileSafety, AKilledRunLeavesNoTemporaryFile) {
     }
     const fs::path file = dir.Write("x.json", kOriginal);
     RunKilledDuringSave(file, c.save, c.linksRefused);
-    EXPECT_EQ(Entries(dir.path()), c.left);
+    std::set<std::string> left = Entries(dir.path());
+    for (const std::string& name : Entries(dir.path())) {
+      if (name.starts_with(".quilvex-") && name.ends_with(".old")) {
+        EXPECT_EQ(Stat(dir.path() / name).st_ino, Stat(file).st_ino) << name;
+        left.erase(name);
+      }
+    }
+    EXPECT_EQ(left, c.left);
     EXPECT_EQ(ReadBytes(file), kOriginal);
+    if (fs::exists(dir.path() / "x.json_back")) {
+      EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), kOriginal);
+      EXPECT_NE(Stat(dir.path() / "x.json_back").st_ino, Stat(file).st_ino);
+    }
+    ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
+    EXPECT_EQ(ReadBytes(file), Processed(kOriginal));
+    EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), kOriginal);
+    EXPECT_EQ(Stat(file).st_nlink, 1u);
+    EXPECT_EQ(Stat(dir.path() / "x.json_back").st_nlink, 1u);
   }
+}
+
+// An older version linked the backup before the save: a stop then left the
+// backup a second name of the file. The next run makes it a file of its own
+// before anything else, and saves as always.
+TEST(RunFileSafety, ABackupLeftAsASecondNameOfItsFileBecomesAFileOfItsOwn) {
+  TempDir dir;
+  const fs::path file = dir.Write("x.json", kOriginal);
+  fs::create_hard_link(file, dir.path() / "x.json_back");
+  ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
+  EXPECT_EQ(ReadBytes(file), Processed(kOriginal));
+  EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), kOriginal);
+  EXPECT_EQ(Stat(file).st_nlink, 1u);
+  EXPECT_EQ(Stat(dir.path() / "x.json_back").st_nlink, 1u);
+}
+
+// The one moment that no order of calls avoids: after the swap, before the
+// original takes the backup's name, only names of ours hold the old text. A
+// run a minute later gives it a lasting name instead of removing it; a
+// result that never took a file's place goes, as does a name of a file that
+// has others.
+TEST(RunFileSafety, TheOldTextOnlyStoppedRunNamesHoldIsKeptUnderALastingName) {
+  TempDir dir;
+  const fs::path file = dir.Write("x.json", Processed(kOriginal));
+  const fs::path held = dir.Write(".quilvex-abcd1234.old", kOriginal);
+  const fs::path swapped = dir.path() / ".quilvex-abcd1234.tmp";
+  fs::create_hard_link(held, swapped);
+  const fs::path result = dir.Write(".quilvex-efgh5678.tmp", "a result never put in place");
+  const fs::path other = dir.Write("y.json", kOriginal);
+  const fs::path otherHeld = dir.path() / ".quilvex-ijkl9012.old";
+  fs::create_hard_link(other, otherHeld);
+  {
+    Fault aging{FaultyCall::kNone, 0};
+    for (const fs::path& aged : {held, swapped, result, otherHeld}) {
+      aging.aged.push_back(aged.filename());
+    }
+    ScopedFault fault(aging);
+    ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+  }
+  EXPECT_EQ(Entries(dir.path()),
+            (std::set<std::string>{"x.json", "x.json_back", "y.json",
+                                   "quilvex-abcd1234.text-before-a-stopped-run"}));
+  EXPECT_EQ(ReadBytes(dir.path() / "quilvex-abcd1234.text-before-a-stopped-run"), kOriginal);
+  EXPECT_EQ(Stat(other).st_nlink, 1u);
+}
+
+// The swap leaves the original at a temporary name besides the backup's; a
+// removal of it that fails is said.
+TEST(RunFileSafety, ASwappedOutNameThatCannotBeRemovedIsSaid) {
+  TempDir dir;
+  const fs::path file = dir.Write("x.json", kOriginal);
+  RunResult result;
+  {
+    ScopedFault fault({FaultyCall::kRemoveSwapped, EIO});
+    result = RunCreatureFile(file, RunOptions{});
+  }
+  ASSERT_EQ(ReasonOf(result), kNotRefused);
+  std::string left;
+  for (const std::string& name : Entries(dir.path())) {
+    if (name != "x.json" && name != "x.json_back") left = name;
+  }
+  ASSERT_FALSE(left.empty());
+  EXPECT_EQ(result.changes.warnings,
+            std::vector<std::string>{"was saved, but the temporary name " +
+                                     (dir.path() / left).string() +
+                                     " of its backup could not be removed (Input/output error); "
+                                     "the next run in this folder removes it after a minute"});
+  EXPECT_EQ(Stat(dir.path() / left).st_ino, Stat(dir.path() / "x.json_back").st_ino);
+  EXPECT_EQ(ReadBytes(file), Processed(kOriginal));
+  EXPECT_EQ(ReadBytes(dir.path() / "x.json_back"), kOriginal);
+  // of the pattern the cleanup of stopped runs removes (a process cleans a folder once)
+  EXPECT_TRUE(left.starts_with(".quilvex-") && left.ends_with(".tmp") && left.size() == 21) << left;
 }
 
 TEST(RunFileSafety, WithoutUnnamedFilesEachSaveUsesANamedOneAndRemovesIt) {
@@ -874,8 +993,8 @@ TEST(RunFileSafety, EveryFailureOfASaveIsAnErrorThatNamesTheFile) {
     bool processed;      // whether the creature file holds the new text
   };
   const Case cases[] = {
-      {"the folder of the backup cannot be flushed",
-       {FaultyCall::kFolderFsync, EIO, 1},
+      {"the folder of a copied backup cannot be flushed",
+       {FaultyCall::kFolderFsync, EIO, 1, {}, {}, true},
        "x.json_back",
        ": was saved, but its folder {dir} could not be flushed to the disk (Input/output "
        "error), so the save may not survive a power loss",

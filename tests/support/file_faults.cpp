@@ -190,14 +190,26 @@ int Exchange(const Folder& folder, const Name& temp, const Name& target) {
   return error;
 }
 
+// The original's held name, which only the move to the backup renames.
+bool IsHeldName(const Name& name) {
+  const Name end = std::filesystem::path(".old").native();
+  return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+}
+
 int Rename(const Folder& folder, const Name& from, const Name& to) {
   if (InSave(FaultyCall::kRename)) return Current().fault.error;
+  if (Is(FaultyCall::kMoveToBackup) && IsHeldName(from)) return Current().fault.error;
   return Current().system.rename(folder, from, to);
 }
 
 int RenameNew(const Folder& folder, const Name& from, const Name& to) {
   if (InSave(FaultyCall::kKeepEdit)) return Current().fault.error;
   return Current().system.renameNew(folder, from, to);
+}
+
+int Remove(const Folder& folder, const Name& name) {
+  if (Is(FaultyCall::kRemoveSwapped) && Current().exchanged) return Current().fault.error;
+  return Current().system.remove(folder, name);
 }
 
 int FlushFolder(const Folder& folder) {
@@ -244,6 +256,7 @@ ScopedFault::ScopedFault(Fault fault) {
   calls.exchange = &Exchange;
   calls.rename = &Rename;
   calls.renameNew = &RenameNew;
+  calls.remove = &Remove;
   calls.flushFolder = &FlushFolder;
   calls.listFolder = &ListFolder;
   CurrentFileCalls() = calls;

@@ -38,6 +38,8 @@ enum class FaultyCall {
   kKeepEdit,        // as kPutBack, and the rename that gives the edit a lasting name fails too
   kReadSwappedOut,  // reading the file swapped out of its place, to compare it with the original
   kRename,          // renaming it into the target's place
+  kMoveToBackup,    // renaming the original to the backup's name, once the result is in place
+  kRemoveSwapped,   // removing the name the swap left the original at, once it is the backup
   kFolderFsync,     // flushing the folder after the rename
 };
 

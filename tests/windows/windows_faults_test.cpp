@@ -71,8 +71,8 @@ TEST(WindowsFaults, ASaveThatFailsLeavesEveryFileAsItWas) {
     std::string message;  // after the path of the file it names
   };
   const Case cases[] = {
-      {"rename of the linked backup refused",
-       {FaultyCall::kRename, EACCES, 1},
+      {"the original cannot take the backup's name once the result is in place",
+       {FaultyCall::kMoveToBackup, EACCES, 1},
        "could not be replaced (" + Text(EACCES) + "); the file was left as it was"},
       {"disk full writing the backup",
        InCopiedBackup(FaultyCall::kWrite, ENOSPC),

@@ -148,9 +148,10 @@ void Age(const fs::path& file) {
   CloseHandle(handle);
 }
 
-// ReplaceFileW moves the replaced file to the temporary name followed by "~"
-// before it takes the temporary name: a run killed between the two leaves it,
-// and the next run removes it with the other temporary files.
+// ReplaceFileW moved the replaced file to the temporary name followed by "~"
+// before it took the temporary name: a run killed between the two left the
+// only copy of the old text there, which the next run keeps under a lasting
+// name; the other temporary files go.
 TEST(WindowsFiles, TemporaryFilesAKilledRunLeftAreRemovedOnceAMinuteOld) {
   TempDir dir;
   const fs::path file = dir.Write("x.json", Join(CreatureLines()));
@@ -170,7 +171,10 @@ TEST(WindowsFiles, TemporaryFilesAKilledRunLeftAreRemovedOnceAMinuteOld) {
   }
   EXPECT_EQ(Entries(dir.path()),
             (std::set<std::string>{"x.json", "x.json_back", ".quilvex-efgh5678.tmp",
-                                   ".quilvex-notours.tmp", ".quilvex-mnop3456.tmp~~"}));
+                                   ".quilvex-notours.tmp", ".quilvex-mnop3456.tmp~~",
+                                   "quilvex-ijkl9012.text-before-a-stopped-run"}));
+  EXPECT_EQ(ReadBytes(dir.path() / "quilvex-ijkl9012.text-before-a-stopped-run"),
+            "left by a killed swap");
 }
 
 // The backup's link of a live save carries the original's old modification
