@@ -5,7 +5,7 @@
 namespace quilvex::cli {
 
 const char* const kUsageText =
-    "Usage: quilvex-balancer-cli [--balance] [--dry-run | --check] [--quiet]\n"
+    "Usage: quilvex-balancer-cli [--balance] [--dry-run | --check] [--quiet] [--explain]\n"
     "                            [--report FILE] [--format github] (FILE | --mod DIR)...\n"
     "Recomputes \"fightValue\" and \"aiValue\" of each VCMI creature file, in the order\n"
     "given, keeping a backup of each beside it (FILE_back). Each processed file gets a\n"
@@ -20,6 +20,10 @@ const char* const kUsageText =
     "  --check     as --dry-run, but tell only the files that would change; exit 1\n"
     "              when there is one, for a mod's CI\n"
     "  --quiet     print only errors and refusals\n"
+    "  --explain   under each creature's line, tell why its values are what they\n"
+    "              are: the figures and their lines, the working damage, the values\n"
+    "              before bonuses, each bonus, the speed bonus, the abilities not\n"
+    "              rated and what became of each value line\n"
     "  --report FILE  also write every creature's values, stored and computed, to\n"
     "              FILE as .csv, .md or .html (a page with a plot), whole or not at all\n"
     "  --format github  also print refusals, creatures out of date (--check) and\n"
@@ -83,6 +87,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
       check = true;
     } else if (arg == "--quiet") {
       options.quiet = true;
+    } else if (arg == "--explain") {
+      options.explain = true;
     } else if (arg == "--report" || arg == "--format") {
       const auto error = i + 1 == args.size()
                              ? arg + (arg == "--report" ? " needs a file name" : " needs a format")

@@ -9,6 +9,7 @@
 
 #include "engine/batch.h"
 #include "engine/change_report.h"
+#include "engine/explain_lines.h"
 #include "cli/cli_options.h"
 #include "cli/cli_main.h"
 #include "cli/github_format.h"
@@ -68,8 +69,10 @@ void Tell(quilvex::cli::ReportOutput& out, quilvex::cli::ReportOutput& err,
                        result.refusal->patched + ")");
     return;
   }
+  const bool onlyChanged = options.mode == Mode::kCheck;
   for (const std::string& line :
-       quilvex::FormatRunLines(path, result, options.mode == Mode::kCheck)) {
+       options.explain ? quilvex::FormatExplainedRunLines(path, result, onlyChanged)
+                       : quilvex::FormatRunLines(path, result, onlyChanged)) {
     WriteLine(out, line);
   }
 }

@@ -10,6 +10,7 @@
 #include "engine/balancing.h"
 #include "engine/creature_stats.h"
 #include "engine/run_keys.h"
+#include "engine/unrated_abilities.h"
 #include "engine/value_update.h"
 #include "text/readers.h"
 #include "text/text_errors.h"
@@ -118,6 +119,40 @@ std::optional<RunResult> LeaveAloneWhenKept(const CreatureText& text, KeyWalk& w
       Refusal{"both values are kept; nothing to compute", RefusalKind::kNothingToCompute});
 }
 
+// The line (from 1) on which key k's value was read, or 0.
+std::size_t ValueLineOf(const KeyWalk& walk, std::size_t k) {
+  const std::size_t line = walk.Of(k).value;
+  return line == kNoLine ? 0 : line + 1;
+}
+
+// The figures as read, each on the line it stands on; the damage's on the line
+// of its block. Asked right after the readers, while walk is current.
+std::vector<BreakdownFigure> FiguresRead(const KeyWalk& walk, const CreatureStats& stats,
+                                         std::int32_t speed) {
+  const std::size_t counts = walk.Of(kDamageKey).counts;
+  const std::size_t damageLine = counts == kNoLine ? 0 : counts + 1;
+  return {
+      {"level", stats.level, std::nullopt, ValueLineOf(walk, kLevelKey)},
+      {"hitPoints", stats.hitPoints, std::nullopt, ValueLineOf(walk, kHitPointsKey)},
+      {"attack", stats.attack, std::nullopt, ValueLineOf(walk, kAttackKey)},
+      {"defense", stats.defense, std::nullopt, ValueLineOf(walk, kDefenseKey)},
+      {"speed", speed, std::nullopt, ValueLineOf(walk, kSpeedKey)},
+      {"damage min", stats.damageMin, std::nullopt, damageLine},
+      {"damage max", stats.damageMax, std::nullopt, damageLine},
+  };
+}
+
+// Gives the figures the numbers the formula uses, keeping those read where
+// balancing changed them.
+void NoteBalanced(std::vector<BreakdownFigure>& figures, const CreatureStats& stats) {
+  const std::int32_t used[] = {stats.level,   stats.hitPoints, stats.attack,   stats.defense,
+                               figures[4].value, stats.damageMin, stats.damageMax};
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    if (figures[i].value != used[i]) figures[i].before = figures[i].value;
+    figures[i].value = used[i];
+  }
+}
+
 }  // namespace
 
 RunResult RunCreatureText(CreatureText& text, bool balance, KeyWalk& walk) {
@@ -146,6 +181,9 @@ RunResult RunCreatureText(CreatureText& text, bool balance, KeyWalk& walk) {
 
   if (const auto refusal = Validate(stats)) return Refused(*refusal);
   if (const auto refusal = RefuseSeveralCreatures(text, walk)) return Refused(*refusal);
+  Breakdown breakdown;
+  breakdown.figures = FiguresRead(walk, stats, speed);
+  breakdown.unrated = UnratedAbilities(text, walk);
 
   RunResult result;
   ChangeReport& report = result.changes;
@@ -165,11 +203,13 @@ RunResult RunCreatureText(CreatureText& text, bool balance, KeyWalk& walk) {
     stats.level = read.level;
     const std::optional<AmountRange> newAmounts = SetAdvMapAmount(text, walk, stats.level);
     ReportBalancing(report, read, stats, oldAmounts, newAmounts);
+    NoteBalanced(breakdown.figures, stats);
   }
 
-  auto written = UpdateValues(text, walk, stats, speed, flags, kept);
+  auto written = UpdateValues(text, walk, stats, speed, flags, kept, &breakdown);
   if (auto* refusal = std::get_if<Refusal>(&written)) return Refused(std::move(*refusal));
   ReportValues(report, std::get<WrittenValues>(written));
+  report.breakdown = std::move(breakdown);
   return result;
 }
 
