@@ -70,11 +70,20 @@ void Tell(quilvex::cli::ReportOutput& out, quilvex::cli::ReportOutput& err,
     return;
   }
   const bool onlyChanged = options.mode == Mode::kCheck;
-  for (const std::string& line :
-       options.explain ? quilvex::FormatExplainedRunLines(path, result, onlyChanged)
-                       : quilvex::FormatRunLines(path, result, onlyChanged)) {
-    WriteLine(out, line);
+  if (!options.explain) {
+    for (const std::string& line : quilvex::FormatRunLines(path, result, onlyChanged)) {
+      WriteLine(out, line);
+    }
+    return;
   }
+  // A file's breakdowns go out in one write: a flush for each of their many
+  // lines would cost more than making them.
+  std::string lines;
+  for (const std::string& line : quilvex::FormatExplainedRunLines(path, result, onlyChanged)) {
+    if (!lines.empty()) lines += '\n';
+    lines += line;
+  }
+  if (!lines.empty()) WriteLine(out, lines);
 }
 
 // The rows of the report and the annotations that each file's run gives, when
