@@ -55,7 +55,8 @@ Run RunIn(const fs::path& folder, std::vector<std::string> args) {
 std::vector<std::string> CopyCorpus(const fs::path& corpus, const fs::path& folder) {
   std::vector<fs::path> sources;
   for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".json") sources.push_back(entry.path());
+    if (entry.is_regular_file() && entry.path().extension() == ".json")
+      sources.push_back(entry.path());
   }
   std::sort(sources.begin(), sources.end());
   std::vector<std::string> names;

@@ -10,8 +10,8 @@
 namespace quilvex::bench {
 
 struct Run {
-  double seconds = 0;     // by the clock
-  double processor = 0;   // user and system time of the program
+  double seconds = 0;    // by the clock
+  double processor = 0;  // user and system time of the program
   int status = -1;
   std::string errors;  // what it wrote on stderr
 };

@@ -27,9 +27,9 @@ ValuePair ApplyAbilityBonuses(const CreatureText& text, KeyWalk& walk, ValuePair
     values.aiValue = ApplyPercent(values.aiValue, AbilityBonuses[row].aiPercent);
     if (!breakdown) continue;
     const AbilityBonus& bonus = AbilityBonuses[row];
-    breakdown->bonuses.push_back({std::string(bonus.name), walk.Of(kFirstBonusKey + row).present + 1,
-                                  bonus.fightPercent, bonus.aiPercent, values.fightValue,
-                                  values.aiValue});
+    breakdown->bonuses.push_back({std::string(bonus.name),
+                                  walk.Of(kFirstBonusKey + row).present + 1, bonus.fightPercent,
+                                  bonus.aiPercent, values.fightValue, values.aiValue});
   }
   return values;
 }

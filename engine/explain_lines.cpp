@@ -70,15 +70,15 @@ void AddBreakdown(std::vector<std::string>& lines, const Breakdown& b) {
                   std::to_string(b.aiBeforeBonuses));
   for (const BonusStep& step : b.bonuses) {
     lines.push_back(std::string(kIndent) + "bonus " + step.ability + " " +
-                    Percent(step.fightPercent) + " " + Percent(step.aiPercent) +
-                    OnLine(step.line) + ": " + Values(step.fightValue, step.aiValue));
+                    Percent(step.fightPercent) + " " + Percent(step.aiPercent) + OnLine(step.line) +
+                    ": " + Values(step.fightValue, step.aiValue));
   }
   const std::string speed = b.speed == -1 ? "no speed" : "speed " + std::to_string(b.speed);
   if (b.speedFactor == 1.0) {
     lines.push_back(std::string(kIndent) + "speed bonus none (" + speed + ")");
   } else {
-    lines.push_back(std::string(kIndent) + "speed bonus x" + Decimal(b.speedFactor) + " (" +
-                    speed + "): " + Values(b.fightAfterSpeed, b.aiAfterSpeed));
+    lines.push_back(std::string(kIndent) + "speed bonus x" + Decimal(b.speedFactor) + " (" + speed +
+                    "): " + Values(b.fightAfterSpeed, b.aiAfterSpeed));
   }
   for (const UnratedAbility& ability : b.unrated) {
     lines.push_back(std::string(kIndent) + "not rated: " + ability.ability + OnLine(ability.line));

@@ -19,7 +19,6 @@ std::vector<std::string> ExplainLines(const ChangeReport& report);
 
 // FormatRunLines's lines, each creature's followed by its ExplainLines.
 std::vector<std::string> FormatExplainedRunLines(const std::filesystem::path& path,
-                                                 const RunResult& result,
-                                                 bool onlyChanged = false);
+                                                 const RunResult& result, bool onlyChanged = false);
 
 }  // namespace quilvex

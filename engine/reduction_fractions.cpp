@@ -14,7 +14,8 @@ double Reduction(const CreatureText& text, KeyWalk& walk, bool AbilityFlags::*fl
   const std::size_t k = FlagKeyIndex(flag);
   const double fraction = ReductionFromVal(ReadBlockVal(text, walk, k));
   if (breakdown) {
-    breakdown->reductions.push_back({std::string(KeyName(k)), PresentLine(text, walk, k), fraction});
+    breakdown->reductions.push_back(
+        {std::string(KeyName(k)), PresentLine(text, walk, k), fraction});
   }
   return fraction;
 }

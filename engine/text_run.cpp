@@ -125,31 +125,45 @@ std::size_t ValueLineOf(const KeyWalk& walk, std::size_t k) {
   return line == kNoLine ? 0 : line + 1;
 }
 
+// The breakdown's figures in its order: level, hitPoints, attack, defense,
+// speed, damage min, damage max.
+std::array<std::int32_t, 7> FigureValues(const CreatureStats& stats, std::int32_t speed) {
+  return {stats.level, stats.hitPoints, stats.attack,   stats.defense,
+          speed,       stats.damageMin, stats.damageMax};
+}
+
 // The figures as read, each on the line it stands on; the damage's on the line
 // of its block. Asked right after the readers, while walk is current.
 std::vector<BreakdownFigure> FiguresRead(const KeyWalk& walk, const CreatureStats& stats,
                                          std::int32_t speed) {
+  constexpr const char* kNames[] = {"level", "hitPoints",  "attack",    "defense",
+                                    "speed", "damage min", "damage max"};
   const std::size_t counts = walk.Of(kDamageKey).counts;
   const std::size_t damageLine = counts == kNoLine ? 0 : counts + 1;
-  return {
-      {"level", stats.level, std::nullopt, ValueLineOf(walk, kLevelKey)},
-      {"hitPoints", stats.hitPoints, std::nullopt, ValueLineOf(walk, kHitPointsKey)},
-      {"attack", stats.attack, std::nullopt, ValueLineOf(walk, kAttackKey)},
-      {"defense", stats.defense, std::nullopt, ValueLineOf(walk, kDefenseKey)},
-      {"speed", speed, std::nullopt, ValueLineOf(walk, kSpeedKey)},
-      {"damage min", stats.damageMin, std::nullopt, damageLine},
-      {"damage max", stats.damageMax, std::nullopt, damageLine},
-  };
+  const std::size_t lines[] = {ValueLineOf(walk, kLevelKey),
+                               ValueLineOf(walk, kHitPointsKey),
+                               ValueLineOf(walk, kAttackKey),
+                               ValueLineOf(walk, kDefenseKey),
+                               ValueLineOf(walk, kSpeedKey),
+                               damageLine,
+                               damageLine};
+  const auto values = FigureValues(stats, speed);
+  std::vector<BreakdownFigure> figures;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    figures.push_back({kNames[i], values[i], std::nullopt, lines[i]});
+  }
+  return figures;
 }
 
-// Gives the figures the numbers the formula uses, keeping those read where
-// balancing changed them.
-void NoteBalanced(std::vector<BreakdownFigure>& figures, const CreatureStats& stats) {
-  const std::int32_t used[] = {stats.level,   stats.hitPoints, stats.attack,   stats.defense,
-                               figures[4].value, stats.damageMin, stats.damageMax};
+// Gives the figures the numbers balancing made of them, keeping those read
+// where they changed.
+void NoteBalanced(std::vector<BreakdownFigure>& figures, const CreatureStats& balanced,
+                  std::int32_t speed) {
+  const auto values = FigureValues(balanced, speed);
   for (std::size_t i = 0; i < figures.size(); ++i) {
-    if (figures[i].value != used[i]) figures[i].before = figures[i].value;
-    figures[i].value = used[i];
+    if (figures[i].value == values[i]) continue;
+    figures[i].before = figures[i].value;
+    figures[i].value = values[i];
   }
 }
 
@@ -203,7 +217,7 @@ RunResult RunCreatureText(CreatureText& text, bool balance, KeyWalk& walk) {
     stats.level = read.level;
     const std::optional<AmountRange> newAmounts = SetAdvMapAmount(text, walk, stats.level);
     ReportBalancing(report, read, stats, oldAmounts, newAmounts);
-    NoteBalanced(breakdown.figures, stats);
+    NoteBalanced(breakdown.figures, stats, speed);
   }
 
   auto written = UpdateValues(text, walk, stats, speed, flags, kept, &breakdown);

@@ -62,9 +62,8 @@ std::vector<UnratedAbility> UnratedAbilities(const CreatureText& text, KeyWalk& 
     if (hidden) continue;
     const auto name = TypeName(LineAt(text, i));
     if (!name || IsRated(*name)) continue;
-    const bool seen = std::any_of(found.begin(), found.end(), [&](const UnratedAbility& a) {
-      return a.ability == *name;
-    });
+    const bool seen = std::any_of(found.begin(), found.end(),
+                                  [&](const UnratedAbility& a) { return a.ability == *name; });
     if (!seen) found.push_back({std::string(*name), i + 1});
   }
   return found;

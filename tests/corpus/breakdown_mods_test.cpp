@@ -75,8 +75,8 @@ TEST(BreakdownOfRealCreatures, TellsWhatTheFormulaDoesNotRate) {
   const Breakdown& b = *result.changes.breakdown;
   std::vector<std::string> unrated;
   for (const UnratedAbility& ability : b.unrated) unrated.push_back(ability.ability);
-  EXPECT_EQ(unrated, (std::vector<std::string>{"SPELL_SCHOOL_IMMUNITY", "NO_RETALIATION",
-                                                "STACKS_SPEED"}));
+  EXPECT_EQ(unrated,
+            (std::vector<std::string>{"SPELL_SCHOOL_IMMUNITY", "NO_RETALIATION", "STACKS_SPEED"}));
   const auto reduction = std::find_if(b.bonuses.begin(), b.bonuses.end(), [](const BonusStep& s) {
     return s.ability == "GENERAL_DAMAGE_REDUCTION";
   });

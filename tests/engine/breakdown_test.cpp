@@ -91,25 +91,33 @@ constexpr Fate W = Fate::kWritten;
 
 const Case kCases[] = {
     // the worked examples of the formula, without bonuses
-    {"damage 1-3, no bonus", {Creature({1, 10, 4, 5, 4, 1, 3}, kValues)}, false,
+    {"damage 1-3, no bonus",
+     {Creature({1, 10, 4, 5, 4, 1, 3}, kValues)},
+     false,
      {{123, W, 114, W, {}, {}}}},
-    {"damage 25-45, no bonus", {Creature({7, 250, 30, 30, 5, 25, 45}, kValues)}, false,
+    {"damage 25-45, no bonus",
+     {Creature({7, 250, 30, 30, 5, 25, 45}, kValues)},
+     false,
      {{3186, W, 4089, W, {}, {}}}},
     {"defence reduction 0.5",
      {Creature({3, 50, 40, 10, 3, 4, 6}, WithValues({Ability("ENEMY_DEFENCE_REDUCTION", 50)}))},
-     false, {{681, W, 745, W, {"ENEMY_DEFENCE_REDUCTION"}, {}}}},
+     false,
+     {{681, W, 745, W, {"ENEMY_DEFENCE_REDUCTION"}, {}}}},
     // each kind of bonus: the table's rows, the two speed factors
     {"FLYING and SHOOTER",
      {Creature({1, 10, 4, 5, 4, 1, 3}, WithValues({Ability("SHOOTER"), Ability("FLYING")}))},
-     false, {{144, W, 134, W, {"FLYING", "SHOOTER"}, {}}}},
+     false,
+     {{144, W, 134, W, {"FLYING", "SHOOTER"}, {}}}},
     {"speed 8", {Creature({1, 10, 4, 5, 8, 1, 3}, kValues)}, false, {{129, W, 119, W, {}, {}}}},
     {"speed 11", {Creature({1, 10, 4, 5, 11, 1, 3}, kValues)}, false, {{135, W, 125, W, {}, {}}}},
     // the flags that change the working damage
     {"THREE_HEADED_ATTACK triples the maximum",
-     {Creature({1, 10, 4, 5, 4, 1, 3}, WithValues({Ability("THREE_HEADED_ATTACK")}))}, false,
+     {Creature({1, 10, 4, 5, 4, 1, 3}, WithValues({Ability("THREE_HEADED_ATTACK")}))},
+     false,
      {{193, W, 180, W, {"THREE_HEADED_ATTACK"}, {}}}},
     {"ALWAYS_MAXIMUM_DAMAGE raises the minimum",
-     {Creature({1, 10, 4, 5, 4, 1, 3}, WithValues({Ability("ALWAYS_MAXIMUM_DAMAGE")}))}, false,
+     {Creature({1, 10, 4, 5, 4, 1, 3}, WithValues({Ability("ALWAYS_MAXIMUM_DAMAGE")}))},
+     false,
      {{160, W, 149, W, {"ALWAYS_MAXIMUM_DAMAGE"}, {}}}},
     // abilities nothing rates, one of them hidden in a stack-experience block
     {"not rated",
@@ -117,20 +125,27 @@ const Case kCases[] = {
                WithValues({Ability("FIRST_STRIKE"), Ability("FLYING"), Ability("FIRST_STRIKE"),
                            "\t\"stackExperience\" : [", "\t\t{ \"type\" : \"PERCENTAGE_BOOST\" }",
                            "\t],", Ability("NO_RETALIATION")}))},
-     false, {{131, W, 121, W, {"FLYING"}, {"FIRST_STRIKE", "NO_RETALIATION"}}}},
+     false,
+     {{131, W, 121, W, {"FLYING"}, {"FIRST_STRIKE", "NO_RETALIATION"}}}},
     // pins and a missing line
     {"aiValue kept by a pin",
      {Creature({1, 10, 4, 5, 4, 1, 3}, {"\t\"fightValue\" : 1,", "\t\"aiValue\" : 900 // keep"})},
-     false, {{123, W, 900, Fate::kKept, {}, {}}}},
-    {"no aiValue line", {Creature({1, 10, 4, 5, 4, 1, 3}, {"\t\"fightValue\" : 1"})}, false,
+     false,
+     {{123, W, 900, Fate::kKept, {}, {}}}},
+    {"no aiValue line",
+     {Creature({1, 10, 4, 5, 4, 1, 3}, {"\t\"fightValue\" : 1"})},
+     false,
      {{123, W, 114, Fate::kMissing, {}, {}}}},
     // balancing: attack 100 of level 1 is held at 7, which rates as 4 does
-    {"balanced attack", {Creature({1, 10, 100, 5, 4, 1, 3}, kValues)}, true,
+    {"balanced attack",
+     {Creature({1, 10, 100, 5, 4, 1, 3}, kValues)},
+     true,
      {{123, W, 114, W, {}, {}}}},
     // several creatures in one file, one of them keeping both values
     {"three creatures",
      {Creature({1, 10, 4, 5, 8, 1, 3}, kValues),
-      Creature({1, 10, 4, 5, 4, 1, 3}, {"\t\"fightValue\" : 5, // keep", "\t\"aiValue\" : 6 // keep"}),
+      Creature({1, 10, 4, 5, 4, 1, 3},
+               {"\t\"fightValue\" : 5, // keep", "\t\"aiValue\" : 6 // keep"}),
       Creature({1, 10, 4, 5, 4, 1, 3}, WithValues({Ability("SHOOTER"), Ability("FLYING")}))},
      false,
      {{129, W, 119, W, {}, {}},
@@ -196,7 +211,7 @@ TEST(Breakdown, BalancingKeepsTheNumbersRead) {
     seen.push_back({f.name, f.value, f.before});
   }
   const std::vector<Seen> expected = {
-      {"level", 1, std::nullopt},  {"hitPoints", 11, 30},        {"attack", 7, 100},
+      {"level", 1, std::nullopt},   {"hitPoints", 11, 30},      {"attack", 7, 100},
       {"defense", 5, std::nullopt}, {"speed", 4, std::nullopt}, {"damage min", 1, std::nullopt},
       {"damage max", 4, 9},
   };
