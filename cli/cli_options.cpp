@@ -5,8 +5,9 @@
 namespace quilvex::cli {
 
 const char* const kUsageText =
-    "Usage: quilvex-balancer-cli [--balance] [--dry-run | --check] [--quiet] [--explain]\n"
-    "                            [--report FILE] [--format github] (FILE | --mod DIR)...\n"
+    "Usage: quilvex-balancer-cli [--balance] [--dry-run | --check] [--quiet]\n"
+    "                            [--explain] [--report FILE] [--format github]\n"
+    "                            (FILE | --mod DIR)...\n"
     "Recomputes \"fightValue\" and \"aiValue\" of each VCMI creature file, in the order\n"
     "given, keeping a backup of each beside it (FILE_back). Each processed file gets a\n"
     "line on stdout telling what changed.\n"
