@@ -1,6 +1,6 @@
-// The breakdown of every creature of the real mods and the corpus, run in
-// memory (no file is written): its numbers give the values computed, to the
-// last bit, with balancing and without.
+// The breakdown of every creature of the real mods and the corpus, copied and
+// run in memory: its numbers give the values computed, to the last bit, with
+// balancing and without.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,19 +56,32 @@ std::size_t CheckEvery(const fs::path& folder, bool balance) {
   return checked;
 }
 
+// A copy of folder in a temporary folder of the test's own.
+fs::path CopyOf(const test::TempDir& temp, const fs::path& folder, const char* name) {
+  const fs::path copy = temp.path() / name;
+  fs::copy(folder, copy, fs::copy_options::recursive);
+  return copy;
+}
+
 TEST(BreakdownOfRealCreatures, AddsUpToTheValuesComputed) {
+  const test::TempDir temp;
+  const fs::path mods = CopyOf(temp, QUILVEX_MODS_DIR, "mods");
+  const fs::path corpus = CopyOf(temp, QUILVEX_CORPUS_DIR, "corpus");
   for (const bool balance : {false, true}) {
     SCOPED_TRACE(balance ? "balanced" : "as read");
-    EXPECT_GT(CheckEvery(QUILVEX_MODS_DIR, balance), 100u);
-    EXPECT_GT(CheckEvery(QUILVEX_CORPUS_DIR, balance), 1000u);
+    EXPECT_GT(CheckEvery(mods, balance), 100u);
+    EXPECT_GT(CheckEvery(corpus, balance), 1000u);
   }
 }
 
 // The creature with 98 % damage reduction is rated low: its reductions get the
 // table's fixed percentages, and its abilities that nothing rates are told.
 TEST(BreakdownOfRealCreatures, TellsWhatTheFormulaDoesNotRate) {
-  const fs::path path = fs::path(QUILVEX_MODS_DIR) /
-                        "courtyard/Courtyard/Content/config/courtyard/creatures/apparition.json";
+  const test::TempDir temp;
+  const fs::path path = temp.path() / "apparition.json";
+  fs::copy_file(fs::path(QUILVEX_MODS_DIR) /
+                    "courtyard/Courtyard/Content/config/courtyard/creatures/apparition.json",
+                path);
   CreatureText text = ParseCreatureText(test::ReadBytes(path));
   const RunResult result = RunFileText(text, false);
   ASSERT_TRUE(result.changes.breakdown);
