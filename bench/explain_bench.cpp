@@ -7,7 +7,7 @@
 //     (default ../shared/corpus beside the sources, 7 rounds)
 //
 // Prints both times and their ratio per round, then the median ratio; exits 1
-// when it is above 1.2.
+// when it is above 1.2. The corpus is taken five times over in each run.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 using quilvex::bench::Run;
 
 constexpr double kMostRatio = 1.2;
+constexpr int kCopies = 5;
 
 }  // namespace
 
@@ -48,8 +49,21 @@ int main(int argc, char** argv) {
     if (names.empty()) throw std::runtime_error("no .json file in " + corpus.string());
     const std::size_t all = names.size();
     const std::size_t dropped = quilvex::bench::DropStoppingFiles(folder, cli, names);
-    std::printf("%zu of the corpus' %zu files (%zu left out: their error stops the batch)\n",
-                names.size(), all, dropped);
+    // A run of the corpus takes a tenth of a second, too short to time on a
+    // shared machine: each run takes it kCopies times, from folders of their own.
+    const std::size_t kept = names.size();
+    for (int copy = 1; copy < kCopies; ++copy) {
+      const std::string sub = "copy" + std::to_string(copy);
+      fs::create_directory(folder / sub);
+      for (std::size_t i = 0; i < kept; ++i) {
+        fs::copy_file(folder / names[i], folder / sub / names[i]);
+        names.push_back(sub + "/" + names[i]);
+      }
+    }
+    std::printf(
+        "%zu of the corpus' %zu files (%zu left out: their error stops the batch), "
+        "%d times\n",
+        kept, all, dropped, kCopies);
 
     std::vector<std::string> dryRun = {cli, "--dry-run"};
     dryRun.insert(dryRun.end(), names.begin(), names.end());
