@@ -5,9 +5,9 @@
 namespace quilvex::cli {
 
 const char* const kUsageText =
-    "Usage: quilvex-balancer-cli [--balance] [--dry-run | --check [--tolerance PERCENT]]\n"
-    "                            [--quiet] [--max-warnings N] [--report FILE]\n"
-    "                            [--format github] (FILE | --mod DIR)...\n"
+    "Usage: quilvex-balancer-cli [--balance] [--dry-run | --check] [--quiet]\n"
+    "                            [--tolerance PERCENT] [--max-warnings N] [--explain]\n"
+    "                            [--report FILE] [--format github] (FILE | --mod DIR)...\n"
     "Recomputes \"fightValue\" and \"aiValue\" of each VCMI creature file, in the order\n"
     "given, keeping a backup of each beside it (FILE_back). Each processed file gets a\n"
     "line on stdout telling what changed.\n"
@@ -25,6 +25,10 @@ const char* const kUsageText =
     "              each lie within PERCENT of the computed ones does not fail it\n"
     "  --max-warnings N  exit 1 when there are more than N warnings\n"
     "  --quiet     print only errors and refusals\n"
+    "  --explain   under each creature's line, tell why its values are what they\n"
+    "              are: the figures and their lines, the working damage, the values\n"
+    "              before bonuses, each bonus, the speed bonus, the abilities not\n"
+    "              rated and what became of each value line\n"
     "  --report FILE  also write every creature's values, stored and computed, to\n"
     "              FILE as .csv, .md or .html (a page with a plot), whole or not at all\n"
     "  --format github  also print refusals, creatures out of date (--check) and\n"
@@ -141,6 +145,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
       check = true;
     } else if (arg == "--quiet") {
       options.quiet = true;
+    } else if (arg == "--explain") {
+      options.explain = true;
     } else if (arg == "--report" || arg == "--format" || arg == "--tolerance" ||
                arg == "--max-warnings") {
       const auto error = i + 1 == args.size() ? arg + " needs " + NeededValue(arg)

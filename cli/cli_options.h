@@ -29,6 +29,7 @@ struct Options {
   Mode mode = Mode::kRun;
   bool balance = false;
   bool quiet = false;  // only errors and refusals
+  bool explain = false;  // each creature's line followed by why its values are what they are
   std::vector<Name> names;  // in the order given
   std::optional<std::filesystem::path> report;  // --report FILE: .csv, .md or .html
   OutputFormat format = OutputFormat::kPlain;

@@ -10,6 +10,7 @@
 
 #include "engine/batch.h"
 #include "engine/change_report.h"
+#include "engine/explain_lines.h"
 #include "cli/cli_options.h"
 #include "cli/cli_main.h"
 #include "cli/github_format.h"
@@ -74,12 +75,24 @@ void Tell(quilvex::cli::ReportOutput& out, quilvex::cli::ReportOutput& err,
                        result.refusal->patched + ")");
     return;
   }
-  std::vector<std::string> lines =
-      quilvex::FormatRunLines(path, result, options.mode == Mode::kCheck);
-  if (options.tolerance) {
-    quilvex::cli::MarkWithinTolerance(lines, rows, *options.tolerance);
+  const bool onlyChanged = options.mode == Mode::kCheck;
+  if (!options.explain) {
+    std::vector<std::string> lines = quilvex::FormatRunLines(path, result, onlyChanged);
+    if (options.tolerance) {
+      quilvex::cli::MarkWithinTolerance(lines, rows, *options.tolerance);
+    }
+    for (const std::string& line : lines) WriteLine(out, line);
+    return;
   }
-  for (const std::string& line : lines) WriteLine(out, line);
+  // A file's breakdowns go out in one write: a flush for each of their many
+  // lines would cost more than making them. (The notice of a tolerance stands
+  // on the plain lines only.)
+  std::string lines;
+  for (const std::string& line : quilvex::FormatExplainedRunLines(path, result, onlyChanged)) {
+    if (!lines.empty()) lines += '\n';
+    lines += line;
+  }
+  if (!lines.empty()) WriteLine(out, lines);
 }
 
 // Writes the report file and the step summary; returns whether both went well.

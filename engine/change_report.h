@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/breakdown.h"
 #include "engine/creature_upgrades.h"
 #include "values/refusal.h"
 
@@ -41,6 +42,7 @@ struct ChangeReport {
   // What a report of a mod's values shows beside them.
   std::int32_t level = -1;       // the "level" read, -1 until the figures are read
   bool hasAdvMapAmount = false;  // VCMI's random map generator needs the block
+  std::optional<Breakdown> breakdown;  // set once the values were computed
 };
 
 // The report of one creature of a file that holds several.

@@ -73,7 +73,8 @@ Refusal OutOfRange(const DamageEffect& row, std::int64_t before, std::int64_t ad
 
 std::variant<DamageRange, Refusal> WorkingDamage(const CreatureText& text, KeyWalk& walk,
                                                  const CreatureStats& stats,
-                                                 const AbilityFlags& flags) {
+                                                 const AbilityFlags& flags,
+                                                 Breakdown* breakdown) {
   DamageRange range{stats.damageMin, stats.damageMax};
   for (const DamageEffect& row : kDamageEffects) {
     if (!(flags.*row.flag)) continue;
@@ -103,6 +104,15 @@ std::variant<DamageRange, Refusal> WorkingDamage(const CreatureText& text, KeyWa
     }
     if (after > INT32_MAX || after < INT32_MIN) return OutOfRange(row, before, added, after);
     range.max = static_cast<std::int32_t>(after);
+    if (breakdown) {
+      const std::size_t k = FlagKeyIndex(row.flag);
+      breakdown->damageSteps.push_back(
+          {std::string(KeyName(k)), PresentLine(text, walk, k), range.min, range.max});
+    }
+  }
+  if (breakdown) {
+    breakdown->damageMin = range.min;
+    breakdown->damageMax = range.max;
   }
   return range;
 }

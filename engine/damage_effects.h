@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <variant>
 
+#include "engine/breakdown.h"
 #include "engine/creature_stats.h"
 #include "text/creature_text.h"
 #include "text/key_walk.h"
@@ -21,9 +22,11 @@ struct DamageRange {
 // applied in a fixed order, or why the maximum left the 32-bit range on the way.
 // The "val" of an ability is read only when its flag is set and no earlier effect
 // was refused; a "val" that cannot be read raises as ReadBlockVal does. Reads
-// through walk, a walk of RunKeys() over text.
+// through walk, a walk of RunKeys() over text. With breakdown, records there
+// each effect that applied and the range it ends with.
 std::variant<DamageRange, Refusal> WorkingDamage(const CreatureText& text, KeyWalk& walk,
                                                  const CreatureStats& stats,
-                                                 const AbilityFlags& flags);
+                                                 const AbilityFlags& flags,
+                                                 Breakdown* breakdown = nullptr);
 
 }  // namespace quilvex

@@ -102,6 +102,7 @@ void CountFileLines(ChangeReport& report, const Member& member) {
   for (std::optional<ValueChange>* value : {&report.fightValue, &report.aiValue}) {
     if (*value && (*value)->line != 0) (*value)->line += member.firstLine;
   }
+  if (report.breakdown) ShiftLines(*report.breakdown, member.firstLine);
 }
 
 RunResult RunCreatures(CreatureText& text, KeyWalk& walk, bool balance, const MemberScan& scan) {

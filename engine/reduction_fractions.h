@@ -2,6 +2,7 @@
 // defense a creature ignores, and how much of their attack it takes away.
 #pragma once
 
+#include "engine/breakdown.h"
 #include "engine/creature_stats.h"
 #include "text/creature_text.h"
 #include "text/key_walk.h"
@@ -17,7 +18,9 @@ struct Reductions {
 // Returns the reductions of the abilities set in flags (0.0 for the others),
 // reading the defence reduction's "val" first; a block without "val" gives -0.01.
 // A "val" that cannot be read raises as ReadBlockVal does. Reads through walk,
-// a walk of RunKeys() over text.
-Reductions ReadReductions(const CreatureText& text, KeyWalk& walk, const AbilityFlags& flags);
+// a walk of RunKeys() over text. With breakdown, records there both reductions
+// and the ability of each one set.
+Reductions ReadReductions(const CreatureText& text, KeyWalk& walk, const AbilityFlags& flags,
+                          Breakdown* breakdown = nullptr);
 
 }  // namespace quilvex

@@ -31,4 +31,15 @@ const KeySet kRunKeys(kRunKeyList);
 
 const KeySet& RunKeys() { return kRunKeys; }
 
+std::string_view KeyName(std::size_t k) {
+  const std::string_view key = RunKeys().key(k);
+  return key.substr(1, key.size() - 2);
+}
+
+std::size_t PresentLine(const CreatureText& text, KeyWalk& walk, std::size_t k) {
+  Refresh(walk, text);
+  const std::size_t line = walk.Of(k).present;
+  return line == kNoLine ? 0 : line + 1;
+}
+
 }  // namespace quilvex

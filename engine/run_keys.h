@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "engine/creature_stats.h"
 #include "text/key_walk.h"
@@ -38,6 +39,13 @@ constexpr std::size_t FlagKeyIndex(bool AbilityFlags::*flag) {
   }
   return kNoLine;
 }
+
+// Returns key k of RunKeys() without its quotes, as a modder names the ability.
+std::string_view KeyName(std::size_t k);
+
+// Returns the line (from 1) on which HasKey finds key k of RunKeys() in text,
+// or 0; brings walk up to date first.
+std::size_t PresentLine(const CreatureText& text, KeyWalk& walk, std::size_t k);
 
 // Walks text once for every key of RunKeys().
 inline KeyWalk WalkRunKeys(const CreatureText& text) { return WalkKeys(text, RunKeys()); }

@@ -10,6 +10,7 @@
 #include "engine/balancing.h"
 #include "engine/creature_stats.h"
 #include "engine/run_keys.h"
+#include "engine/unrated_abilities.h"
 #include "engine/value_update.h"
 #include "text/readers.h"
 #include "text/text_errors.h"
@@ -113,6 +114,54 @@ std::optional<RunResult> LeaveAloneWhenKept(const CreatureText& text, KeyWalk& w
       Refusal{"both values are kept; nothing to compute", RefusalKind::kNothingToCompute});
 }
 
+// The line (from 1) on which key k's value was read, or 0.
+std::size_t ValueLineOf(const KeyWalk& walk, std::size_t k) {
+  const std::size_t line = walk.Of(k).value;
+  return line == kNoLine ? 0 : line + 1;
+}
+
+// The breakdown's figures in its order: level, hitPoints, attack, defense,
+// speed, damage min, damage max.
+std::array<std::int32_t, 7> FigureValues(const CreatureStats& stats, std::int32_t speed) {
+  return {stats.level, stats.hitPoints, stats.attack,   stats.defense,
+          speed,       stats.damageMin, stats.damageMax};
+}
+
+// The figures as read, each on the line it stands on; the damage's on the line
+// of its block. Asked right after the readers, while walk is current.
+std::vector<BreakdownFigure> FiguresRead(const KeyWalk& walk, const CreatureStats& stats,
+                                         std::int32_t speed) {
+  constexpr const char* kNames[] = {"level", "hitPoints",  "attack",    "defense",
+                                    "speed", "damage min", "damage max"};
+  const std::size_t counts = walk.Of(kDamageKey).counts;
+  const std::size_t damageLine = counts == kNoLine ? 0 : counts + 1;
+  const std::size_t lines[] = {ValueLineOf(walk, kLevelKey),
+                               ValueLineOf(walk, kHitPointsKey),
+                               ValueLineOf(walk, kAttackKey),
+                               ValueLineOf(walk, kDefenseKey),
+                               ValueLineOf(walk, kSpeedKey),
+                               damageLine,
+                               damageLine};
+  const auto values = FigureValues(stats, speed);
+  std::vector<BreakdownFigure> figures;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    figures.push_back({kNames[i], values[i], std::nullopt, lines[i]});
+  }
+  return figures;
+}
+
+// Gives the figures the numbers balancing made of them, keeping those read
+// where they changed.
+void NoteBalanced(std::vector<BreakdownFigure>& figures, const CreatureStats& balanced,
+                  std::int32_t speed) {
+  const auto values = FigureValues(balanced, speed);
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    if (figures[i].value == values[i]) continue;
+    figures[i].before = figures[i].value;
+    figures[i].value = values[i];
+  }
+}
+
 }  // namespace
 
 Refusal SeveralCreaturesRefusal(std::size_t first, std::size_t second, std::string_view rest) {
@@ -150,6 +199,9 @@ RunResult RunCreatureText(CreatureText& text, bool balance, KeyWalk& walk) {
 
   if (const auto refusal = Validate(stats)) return Refused(*refusal);
   if (const auto refusal = RefuseSeveralCreatures(text, walk)) return Refused(*refusal);
+  Breakdown breakdown;
+  breakdown.figures = FiguresRead(walk, stats, speed);
+  breakdown.unrated = UnratedAbilities(text, walk);
 
   RunResult result;
   ChangeReport& report = result.changes;
@@ -169,11 +221,13 @@ RunResult RunCreatureText(CreatureText& text, bool balance, KeyWalk& walk) {
     stats.level = read.level;
     const std::optional<AmountRange> newAmounts = SetAdvMapAmount(text, walk, stats.level);
     ReportBalancing(report, read, stats, oldAmounts, newAmounts);
+    NoteBalanced(breakdown.figures, stats, speed);
   }
 
-  auto written = UpdateValues(text, walk, stats, speed, flags, kept);
+  auto written = UpdateValues(text, walk, stats, speed, flags, kept, &breakdown);
   if (auto* refusal = std::get_if<Refusal>(&written)) return Refused(std::move(*refusal));
   ReportValues(report, std::get<WrittenValues>(written));
+  report.breakdown = std::move(breakdown);
   return result;
 }
 

@@ -46,17 +46,18 @@ ValueChange KeptChange(const Pin& pin) {
 std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, KeyWalk& walk,
                                                   const CreatureStats& stats, std::int32_t speed,
                                                   const AbilityFlags& flags,
-                                                  const KeptValues& kept) {
+                                                  const KeptValues& kept,
+                                                  Breakdown* breakdown) {
   Refresh(walk, text);
   // Every extended step of the values runs inside this scope.
   [[maybe_unused]] const X87Precision precision;  // an empty guard where there is no x87
   // Every step refuses at its first number out of range, before anything later
   // is read, so a later "val" that cannot be read is never reached.
-  const auto damage = WorkingDamage(text, walk, stats, flags);
+  const auto damage = WorkingDamage(text, walk, stats, flags, breakdown);
   if (const auto* refusal = std::get_if<Refusal>(&damage)) return *refusal;
   const DamageRange& range = std::get<DamageRange>(damage);
 
-  const Reductions reductions = ReadReductions(text, walk, flags);
+  const Reductions reductions = ReadReductions(text, walk, flags, breakdown);
 
   const auto combat = CombatValues(stats.attack, stats.defense, stats.hitPoints, range.min,
                                    range.max, reductions.attackReduction,
@@ -65,8 +66,16 @@ std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, KeyWalk& w
   const CombatResult& result = std::get<CombatResult>(combat);
 
   ValuePair values{static_cast<double>(result.fightValue), static_cast<double>(result.aiValue)};
-  values = ApplyAbilityBonuses(text, walk, values);
+  values = ApplyAbilityBonuses(text, walk, values, breakdown);
   values = ApplySpeedBonus(values, speed);
+  if (breakdown) {
+    breakdown->fightBeforeBonuses = result.fightValue;
+    breakdown->aiBeforeBonuses = result.aiValue;
+    breakdown->speed = speed;
+    breakdown->speedFactor = SpeedFactor(speed);
+    breakdown->fightAfterSpeed = values.fightValue;
+    breakdown->aiAfterSpeed = values.aiValue;
+  }
 
   // A kept value is never written, so only a value to be written must fit.
   const std::optional<std::int32_t> aiValue = TruncateToInt32(values.aiValue);

@@ -39,10 +39,12 @@ ValueChange KeptChange(const Pin& pin);
 // Returns why instead, and leaves text unchanged, when a step of the computation
 // has no value or a value to be written leaves the 32-bit range; raises where
 // the readers and writers raise. Asks walk, a walk of RunKeys() over text
-// (brought up to date first), which follows the two rewrites.
+// (brought up to date first), which follows the two rewrites. With breakdown,
+// every step records there what it computed.
 std::variant<WrittenValues, Refusal> UpdateValues(CreatureText& text, KeyWalk& walk,
                                                   const CreatureStats& stats, std::int32_t speed,
                                                   const AbilityFlags& flags,
-                                                  const KeptValues& kept = {});
+                                                  const KeptValues& kept = {},
+                                                  Breakdown* breakdown = nullptr);
 
 }  // namespace quilvex

@@ -12,4 +12,8 @@ namespace quilvex {
 // in extended precision and stored as a double.
 ValuePair ApplySpeedBonus(ValuePair values, std::int32_t speed);
 
+// Returns the factor ApplySpeedBonus multiplies by for speed: 1.0 where it
+// leaves the values unchanged.
+double SpeedFactor(std::int32_t speed);
+
 }  // namespace quilvex

@@ -1,0 +1,24 @@
+// The breakdown told as plain lines under a creature's report line, for
+// `--explain`; the layout is described in docs/explain.md and kept stable.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/change_report.h"
+
+namespace quilvex {
+
+// Returns the breakdown of report as lines, each opened by two spaces: the
+// figures, the working damage and the reductions, the values before the
+// bonuses, each bonus row, the speed bonus, the abilities not rated and what
+// became of each value line. Without a breakdown (a creature left alone),
+// only the value lines.
+std::vector<std::string> ExplainLines(const ChangeReport& report);
+
+// FormatRunLines's lines, each creature's followed by its ExplainLines.
+std::vector<std::string> FormatExplainedRunLines(const std::filesystem::path& path,
+                                                 const RunResult& result, bool onlyChanged = false);
+
+}  // namespace quilvex
