@@ -11,9 +11,9 @@ action=$PWD
 # A real mod repository beside the checkout; where there is none (a GitHub
 # runner), the sample of the action's own workflow, whose values are up to date.
 if [ -d ../shared/mods/courtyard ]; then
-  repository=$(realpath ../shared/mods/courtyard) mod=Courtyard outOfDate=1
+  repository=$(realpath ../shared/mods/courtyard) outOfDate=1
 else
-  repository=$PWD/tests/action/sample-repo mod=sample-mod outOfDate=0
+  repository=$PWD/tests/action/sample-repo outOfDate=0
 fi
 fail() { echo "action: $*" >&2; exit 1; }
 
@@ -30,7 +30,8 @@ export RUNNER_TEMP=$action/build/action-runner  # kept: the build is incremental
 export GITHUB_OUTPUT=$work/output GITHUB_STEP_SUMMARY=$work/summary.md
 mkdir -p "$RUNNER_TEMP"
 printf '# Earlier step\n' >"$GITHUB_STEP_SUMMARY"
-# The action's inputs. The mod's folder is named until --mod takes a repository's root.
+# The action's inputs: the repository's root, whose mod stands a folder below it.
+mod=.
 export QUILVEX_MOD=$mod QUILVEX_REPORT=creature-values.html QUILVEX_BALANCE=false
 export QUILVEX_TOLERANCE="" QUILVEX_MAX_WARNINGS=""
 
@@ -51,7 +52,14 @@ expected=0
 
 # Every annotation points at a line of a file of the mod that holds what it tells.
 annotations=0
+more=0  # the errors the "N more" lines stand for, themselves not counted
+moreLines=0
 while IFS= read -r line; do
+  if [[ $line =~ ^::error\ title=([0-9]+)\ more::[0-9]+\ more\ errors\ are\ not\ shown\ here ]]; then
+    more=$((more + BASH_REMATCH[1]))
+    moreLines=$((moreLines + 1))
+    continue
+  fi
   if [[ $line != ::* ]]; then
     [[ $line != *::* && $line != *'##['* ]] || fail "a line that reads as a command: $line"
     continue
@@ -64,7 +72,8 @@ while IFS= read -r line; do
   number=${BASH_REMATCH[3]}
   [ -f "$file" ] || fail "annotated file missing: $line"
   text=$(sed -n "${number}p" "$file")
-  if [ "${BASH_REMATCH[4]}" = "Out of date" ] && [[ $text != *Value* ]]; then
+  if [[ ${BASH_REMATCH[4]} == "Out of date" || ${BASH_REMATCH[4]} == "Far from its figures"* ]] &&
+    [[ $text != *Value* ]]; then
     fail "line $number of ${BASH_REMATCH[2]} holds no value: $text"
   fi
   annotations=$((annotations + 1))
@@ -74,7 +83,8 @@ if grep -q -e '::' -e '##\[' "$work/stderr"; then fail "stderr holds a line that
 outdated=$(grep -c '| would change |' "$work/expected.md" || true)
 errors=$(grep -c '^::error ' "$work/stdout" || true)
 refused=$(grep -c '| refused |' "$work/expected.md" || true)
-[ "$errors" -eq $((outdated + refused)) ] || fail "$errors errors for $outdated out of date and $refused refused"
+[ $((errors - moreLines + more)) -eq $((outdated + refused)) ] ||
+  fail "$errors errors and $more more for $outdated out of date and $refused refused"
 
 # The summary: what stood before, then the Markdown report whole.
 [ "$(cat "$GITHUB_STEP_SUMMARY")" = "$(printf '# Earlier step\n\n'; cat "$work/expected.md")" ] ||
