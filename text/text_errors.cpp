@@ -115,6 +115,7 @@ void TextError::Compose() {
   if (place_.line != 0) {
     if (!where.empty()) where += ", ";
     where += "line " + std::to_string(place_.line);
+    if (place_.column != 0) where += ", column " + std::to_string(place_.column);
   }
   message_.clear();
   if (!where.empty()) message_ = where + ": ";

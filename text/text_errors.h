@@ -26,6 +26,7 @@ struct ErrorPlace {
   std::string lineText;   // the line as it stands in the file
   std::string key;        // the key whose value was read, with its quotes, e.g. "attack" or "max"
   std::string block;      // the key whose block holds it, e.g. "damage"; empty for a line's own key
+  std::size_t column = 0;  // counted from 1, where a reader of JSON tells one; 0 for none
 };
 
 // The common base: what() is the full message a person reads.

@@ -211,6 +211,12 @@ TEST(ReportRows, AModJsonThatStopsTheBatchIsTheRowsFileAtItsLine) {
                        "entry 2 of \"creatures\" must be a file name in double quotes, but it is "
                        "a number",
                        "\"creatures\" : [ \"a\", 3 ]");
+  // One family with the errors of a creature text: caught as one, it names
+  // the same place.
+  const TextError& asText = error;
+  EXPECT_EQ(asText.path(), fs::path("Mod/Mods/sub/mod.json"));
+  EXPECT_EQ(asText.place().line, 2u);
+  EXPECT_EQ(asText.place().column, 23u);
   const ReportRow row = StoppedRow("Mod", error, 0);
   EXPECT_EQ(row.file, "Mod/Mods/sub/mod.json");
   EXPECT_EQ(row.creature, "mod");
