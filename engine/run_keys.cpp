@@ -19,7 +19,7 @@ const std::vector<std::string_view> kRunKeyList = [] {
   std::vector<std::string_view> keys = {"\"level\"",  "\"hitPoints\"", "\"attack\"",
                                         "\"defense\"", "\"speed\"",     "\"damage\"",
                                         "\"aiValue\"", "\"fightValue\"", "\"advMapAmount\"",
-                                        "\"upgrades\""};
+                                        "\"upgrades\"", "\"type\""};
   for (const AbilityFlagKey& row : AbilityFlagKeys) keys.push_back(row.key);
   for (const std::string& key : kQuotedBonusKeys) keys.push_back(key);
   return keys;

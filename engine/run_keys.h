@@ -25,6 +25,7 @@ enum RunKey : std::size_t {
   kFightValueKey,
   kAdvMapAmountKey,
   kUpgradesKey,
+  kTypeKey,  // where abilities the table does not rate are named
   kFirstFlagKey,  // then one per row of AbilityFlagKeys, in its order
 };
 // Then one per row of AbilityBonuses, in its order.

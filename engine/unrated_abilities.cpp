@@ -4,9 +4,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "engine/creature_stats.h"
 #include "engine/run_keys.h"
+#include "text/key_match.h"
 #include "values/ability_bonus_table.h"
 
 namespace quilvex {
@@ -35,14 +37,18 @@ std::optional<std::string_view> TypeName(std::string_view line) {
   return line.substr(i + 1, end - i - 1);
 }
 
-bool IsRated(std::string_view name) {
-  for (const AbilityBonus& row : AbilityBonuses) {
-    if (row.name == name) return true;
-  }
-  for (const AbilityFlagKey& row : AbilityFlagKeys) {
-    if (row.key.substr(1, row.key.size() - 2) == name) return true;
-  }
-  return false;
+// The names the computation rates: the bonus table's rows and the flags.
+const std::unordered_set<std::string_view> kRated = [] {
+  std::unordered_set<std::string_view> rated;
+  for (const AbilityBonus& row : AbilityBonuses) rated.insert(row.name);
+  for (const AbilityFlagKey& row : AbilityFlagKeys) rated.insert(row.key.substr(1, row.key.size() - 2));
+  return rated;
+}();
+
+// Whether line i lies in a stack-experience block: only a block hides abilities.
+bool InStackBlock(const KeyWalk& walk, std::size_t i) {
+  return std::any_of(walk.stackSpans.begin(), walk.stackSpans.end(),
+                     [i](const StackSpan& span) { return span.block && span.lines.Holds(i); });
 }
 
 }  // namespace
@@ -50,22 +56,18 @@ bool IsRated(std::string_view name) {
 std::vector<UnratedAbility> UnratedAbilities(const CreatureText& text, KeyWalk& walk) {
   Refresh(walk, text);
   std::vector<UnratedAbility> found;
-  std::size_t span = 0;  // the first stack-experience span that may still hold a line
-  for (std::size_t i = 0; i < LineCount(text); ++i) {
-    while (span < walk.stackSpans.size() && walk.stackSpans[span].lines.last < i) ++span;
-    // The same rule as HasKey's: only a block hides abilities.
-    bool hidden = false;
-    for (std::size_t s = span; s < walk.stackSpans.size() && walk.stackSpans[s].lines.first <= i;
-         ++s) {
-      hidden = hidden || (walk.stackSpans[s].block && walk.stackSpans[s].lines.Holds(i));
-    }
-    if (hidden) continue;
-    const auto name = TypeName(LineAt(text, i));
-    if (!name || IsRated(*name)) continue;
+  const std::size_t first = walk.Of(kTypeKey).counts;
+  if (first == kNoLine) return found;
+  // The "type" lines, from the first the walk found on.
+  ForEachKeyLine(text, kType, first, [&](std::size_t i, std::string_view line) {
+    if (InStackBlock(walk, i)) return true;
+    const auto name = TypeName(line);
+    if (!name || kRated.contains(*name)) return true;
     const bool seen = std::any_of(found.begin(), found.end(),
                                   [&](const UnratedAbility& a) { return a.ability == *name; });
     if (!seen) found.push_back({std::string(*name), i + 1});
-  }
+    return true;
+  });
   return found;
 }
 
