@@ -372,7 +372,9 @@ void BoxOnScreenTest::theFinalBoxStaysInsideTheScreen() {
 
   TForm1 form;
   form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  // The first window of a new X server and window manager may take a while to
+  // be shown on a loaded machine: the wait ends when it is.
+  QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
   if (inCorner) {
     const QRect work = form.screen()->availableGeometry();
     form.move(work.right() - form.frameGeometry().width(),
@@ -425,7 +427,9 @@ void BoxOnScreenTest::theReportButtonOpensTheBatchsPageInTheBrowser() {
 
   TForm1 form;
   form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  // The first window of a new X server and window manager may take a while to
+  // be shown on a loaded machine: the wait ends when it is.
+  QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
   // The offscreen platform starts no programs: there the window says where the
   // page is.
   const bool browserStarts = QGuiApplication::platformName() != QStringLiteral("offscreen");

@@ -16,28 +16,44 @@ cleanup() {
   return 0
 }
 trap cleanup EXIT
-mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
-xvfb_pid=$!
-# The read ends when Xvfb writes the number, or when it ends without one.
-display=
-read -r display <"$dir/display" || true
-if [[ ! $display =~ ^[0-9]+$ ]]; then
-  echo "under_xvfb.sh: Xvfb did not start: $(cat "$dir/xvfb.log")" >&2
-  exit 1
-fi
-export DISPLAY=:$display QT_QPA_PLATFORM=xcb
-# No session bus for this display: the test reaches no one's desktop services,
-# and libdbus does not try to start a bus of its own for the display.
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/no-session-bus
-openbox --sm-disable >"$dir/openbox.log" 2>&1 &
-wm_pid=$!
-# A window manager that is up names itself on the root window.
-for _ in $(seq 600); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  kill -0 "$wm_pid" 2>/dev/null || { echo "under_xvfb.sh: openbox ended: $(cat "$dir/openbox.log")" >&2; exit 1; }
-  sleep 0.1
+# Starts Xvfb and openbox; fails (1) when either cannot, so that the caller
+# tries again: servers started side by side may race for a display number.
+start() {
+  rm -f "$dir/display"
+  mkfifo "$dir/display"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+  xvfb_pid=$!
+  # The read ends when Xvfb writes the number, or when it ends without one.
+  display=
+  read -r display <"$dir/display" || true
+  if [[ ! $display =~ ^[0-9]+$ ]]; then
+    echo "under_xvfb.sh: Xvfb did not start: $(cat "$dir/xvfb.log")" >&2
+    return 1
+  fi
+  export DISPLAY=:$display QT_QPA_PLATFORM=xcb
+  # No session bus for this display: the test reaches no one's desktop services,
+  # and libdbus does not try to start a bus of its own for the display.
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/no-session-bus
+  openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+  wm_pid=$!
+  # A window manager that is up names itself on the root window.
+  for _ in $(seq 600); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$wm_pid" 2>/dev/null || { echo "under_xvfb.sh: openbox ended: $(cat "$dir/openbox.log")" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "under_xvfb.sh: openbox did not take the screen" >&2
+  return 1
+}
+started=false
+for _ in 1 2 3 4 5; do
+  if start; then
+    started=true
+    break
+  fi
+  cleanup
+  mkdir -p "$dir"
+  xvfb_pid= wm_pid=
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-  { echo "under_xvfb.sh: openbox did not take the screen" >&2; exit 1; }
+$started || exit 1
 "$@"
