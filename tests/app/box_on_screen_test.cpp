@@ -43,6 +43,18 @@ using quilvex::test::TempDir;
 
 namespace {
 
+// Shows the window and waits until the window system has shown it. A window
+// manager that is still starting on a new X server may drop the first request
+// to map a window, which is then never exposed: it is asked again.
+bool ShowUntilExposed(QWidget& window) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    window.show();
+    if (QTest::qWaitForWindowExposed(&window, 10000)) return true;
+    window.hide();
+  }
+  return false;
+}
+
 QString Describe(const QRect& r) {
   return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
@@ -371,10 +383,7 @@ void BoxOnScreenTest::theFinalBoxStaysInsideTheScreen() {
   }
 
   TForm1 form;
-  form.show();
-  // The first window of a new X server and window manager may take a while to
-  // be shown on a loaded machine: the wait ends when it is.
-  QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
+  QVERIFY(ShowUntilExposed(form));
   if (inCorner) {
     const QRect work = form.screen()->availableGeometry();
     form.move(work.right() - form.frameGeometry().width(),
@@ -426,10 +435,7 @@ void BoxOnScreenTest::theReportButtonOpensTheBatchsPageInTheBrowser() {
   const QString folder = QDir(BytesToText(dir.path().string())).canonicalPath();
 
   TForm1 form;
-  form.show();
-  // The first window of a new X server and window manager may take a while to
-  // be shown on a loaded machine: the wait ends when it is.
-  QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
+  QVERIFY(ShowUntilExposed(form));
   // The offscreen platform starts no programs: there the window says where the
   // page is.
   const bool browserStarts = QGuiApplication::platformName() != QStringLiteral("offscreen");
