@@ -70,36 +70,6 @@ struct Annotation {
   std::string line;
 };
 
-// Stored against computed, for one value: how many times the larger is the
-// smaller (infinite when one is 0 and the other is not), 1 when either is missing.
-double ValueFactor(const std::optional<std::int32_t>& stored,
-                   const std::optional<std::int32_t>& computed) {
-  if (!stored || !computed) return 1;
-  const double a = std::fabs(static_cast<double>(*stored));
-  const double b = std::fabs(static_cast<double>(*computed));
-  if (a == b) return 1;
-  if (std::min(a, b) == 0) return std::numeric_limits<double>::infinity();
-  return std::max(a, b) / std::min(a, b);
-}
-
-// The larger of the two values' factors.
-double Factor(const ReportRow& row) {
-  return std::max(ValueFactor(row.fightValue, row.fightValueComputed),
-                  ValueFactor(row.aiValue, row.aiValueComputed));
-}
-
-// More than three times off, as the reports flag an aiValue: exact, in integers.
-bool IsFar(const ReportRow& row) {
-  const auto far = [](const std::optional<std::int32_t>& stored,
-                      const std::optional<std::int32_t>& computed) {
-    if (!stored || !computed) return false;
-    const std::int64_t a = std::llabs(std::int64_t{*stored});
-    const std::int64_t b = std::llabs(std::int64_t{*computed});
-    return a > 3 * b || b > 3 * a;
-  };
-  return far(row.fightValue, row.fightValueComputed) || far(row.aiValue, row.aiValueComputed);
-}
-
 std::string FarTitle(double factor) {
   if (std::isinf(factor)) return "Far from its figures (a value of 0)";
   char text[48];

@@ -87,6 +87,12 @@ void AddBreakdown(std::vector<std::string>& lines, const Breakdown& b) {
 
 }  // namespace
 
+std::vector<std::string> BreakdownLines(const Breakdown& breakdown) {
+  std::vector<std::string> lines;
+  AddBreakdown(lines, breakdown);
+  return lines;
+}
+
 std::vector<std::string> ExplainLines(const ChangeReport& report) {
   std::vector<std::string> lines;
   std::optional<double> fight;

@@ -17,6 +17,10 @@ namespace quilvex {
 // only the value lines.
 std::vector<std::string> ExplainLines(const ChangeReport& report);
 
+// The breakdown's own lines of ExplainLines, without the value lines: what a
+// report that shows the values beside them tells.
+std::vector<std::string> BreakdownLines(const Breakdown& breakdown);
+
 // FormatRunLines's lines, each creature's followed by its ExplainLines.
 std::vector<std::string> FormatExplainedRunLines(const std::filesystem::path& path,
                                                  const RunResult& result, bool onlyChanged = false);

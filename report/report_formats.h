@@ -1,6 +1,7 @@
 // The report of a mod's values in each of its formats, made from the rows.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,19 @@ std::string MarkdownReport(const std::vector<ReportRow>& rows);
 std::string HtmlReport(const std::vector<ReportRow>& rows);
 
 // The plot of the page: per level, each creature's computed and stored aiValue
-// on a logarithmic axis; appended to out, as the page takes it.
+// on a logarithmic axis, levels outside 1-7 in columns of their own at the
+// edges; the far-off creatures in red, each named beside its marks where the
+// name fits, else by its number of farNumbers (FarNumbers); appended to out,
+// as the page takes it.
 std::string SvgPlot(const std::vector<ReportRow>& rows);
-void AppendSvgPlot(std::string& out, const std::vector<ReportRow>& rows);
+void AppendSvgPlot(std::string& out, const std::vector<ReportRow>& rows,
+                   const std::vector<std::size_t>& farNumbers);
+
+// The sentence under the plot that tells what it leaves out and why ("Not
+// plotted: 3 files only change creatures of other mods."), or, where nothing
+// is plotted, that there is nothing to plot and why; empty when every row is
+// plotted.
+std::string UnplottedText(const std::vector<ReportRow>& rows);
 
 // text with &, <, >, " and ' as character references, for the page and its plot.
 std::string HtmlEscaped(std::string_view text);

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 #include <tuple>
 
@@ -160,11 +162,13 @@ std::vector<ReportRow> RowsOfRun(const fs::path& path, const RunResult& result, 
   if (result.refusal) {
     ReportRow row = FileRow(path);
     if (!result.refusal->creature.empty()) row.creature = result.refusal->creature;
+    row.key = row.creature;
     if (result.refusal->line != 0) row.line = result.refusal->line;
     row.changedLine = row.line;
     row.status = result.refusal->kind == RefusalKind::kNothingToCompute
                      ? RowStatus::kNothingToCompute
                      : RowStatus::kRefused;
+    row.patchesOnly = !result.refusal->patched.empty();
     row.notes.push_back(result.refusal->reason);
     row.notes.insert(row.notes.end(), result.changes.warnings.begin(),
                      result.changes.warnings.end());
@@ -209,6 +213,7 @@ ReportRow StoppedRow(const fs::path& path, const std::exception& error, std::siz
     if (textError->place().line != 0) row.line = textError->place().line;
   }
   row.changedLine = row.line;
+  row.key = row.creature;
   row.status = RowStatus::kNotReached;
   // A note is one line in every format.
   std::string message = error.what();
@@ -277,9 +282,34 @@ std::string NotesText(const ReportRow& row) {
 
 bool IsOutlier(const ReportRow& row) { return !row.flags.empty(); }
 
-bool IsPlotted(const ReportRow& row) {
-  return row.level && *row.level >= 1 && *row.level <= 7 && row.aiValueComputed.has_value();
+double Factor(const ReportRow& row) {
+  // How many times the larger is the smaller, for one value.
+  const auto factor = [](const std::optional<std::int32_t>& stored,
+                         const std::optional<std::int32_t>& computed) {
+    if (!stored || !computed) return 1.0;
+    const double a = std::fabs(static_cast<double>(*stored));
+    const double b = std::fabs(static_cast<double>(*computed));
+    if (a == b) return 1.0;
+    if (std::min(a, b) == 0) return std::numeric_limits<double>::infinity();
+    return std::max(a, b) / std::min(a, b);
+  };
+  return std::max(factor(row.fightValue, row.fightValueComputed),
+                  factor(row.aiValue, row.aiValueComputed));
 }
+
+bool IsFar(const ReportRow& row) {
+  // Exact, in integers.
+  const auto far = [](const std::optional<std::int32_t>& stored,
+                      const std::optional<std::int32_t>& computed) {
+    if (!stored || !computed) return false;
+    const std::int64_t a = std::llabs(std::int64_t{*stored});
+    const std::int64_t b = std::llabs(std::int64_t{*computed});
+    return a > kFarFactor * b || b > kFarFactor * a;
+  };
+  return far(row.fightValue, row.fightValueComputed) || far(row.aiValue, row.aiValueComputed);
+}
+
+bool IsPlotted(const ReportRow& row) { return row.level && row.aiValueComputed.has_value(); }
 
 std::string SummaryText(const std::vector<ReportRow>& rows) {
   std::array<std::size_t, kRowStatusCount> statuses{};

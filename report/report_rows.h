@@ -59,6 +59,7 @@ struct ReportRow {
   std::size_t changedLine = 1;  // the line of the value that changes, "aiValue" first
   bool figuresChanged = false;  // balancing changed a figure besides the values
   bool aiValueKept = false;
+  bool patchesOnly = false;  // nothing to compute: it only changes other mods' creatures
   bool hasAdvMapAmount = false;
   // The creature's key in its file, as an upgrades list names it, and the
   // names its own "upgrades" list holds.
@@ -122,7 +123,16 @@ void AppendNumbers(std::string& out, const ReportRow& row, const char (&separato
 
 bool IsOutlier(const ReportRow& row);
 
-// Whether the plot shows the row: levels 1 to 7 with a computed aiValue.
+// Stored against computed: how many times the larger is the smaller, the
+// larger of the two values' factors (infinite when one is 0 and the other is
+// not; 1 when a value is missing).
+double Factor(const ReportRow& row);
+
+// Whether a stored value is over three times the computed one, or under a third
+// of it.
+bool IsFar(const ReportRow& row);
+
+// Whether the plot shows the row: a level, whichever, and a computed aiValue.
 bool IsPlotted(const ReportRow& row);
 
 // "12 creatures: 3 up to date, 8 would change, 1 refused; 2 outliers (...)".

@@ -456,7 +456,7 @@ void BatchWindowTest::theReportButtonOpensThePageOrSaysWhereItIs() {
   QCOMPARE(prompts.Log(), expected);
   QVERIFY(prompts.events()[1].reportButton);
   const std::string html = ReadBytes(temp / "quilvex-value-report-1.html");
-  QVERIFY2(html.find("<td>" + file.string() + "</td>") != std::string::npos, html.c_str());
+  QVERIFY2(html.find("title=\"" + file.string() + "\"") != std::string::npos, html.c_str());
   QVERIFY(form.ButtonStart->isEnabled());
 }
 

@@ -472,7 +472,7 @@ void BoxOnScreenTest::theReportButtonOpensTheBatchsPageInTheBrowser() {
   }
   const std::string html = quilvex::test::ReadBytes(temp / "quilvex-value-report-1.html");
   QVERIFY2(html.rfind("<!DOCTYPE html>", 0) == 0, html.c_str());
-  QVERIFY2(html.find("<td>" + (dir.path() / "dragon.json").string() + "</td>") != std::string::npos,
+  QVERIFY2(html.find("title=\"" + (dir.path() / "dragon.json").string() + "\"") != std::string::npos,
            html.c_str());
   QVERIFY(form.ButtonStart->isEnabled());
 }

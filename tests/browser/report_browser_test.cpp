@@ -25,9 +25,12 @@ using test::ReadBytes;
 using test::RunCli;
 using test::TempDir;
 
-// The plot's colours: a creature near its figures, an outlier, and the axes.
+// The plot's colours: a creature near its figures, one far off, a missing
+// "advMapAmount" block, a level outside 1-7, and the axes.
 constexpr std::uint32_t kNormal = 0x1f5fa8;
 constexpr std::uint32_t kOutlier = 0xd0342c;
+constexpr std::uint32_t kNoAdvMap = 0xd98c00;
+constexpr std::uint32_t kOutside = 0xefebe2;
 constexpr std::uint32_t kInk = 0x333333;
 
 constexpr int kWidth = 1280;
@@ -81,26 +84,54 @@ TEST(ReportInBrowser, ThePlotDrawsEachCreaturesMarksInItsColour) {
   // Its figures give 114; it stores 5000.
   files.push_back(
       dir.Write("far.json", Join(CreatureWith("\"aiValue\"", "\t\"aiValue\" : 5000"))).string());
+  // Near its figures, but without the block the random map generator needs.
+  files.push_back(dir.Write("noblock.json", Join(CreatureWith("\"advMapAmount\"", ""))).string());
+  // A level of a column of its own, at the right edge.
+  files.push_back(
+      dir.Write("tier9.json", Join(CreatureWith("\"level\"", "\t\"level\" : 9,"))).string());
   const fs::path refused = dir.Write("refused.json", "{ \"level\" : 1 }\n");
   files.push_back(refused.string());
 
-  TempDir empty;
-  const test::Pixels none = Render(Report(empty.path(), {refused.string()}), "report-no-marks");
+  TempDir one;
+  const test::Pixels alone = Render(Report(one.path(), {files[0]}), "report-one-mark");
   const test::Pixels page = Render(Report(dir.path(), files), "report-fixture");
   ASSERT_EQ(page.width, kWidth);
   ASSERT_EQ(page.height, kHeight);
-  // The page without marks still has its axes, ticks and legend: no blank or
-  // error page.
-  EXPECT_GT(test::CountColour(none, kInk), 1500u);
-  EXPECT_GT(test::CountColour(none, kNormal), 40u);
-  EXPECT_GT(test::CountColour(none, kOutlier), 40u);
-  // Each creature's computed circle and stored square, and the line between.
-  const std::size_t normal = test::CountColour(page, kNormal) - test::CountColour(none, kNormal);
-  const std::size_t outlier = test::CountColour(page, kOutlier) - test::CountColour(none, kOutlier);
-  EXPECT_GT(normal, 3 * 80u);
-  EXPECT_LT(normal, 3 * 400u);
+  // The page of one creature has its axes, ticks and legend: the legend's
+  // swatches are what the other colours count there.
+  EXPECT_GT(test::CountColour(alone, kInk), 1500u);
+  EXPECT_GT(test::CountColour(alone, kOutlier), 40u);
+  EXPECT_LT(test::CountColour(alone, kOutlier), 101u);
+  EXPECT_LT(test::CountColour(alone, kNoAdvMap), 60u);
+  EXPECT_LT(test::CountColour(alone, kOutside), 101u);
+  // Each creature's computed circle and stored square, and the line between:
+  // three more near their figures (two of levels 2 and 3, the one without a
+  // block, the one of level 9).
+  const std::size_t normal = test::CountColour(page, kNormal) - test::CountColour(alone, kNormal);
+  const std::size_t outlier = test::CountColour(page, kOutlier) - test::CountColour(alone, kOutlier);
+  EXPECT_GT(normal, 4 * 80u);
+  EXPECT_LT(normal, 4 * 400u);
   EXPECT_GT(outlier, 80u + 100u);  // its line spans from 114 up to 5000
   EXPECT_LT(outlier, 800u);
+  // The mark of the missing block over its creature, and level 9's column.
+  const std::size_t triangle =
+      test::CountColour(page, kNoAdvMap) - test::CountColour(alone, kNoAdvMap);
+  EXPECT_GT(triangle, 15u);
+  EXPECT_LT(triangle, 80u);
+  EXPECT_GT(test::CountColour(page, kOutside), 100u + 100u * 300u);
+
+  // A page of a refused file alone has no plot, and says why.
+  TempDir none;
+  const fs::path empty = Report(none.path(), {refused.string()});
+  const test::Pixels blank = Render(empty, "report-no-marks");
+  EXPECT_EQ(test::CountColour(blank, kNormal), 0u);
+  EXPECT_EQ(test::CountColour(blank, kOutlier), 0u);
+  const std::string dom = test::DumpDom(empty);
+  EXPECT_NE(dom.find("<p class=\"nothing\">Nothing to plot: no creature here has a computed "
+                     "aiValue; 1 file was refused.</p>"),
+            std::string::npos)
+      << dom;
+  EXPECT_EQ(dom.find("<svg"), std::string::npos);
 }
 
 // The arguments that run the whole mod copied to copy from the mods' folder
@@ -150,14 +181,13 @@ TEST(ReportInBrowser, EveryRealModGetsARowPerCreatureAndItsPlot) {
     const std::vector<std::string> csv = Lines(ReadBytes(dir.path() / "values.csv"));
     std::size_t plotted = 0;
     for (std::size_t i = 1; i < csv.size(); ++i) {
-      // Plotted: a level of 1 to 7 and a computed aiValue. Files and creature
-      // names of these mods hold no commas or quotes.
+      // Files and creature names of these mods hold no commas or quotes.
       std::vector<std::string> fields;
       std::stringstream row(csv[i]);
       for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
       ASSERT_GE(fields.size(), 10u) << csv[i];
-      const bool level = fields[3].size() == 1 && fields[3] >= "1" && fields[3] <= "7";
-      if (level && !fields[7].empty()) ++plotted;
+      // Plotted: a level, whichever, and a computed aiValue.
+      if (!fields[3].empty() && !fields[7].empty()) ++plotted;
     }
 
     const fs::path html = Report(dir.path(), args);
@@ -166,8 +196,11 @@ TEST(ReportInBrowser, EveryRealModGetsARowPerCreatureAndItsPlot) {
     EXPECT_EQ(Count(page, "<tr"), creatures + 1);
     EXPECT_EQ(Count(page, "<g class=\"creature"), plotted);
     const test::Pixels pixels = Render(html, "report-" + name);
-    EXPECT_GT(test::CountColour(pixels, kInk), 1500u);
+    // A page with nothing to plot has no frame, but the sentence that says why.
+    EXPECT_EQ(page.find("<p class=\"nothing\">Nothing to plot: ") != std::string::npos,
+              plotted == 0);
     if (plotted > 0) {
+      EXPECT_GT(test::CountColour(pixels, kInk), 1500u);
       const std::size_t marks =
           test::CountColour(pixels, kNormal) + test::CountColour(pixels, kOutlier);
       EXPECT_GT(marks, 100u + 60u * std::min<std::size_t>(plotted, 20));

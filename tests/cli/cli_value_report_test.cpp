@@ -141,10 +141,11 @@ TEST(CliValueReport, MarkdownAndHtmlReportsCountAndTabulate) {
   }
   EXPECT_EQ(marks, 3u);
   EXPECT_NE(html.find("<title>angelY: computed 114, stored 100</title>"), std::string::npos);
-  // Nothing comes from elsewhere.
-  for (const char* outside : {"<script", "<link", "<img", "url(", "@import", "src="}) {
+  // Nothing comes from elsewhere: the page's one script stands in it.
+  for (const char* outside : {"<script ", "<link", "<img", "url(", "@import", "src="}) {
     EXPECT_EQ(html.find(outside), std::string::npos) << outside;
   }
+  EXPECT_EQ(html.find("<script"), html.rfind("<script>"));
 }
 
 TEST(CliValueReport, AReportIsWrittenWholeEvenWhenTheBatchStops) {

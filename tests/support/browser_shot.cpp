@@ -57,7 +57,13 @@ std::string BrowserPath() {
   return shell.empty() ? FoundOnPath("chromium") : shell;
 }
 
-void Screenshot(const fs::path& html, const fs::path& png, int width, int height) {
+namespace {
+
+// Runs the browser over the page with the arguments that ask for what it is to
+// make, its standard output into stdoutFile; fails the test with the browser's
+// own output when it hangs or fails.
+void RunBrowser(const fs::path& html, const std::vector<std::string>& asked, int width, int height,
+                const std::string& stdoutFile) {
   const std::string browser = BrowserPath();
   ASSERT_FALSE(browser.empty())
       << "no headless Chromium on PATH: scripts/install-deps.sh installs chromium-headless-shell";
@@ -69,21 +75,24 @@ void Screenshot(const fs::path& html, const fs::path& png, int width, int height
            "--no-sandbox", "--disable-gpu", "--hide-scrollbars", "--no-first-run",
            "--no-default-browser-check", "--disable-extensions", "--disable-background-networking",
            "--user-data-dir=" + (home.path() / "profile").string(),
-           "--window-size=" + std::to_string(width) + "," + std::to_string(height),
-           "--screenshot=" + fs::absolute(png).string(), FileUrl(html)}) {
+           "--window-size=" + std::to_string(width) + "," + std::to_string(height)}) {
     args.push_back(arg);
   }
+  args.insert(args.end(), asked.begin(), asked.end());
+  args.push_back(FileUrl(html));
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   const std::string homeText = home.path().string();
+  const std::string outText = stdoutFile.empty() ? log : stdoutFile;
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     // A group of its own: the browser's helper processes end with it.
     ::setpgid(0, 0);
-    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) ::_exit(127);
+    const int err = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = outText == log ? err : ::open(outText.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (err < 0 || out < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
     // The browser writes its settings where these point, never to the user's own.
     ::setenv("HOME", homeText.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (homeText + "/config").c_str(), 1);
@@ -111,11 +120,25 @@ void Screenshot(const fs::path& html, const fs::path& png, int width, int height
   ::kill(-pid, SIGKILL);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(ended) << browser << " made no picture in " << kBrowserSeconds << " s:\n"
+  ASSERT_TRUE(ended) << browser << " made nothing in " << kBrowserSeconds << " s:\n"
                      << ReadBytes(log);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::exists(png))
-      << browser << " made no picture (status " << status << "):\n"
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << browser << " failed (status " << status << "):\n"
       << ReadBytes(log);
+}
+
+}  // namespace
+
+void Screenshot(const fs::path& html, const fs::path& png, int width, int height) {
+  RunBrowser(html, {"--screenshot=" + fs::absolute(png).string()}, width, height, {});
+  ASSERT_TRUE(fs::exists(png)) << BrowserPath() << " made no picture of " << html;
+}
+
+std::string DumpDom(const fs::path& html) {
+  const TempDir dir;
+  const fs::path dom = dir.path() / "dom.html";
+  RunBrowser(html, {"--dump-dom"}, 1280, 2000, dom.string());
+  return ReadBytes(dom);
 }
 
 Pixels ReadPng(const fs::path& png) {

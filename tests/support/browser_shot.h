@@ -20,6 +20,10 @@ std::string BrowserPath();
 void Screenshot(const std::filesystem::path& html, const std::filesystem::path& png, int width,
                 int height);
 
+// The page's document as the browser holds it once loaded, its scripts run,
+// serialised (--dump-dom); fails the test when the browser fails.
+std::string DumpDom(const std::filesystem::path& html);
+
 struct Pixels {
   int width = 0;
   int height = 0;
