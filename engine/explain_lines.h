@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/change_report.h"
@@ -20,6 +21,15 @@ std::vector<std::string> ExplainLines(const ChangeReport& report);
 // The breakdown's own lines of ExplainLines, without the value lines: what a
 // report that shows the values beside them tells.
 std::vector<std::string> BreakdownLines(const Breakdown& breakdown);
+
+// Appends a text to out as a format needs it (escaped for a page, say).
+using TextAppender = void (*)(std::string& out, std::string_view text);
+
+// BreakdownLines's lines appended to out, each ended by '\n'; the texts the
+// file holds (the abilities' names) through appendFileText, or as they are
+// when it is null.
+void AppendBreakdownText(std::string& out, const Breakdown& breakdown,
+                         TextAppender appendFileText = nullptr);
 
 // FormatRunLines's lines, each creature's followed by its ExplainLines.
 std::vector<std::string> FormatExplainedRunLines(const std::filesystem::path& path,

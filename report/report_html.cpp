@@ -27,21 +27,21 @@ figure { margin: 0 0 16px; }
 figure svg { width: 100%; height: auto; font-size: 13px; }
 figcaption, .nothing { margin: 4px 0 12px; }
 .nothing { font-weight: bold; }
-.folder { margin: 0 0 6px; overflow-wrap: anywhere; }
+.folder, .note { margin: 0 0 6px; overflow-wrap: anywhere; }
 .order { margin: 0 0 6px; }
 table { border-collapse: collapse; width: 100%; font-size: 13px; }
 th, td { border: 1px solid #cccccc; padding: 2px 6px; text-align: left; vertical-align: top; }
 th { background: #f0f0f0; }
-td.n { text-align: right; white-space: nowrap; font-variant-numeric: tabular-nums; }
-.key { font-weight: bold; overflow-wrap: anywhere; }
-.file { display: block; color: #555555; font-size: 12px; overflow-wrap: anywhere; }
-.line { white-space: nowrap; }
+td:nth-child(n+2):nth-child(-n+6) { text-align: right; white-space: nowrap;
+  font-variant-numeric: tabular-nums; }
+td b { overflow-wrap: anywhere; }
+td small { display: block; color: #555555; font-size: 12px; overflow-wrap: anywhere; }
 th:first-child { width: 32%; }
 .ref { display: inline-block; min-width: 1.2em; padding: 0 2px; margin-right: 4px; border-radius: 3px;
        background: #8a1c14; color: #ffffff; font-weight: bold; text-align: center; }
 summary { cursor: pointer; }
-summary .file { margin-left: 1.1em; }
-.why { margin: 4px 0 2px; font-size: 12px; white-space: pre-wrap; min-width: 36em; }
+summary small { margin-left: 1.1em; }
+td pre { margin: 4px 0 2px; font-size: 12px; white-space: pre-wrap; min-width: 36em; }
 tr.far { background: #fdecea; }
 tr.flagged { background: #fff6e0; }
 .flag { color: #8a1c14; font-weight: bold; }
@@ -78,8 +78,20 @@ constexpr const char* kOrderScript = R"(
 // plot's marks take, for the reserve.
 constexpr std::size_t kRowBytes = 320;
 constexpr std::size_t kMarkBytes = 256;
+constexpr std::size_t kBreakdownLineBytes = 72;  // a bonus's line is the longest
+
+// The rows, in the table's order, that open their breakdown: a breakdown
+// takes more of the page than the rest of its row and its marks, and ten
+// thousand of them make a page too heavy to open; --explain tells every one.
+constexpr std::size_t kBreakdownsShown = 1000;
 
 namespace fs = std::filesystem;
+
+#ifdef _WIN32
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
 
 fs::path PathOf(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
 
@@ -137,50 +149,80 @@ void AppendFactor(std::string& html, const ReportRow& row) {
 // whole path on hover.
 struct Files {
   fs::path folder;
+  std::string prefix;  // the folder's text and a separator, as most paths begin
 };
 
+Files FilesOf(const std::vector<ReportRow>& rows) {
+  // The folder of each distinct parent once: most rows share a few folders,
+  // and parsing ten thousand paths costs more than the page.
+  std::vector<std::string_view> parents;
+  std::vector<fs::path> paths;
+  for (const ReportRow& row : rows) {
+    const std::string_view file = row.file;
+    const std::string_view parent = file.substr(0, file.find_last_of(kSeparators) + 1);
+    if (!parents.empty() && parents.back() == parent) continue;
+    if (std::find(parents.begin(), parents.end(), parent) != parents.end()) continue;
+    parents.push_back(parent);
+    paths.push_back(PathOf(row.file));
+  }
+  Files files{CommonFolder(paths), {}};
+  if (!files.folder.empty()) {
+    files.prefix = TextOf(files.folder);
+    if (files.prefix.find_last_of(kSeparators) + 1 != files.prefix.size()) {
+      files.prefix += static_cast<char>(fs::path::preferred_separator);
+    }
+  }
+  return files;
+}
+
+// The row's file from the common folder: most paths begin with its text.
+std::string ShownFile(const std::string& file, const Files& files) {
+  if (files.folder.empty()) return file;
+  if (file.starts_with(files.prefix)) return file.substr(files.prefix.size());
+  return TextOf(PathFrom(files.folder, PathOf(file)));
+}
+
 void Row(std::string& html, const ReportRow& row, std::size_t fileIndex, std::size_t farNumber,
-         const Files& files) {
+         const Files& files, bool withBreakdown) {
   html += "<tr data-file=\"";
   AppendNumber(html, static_cast<std::int64_t>(fileIndex));
-  html += IsFar(row) ? "\" class=\"far\">" : IsOutlier(row) ? "\" class=\"flagged\">" : "\">";
-  html += "<td>";
-  const bool why = row.breakdown != nullptr;
-  html += why ? "<details><summary>" : "<div>";
+  html += IsFar(row) ? "\" class=\"far\"><td>" : IsOutlier(row) ? "\" class=\"flagged\"><td>" : "\"><td>";
+  const bool why = withBreakdown && row.breakdown != nullptr;
+  if (why) html += "<details><summary>";
   if (farNumber != 0) {
     html += "<span class=\"ref\">";
     AppendNumber(html, static_cast<std::int64_t>(farNumber));
     html += "</span>";
   }
-  html += "<span class=\"key\">";
+  html += "<b>";
   AppendHtmlEscaped(html, row.key);
-  html += "</span><span class=\"file\" title=\"";
-  AppendHtmlEscaped(html, row.file);
-  html += "\">";
-  AppendHtmlEscaped(html, files.folder.empty() ? row.file
-                                               : TextOf(PathFrom(files.folder, PathOf(row.file))));
-  html += ", <span class=\"line\">line ";
-  AppendNumber(html, static_cast<std::int64_t>(row.line));
-  html += "</span></span>";
-  if (why) {
-    html += "</summary><pre class=\"why\">";
-    for (const std::string& line : BreakdownLines(*row.breakdown)) {
-      AppendHtmlEscaped(html, line);
-      html += '\n';
-    }
-    html += "</pre></details>";
-  } else {
-    html += "</div>";
+  html += "</b><small";
+  const std::string shown = ShownFile(row.file, files);
+  if (shown != row.file) {
+    html += " title=\"";
+    AppendHtmlEscaped(html, row.file);
+    html += "\"";
   }
-  html += "</td><td class=\"n\">";
+  html += ">";
+  AppendHtmlEscaped(html, shown);
+  html += ", line&nbsp;";
+  AppendNumber(html, static_cast<std::int64_t>(row.line));
+  html += "</small>";
+  if (why) {
+    // Only the abilities' names come from the file; the rest needs no escaping.
+    html += "</summary><pre>";
+    AppendBreakdownText(html, *row.breakdown, AppendHtmlEscaped);
+    html += "</pre></details>";
+  }
+  html += "</td><td>";
   AppendNumber(html, row.level);
-  html += "</td><td class=\"n\">";
+  html += "</td><td>";
   AppendPair(html, row.fightValue, row.fightValueComputed);
-  html += "</td><td class=\"n\">";
+  html += "</td><td>";
   AppendPair(html, row.aiValue, row.aiValueComputed);
-  html += "</td><td class=\"n\">";
+  html += "</td><td>";
   AppendRatio(html, row);
-  html += "</td><td class=\"n\">";
+  html += "</td><td>";
   AppendFactor(html, row);
   html += "</td><td>";
   html += StatusText(row.status);
@@ -191,7 +233,7 @@ void Row(std::string& html, const ReportRow& row, std::size_t fileIndex, std::si
 
 // The character reference of a character the page must not hold as it is, or
 // nothing for one it may.
-const char* Reference(char c) {
+constexpr const char* Reference(char c) {
   switch (c) {
     case '&':
       return "&amp;";
@@ -208,15 +250,24 @@ const char* Reference(char c) {
   }
 }
 
+// Which bytes have a reference, looked up at once: a page of ten thousand
+// breakdowns escapes megabytes.
+struct Escapes {
+  bool of[256] = {};
+  constexpr Escapes() {
+    for (int c = 0; c < 256; ++c) of[c] = Reference(static_cast<char>(c)) != nullptr;
+  }
+};
+constexpr Escapes kEscapes;
+
 }  // namespace
 
 void AppendHtmlEscaped(std::string& out, std::string_view text) {
   std::size_t plain = 0;  // the plain run is appended whole, not a character at a time
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char* reference = Reference(text[i]);
-    if (reference == nullptr) continue;
+    if (!kEscapes.of[static_cast<unsigned char>(text[i])]) continue;
     out.append(text, plain, i - plain);
-    out += reference;
+    out += Reference(text[i]);
     plain = i + 1;
   }
   out.append(text, plain);
@@ -230,17 +281,22 @@ std::string HtmlEscaped(std::string_view text) {
 
 std::string HtmlReport(const std::vector<ReportRow>& rows) {
   std::size_t size = 8192;
+  std::size_t breakdowns = 0;
   for (const ReportRow& row : rows) {
     size += kRowBytes + kMarkBytes + 2 * row.file.size() + 3 * row.key.size();
+    if (row.breakdown == nullptr) continue;
+    if (++breakdowns > kBreakdownsShown) continue;
+    if (const Breakdown* b = row.breakdown.get()) {
+      size += kBreakdownLineBytes * (b->figures.size() + b->damageSteps.size() +
+                                     b->reductions.size() + b->bonuses.size() +
+                                     b->unrated.size() + 3);
+    }
   }
   std::string html;
   html.reserve(size);
   const std::vector<std::size_t> order = TableOrder(rows);
   const std::vector<std::size_t> farNumbers = FarNumbers(rows, order);
-  std::vector<fs::path> paths;
-  paths.reserve(rows.size());
-  for (const ReportRow& row : rows) paths.push_back(PathOf(row.file));
-  const Files files{CommonFolder(paths)};
+  const Files files = FilesOf(rows);
 
   html +=
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -270,12 +326,23 @@ std::string HtmlReport(const std::vector<ReportRow>& rows) {
     AppendHtmlEscaped(html, TextOf(files.folder));
     html += "</p>\n";
   }
+  if (breakdowns > kBreakdownsShown) {
+    html += "<p class=\"note\">The ";
+    AppendNumber(html, static_cast<std::int64_t>(kBreakdownsShown));
+    html += " creatures farthest off open the breakdown of their values; --explain prints every "
+            "creature's.</p>\n";
+  }
   html +=
       "<p class=\"order\" hidden><button type=\"button\" id=\"order\">Show in the files' "
       "order</button></p>\n<table>\n<thead><tr><th>creature</th><th>level</th>"
       "<th>fightValue stored / computed</th><th>aiValue stored / computed</th><th>ratio</th>"
       "<th>off by</th><th>status</th><th>notes</th></tr></thead>\n<tbody id=\"rows\">\n";
-  for (const std::size_t i : order) Row(html, rows[i], i, farNumbers[i], files);
+  std::size_t shown = 0;
+  for (const std::size_t i : order) {
+    const bool withBreakdown = rows[i].breakdown != nullptr && shown < kBreakdownsShown;
+    if (withBreakdown) ++shown;
+    Row(html, rows[i], i, farNumbers[i], files, withBreakdown);
+  }
   html += "</tbody>\n</table>\n<script>";
   html += kOrderScript;
   html += "</script>\n</body>\n</html>\n";

@@ -182,10 +182,10 @@ std::vector<TableRow> TableRows(const std::string& dom) {
     row.far = tr.find("class=\"far\"") < tr.find('>');
     const std::vector<std::string> numbers = Between(tr, "<span class=\"ref\">", "</span>");
     if (!numbers.empty()) row.number = numbers.front();
-    row.key = Unescaped(Between(tr, "<span class=\"key\">", "</span>").at(0));
+    row.key = Unescaped(Between(tr, "<b>", "</b>").at(0));
     const std::vector<std::string> cells = Between(tr, "<td>", "</td>");
     row.status = cells.size() >= 2 ? cells[cells.size() - 2] : "";
-    const std::vector<std::string> why = Between(tr, "<pre class=\"why\">", "</pre>");
+    const std::vector<std::string> why = Between(tr, "<pre>", "</pre>");
     if (!why.empty()) {
       std::istringstream lines(Unescaped(why.front()));
       for (std::string line; std::getline(lines, line);) row.why.push_back(line);

@@ -3,6 +3,7 @@
 // shows it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,18 +91,39 @@ TEST(ReportPage, ARowShowsItsKeyItsFileFromTheCommonFolderAndBothPairsOfValues) 
   const std::string html = HtmlReport({far, Row("imp", 100, 110)});
   EXPECT_NE(html.find("<p class=\"folder\">Files in /mods/yard/creatures</p>"), std::string::npos)
       << html;
-  EXPECT_NE(html.find("<tr data-file=\"0\" class=\"far\"><td><div><span class=\"ref\">1</span>"
-                      "<span class=\"key\">sandwormLarva</span><span class=\"file\" "
-                      "title=\"/mods/yard/creatures/lv2.json\">lv2.json, <span class=\"line\">line "
-                      "14</span></span></div></td><td class=\"n\">3</td><td class=\"n\">200 / "
-                      "7</td><td class=\"n\">200 / 7</td><td class=\"n\">28.57</td><td "
-                      "class=\"n\">28.6\u00d7</td><td>would change</td><td></td></tr>"),
+  EXPECT_NE(html.find("<tr data-file=\"0\" class=\"far\"><td><span class=\"ref\">1</span>"
+                      "<b>sandwormLarva</b><small title=\"/mods/yard/creatures/lv2.json\">lv2.json, "
+                      "line&nbsp;14</small></td><td>3</td><td>200 / 7</td><td>200 / 7</td>"
+                      "<td>28.57</td><td>28.6\u00d7</td><td>would change</td><td></td></tr>"),
             std::string::npos)
       << html;
   EXPECT_NE(html.find("<th>fightValue stored / computed</th><th>aiValue stored / computed</th>"),
             std::string::npos);
   // Named beside its point in the plot, where nothing else stands.
   EXPECT_NE(html.find("text-anchor=\"start\">sandwormLarva</text></g>"), std::string::npos);
+}
+
+TEST(ReportPage, TheThousandRowsFarthestOffOpenTheirBreakdownAndThePageSaysSo) {
+  const auto breakdown = std::make_shared<Breakdown>();
+  std::vector<ReportRow> rows;
+  for (std::int32_t i = 0; i < 1001; ++i) {
+    rows.push_back(Row("imp", 100 + i, 100));  // the later, the farther off
+    rows.back().breakdown = breakdown;
+  }
+  const std::string html = HtmlReport(rows);
+  std::size_t opened = 0;
+  for (std::size_t at = html.find("<details>"); at != std::string::npos;
+       at = html.find("<details>", at + 1)) {
+    ++opened;
+  }
+  EXPECT_EQ(opened, 1000u);
+  // The nearest one, last in the table, is the one without.
+  EXPECT_NE(html.find("<tr data-file=\"0\"><td><b>imp</b>"), std::string::npos);
+  EXPECT_NE(html.find("<p class=\"note\">The 1000 creatures farthest off open the breakdown of "
+                      "their values; --explain prints every creature's.</p>"),
+            std::string::npos);
+  rows.pop_back();
+  EXPECT_EQ(HtmlReport(rows).find("--explain prints"), std::string::npos);
 }
 
 }  // namespace
