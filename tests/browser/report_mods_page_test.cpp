@@ -392,6 +392,22 @@ TEST(ReportPageOfMods, OneClickPutsTheTableInTheFilesOrder) {
   EXPECT_NE(dom.find("<p class=\"order\"><button type=\"button\" id=\"order\">Show the farthest "
                      "off first</button></p>"),
             std::string::npos);
+
+  // The first row's breakdown opened, as a click on its name opens it, for a
+  // person to look at (the README's picture).
+  const fs::path opened = dir.path() / "opened.html";
+  std::string open = page;
+  const std::size_t details = open.find("<details>");
+  ASSERT_NE(details, std::string::npos);
+  open.insert(details + std::string("<details").size(), " open");
+  test::WriteBytes(opened, open);
+  const fs::path png = dir.path() / "opened.png";
+  test::Screenshot(opened, png, 1280, 1200);
+  fs::create_directories(QUILVEX_SCREENSHOT_DIR);
+  fs::copy_file(png, fs::path(QUILVEX_SCREENSHOT_DIR) / "page-courtyard-opened.png",
+                fs::copy_options::overwrite_existing);
+  const test::Pixels pixels = test::ReadPng(png);
+  EXPECT_EQ(pixels.height, 1200);
 }
 
 }  // namespace
