@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/browser/mod_copy.h"
 #include "tests/support/browser_shot.h"
 #include "tests/support/creature_fixture.h"
 #include "tests/support/run_cli.h"
@@ -21,6 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::CreatureWith;
 using test::Join;
+using test::CopyOfMod;
+using test::Lines;
 using test::ReadBytes;
 using test::RunCli;
 using test::TempDir;
@@ -43,13 +46,6 @@ std::size_t Count(const std::string& text, const std::string& needle) {
     ++count;
   }
   return count;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) lines.push_back(line);
-  return lines;
 }
 
 // Renders the page and keeps a copy of the picture under name.
@@ -134,19 +130,6 @@ TEST(ReportInBrowser, ThePlotDrawsEachCreaturesMarksInItsColour) {
   EXPECT_EQ(dom.find("<svg"), std::string::npos);
 }
 
-// The arguments that run the whole mod copied to copy from the mods' folder
-// name: its top mod.json, as TOP-MODS.txt names it, submods and all.
-std::vector<std::string> ModArguments(const fs::path& mods, const fs::path& copy,
-                                      const std::string& name) {
-  std::ifstream list(mods / "TOP-MODS.txt");
-  for (std::string line; std::getline(list, line);) {
-    if (line.rfind(name + "/", 0) == 0)
-      return {"--mod", (copy / line.substr(name.size() + 1)).string()};
-  }
-  ADD_FAILURE() << name << " is not in TOP-MODS.txt";
-  return {};
-}
-
 TEST(ReportInBrowser, EveryRealModGetsARowPerCreatureAndItsPlot) {
   const fs::path mods = QUILVEX_MODS_DIR;
   if (!fs::exists(mods / "MANIFEST.tsv")) GTEST_SKIP() << "no mods at " << mods;
@@ -160,9 +143,7 @@ TEST(ReportInBrowser, EveryRealModGetsARowPerCreatureAndItsPlot) {
     const std::string name = folder.filename().string();
     SCOPED_TRACE(name);
     TempDir dir;
-    fs::copy(folder, dir.path() / "mod", fs::copy_options::recursive);
-    fs::permissions(dir.path() / "mod", fs::perms::owner_all, fs::perm_options::add);
-    const std::vector<std::string> args = ModArguments(mods, dir.path() / "mod", name);
+    const std::vector<std::string> args = CopyOfMod(mods, name, dir.path());
 
     // What the plain report lines tell: a line per creature or file on stdout,
     // a refusal on stderr.

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/browser/mod_copy.h"
 #include "tests/support/browser_shot.h"
 #include "tests/support/run_cli.h"
 #include "tests/support/temp_dir.h"
@@ -26,6 +27,8 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
+using test::CopyOfMod;
+using test::Lines;
 using test::ReadBytes;
 using test::RunCli;
 using test::TempDir;
@@ -200,26 +203,6 @@ bool Contiguous(const std::vector<std::string>& told, const std::vector<std::str
   return std::search(told.begin(), told.end(), lines.begin(), lines.end()) != told.end();
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) lines.push_back(line);
-  return lines;
-}
-
-// The --mod arguments of the copy of the mod, by the top mod.json that
-// TOP-MODS.txt names.
-std::vector<std::string> ModArguments(const fs::path& mods, const fs::path& copy,
-                                      const std::string& name) {
-  std::ifstream list(mods / "TOP-MODS.txt");
-  for (std::string line; std::getline(list, line);) {
-    if (line.rfind(name + "/", 0) == 0)
-      return {"--mod", (copy / line.substr(name.size() + 1)).string()};
-  }
-  ADD_FAILURE() << name << " is not in TOP-MODS.txt";
-  return {};
-}
-
 std::vector<std::string> With(std::vector<std::string> first, const std::vector<std::string>& more) {
   first.insert(first.end(), more.begin(), more.end());
   return first;
@@ -243,9 +226,7 @@ TEST(ReportPageOfMods, ShowsEveryCreatureWithValuesNamesTheFarOffAndTellsWhy) {
   for (const ModCase& c : kModCases) {
     SCOPED_TRACE(std::string(c.mod) + ": " + c.shows);
     TempDir dir;
-    fs::copy(mods / c.mod, dir.path() / "mod", fs::copy_options::recursive);
-    fs::permissions(dir.path() / "mod", fs::perms::owner_all, fs::perm_options::add);
-    const std::vector<std::string> args = ModArguments(mods, dir.path() / "mod", c.mod);
+    const std::vector<std::string> args = CopyOfMod(mods, c.mod, dir.path());
     const fs::path csvPath = dir.path() / "values.csv";
     const fs::path html = dir.path() / "values.html";
     ASSERT_NE(RunCli(With({"--dry-run", "--quiet", "--report", csvPath.string()}, args)).exitCode, 2);
@@ -366,11 +347,9 @@ TEST(ReportPageOfMods, OneClickPutsTheTableInTheFilesOrder) {
   const fs::path mods = QUILVEX_MODS_DIR;
   if (!fs::exists(mods / "MANIFEST.tsv")) GTEST_SKIP() << "no mods at " << mods;
   TempDir dir;
-  fs::copy(mods / "courtyard", dir.path() / "mod", fs::copy_options::recursive);
-  fs::permissions(dir.path() / "mod", fs::perms::owner_all, fs::perm_options::add);
   const fs::path html = dir.path() / "values.html";
   ASSERT_NE(RunCli(With({"--dry-run", "--quiet", "--report", html.string()},
-                        ModArguments(mods, dir.path() / "mod", "courtyard")))
+                        CopyOfMod(mods, "courtyard", dir.path())))
                 .exitCode,
             2);
   const std::string page = ReadBytes(html);
