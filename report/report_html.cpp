@@ -93,7 +93,9 @@ constexpr const char* kSeparators = "/\\";
 constexpr const char* kSeparators = "/";
 #endif
 
-fs::path PathOf(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+fs::path PathOf(const std::string& text) {
+  return fs::path(std::u8string(text.begin(), text.end()));
+}
 
 std::string TextOf(const fs::path& path) {
   const std::u8string text = path.u8string();
@@ -141,7 +143,8 @@ void AppendFactor(std::string& html, const ReportRow& row) {
     return;
   }
   char text[32];
-  html.append(text, std::to_chars(text, text + sizeof text, factor, std::chars_format::fixed, 1).ptr);
+  html.append(text,
+              std::to_chars(text, text + sizeof text, factor, std::chars_format::fixed, 1).ptr);
   html += "\u00d7";
 }
 
@@ -186,7 +189,9 @@ void Row(std::string& html, const ReportRow& row, std::size_t fileIndex, std::si
          const Files& files, bool withBreakdown) {
   html += "<tr data-file=\"";
   AppendNumber(html, static_cast<std::int64_t>(fileIndex));
-  html += IsFar(row) ? "\" class=\"far\"><td>" : IsOutlier(row) ? "\" class=\"flagged\"><td>" : "\"><td>";
+  html += IsFar(row)       ? "\" class=\"far\"><td>"
+          : IsOutlier(row) ? "\" class=\"flagged\"><td>"
+                           : "\"><td>";
   const bool why = withBreakdown && row.breakdown != nullptr;
   if (why) html += "<details><summary>";
   if (farNumber != 0) {
@@ -287,9 +292,9 @@ std::string HtmlReport(const std::vector<ReportRow>& rows) {
     if (row.breakdown == nullptr) continue;
     if (++breakdowns > kBreakdownsShown) continue;
     if (const Breakdown* b = row.breakdown.get()) {
-      size += kBreakdownLineBytes * (b->figures.size() + b->damageSteps.size() +
-                                     b->reductions.size() + b->bonuses.size() +
-                                     b->unrated.size() + 3);
+      size +=
+          kBreakdownLineBytes * (b->figures.size() + b->damageSteps.size() + b->reductions.size() +
+                                 b->bonuses.size() + b->unrated.size() + 3);
     }
   }
   std::string html;
@@ -329,8 +334,9 @@ std::string HtmlReport(const std::vector<ReportRow>& rows) {
   if (breakdowns > kBreakdownsShown) {
     html += "<p class=\"note\">The ";
     AppendNumber(html, static_cast<std::int64_t>(kBreakdownsShown));
-    html += " creatures farthest off open the breakdown of their values; --explain prints every "
-            "creature's.</p>\n";
+    html +=
+        " creatures farthest off open the breakdown of their values; --explain prints every "
+        "creature's.</p>\n";
   }
   html +=
       "<p class=\"order\" hidden><button type=\"button\" id=\"order\">Show in the files' "

@@ -192,7 +192,8 @@ std::string MarkStyle() {
          "}.far circle{fill:" + far + "}.far rect{stroke:" + far + "}.no-adv{fill:" + kNoAdvMap +
          "}.ai-zero{fill:" + kAiZero + "}.name{font-size:12px;fill:" + kName +
          ";stroke:#ffffff;stroke-width:3px;paint-order:stroke}.ref{font-size:11px;fill:#ffffff;"
-         "font-weight:bold}.creature .ref-box{fill:" + kName + ";stroke:none}</style>";
+         "font-weight:bold}.creature .ref-box{fill:" +
+         kName + ";stroke:none}</style>";
 }
 
 // The legend's marks, drawn as the creatures' are.
@@ -240,8 +241,7 @@ std::string Legend() {
       {Stored(0, 0, kInk), "stored aiValue"},
       {Swatch(0, 0, kNormal), "within 3\u00d7 of its figures"},
       {Swatch(0, 0, kFar), "over 3\u00d7 off its figures (fightValue or aiValue), named"},
-      {NoAdvMapMark(0, 0, ("fill=\"" + std::string(kNoAdvMap) + "\"").c_str()),
-       "no advMapAmount"},
+      {NoAdvMapMark(0, 0, ("fill=\"" + std::string(kNoAdvMap) + "\"").c_str()), "no advMapAmount"},
       {AiZeroMark(0, 0, ("fill=\"" + std::string(kAiZero) + "\"").c_str()), "aiValue 0"},
       {"<rect x=\"-5\" y=\"-5\" width=\"10\" height=\"10\" fill=\"" + std::string(kOutside) +
            "\" stroke=\"" + kGrid + "\"/>",
@@ -447,7 +447,9 @@ std::vector<std::optional<Label>> FarLabels(const std::vector<ReportRow>& rows,
     }
     const std::string_view anchor = label->anchor;
     label->width = width;
-    label->left = anchor == "start" ? label->x : anchor == "end" ? label->x - width : label->x - width / 2;
+    label->left = anchor == "start" ? label->x
+                  : anchor == "end" ? label->x - width
+                                    : label->x - width / 2;
     room.Take(label->left, label->y - 11, label->left + width, label->y + 3);
     labels[p] = label;
   }

@@ -20,9 +20,9 @@ namespace quilvex {
 namespace {
 
 namespace fs = std::filesystem;
+using test::CopyOfMod;
 using test::CreatureWith;
 using test::Join;
-using test::CopyOfMod;
 using test::Lines;
 using test::ReadBytes;
 using test::RunCli;
@@ -104,7 +104,8 @@ TEST(ReportInBrowser, ThePlotDrawsEachCreaturesMarksInItsColour) {
   // three more near their figures (two of levels 2 and 3, the one without a
   // block, the one of level 9).
   const std::size_t normal = test::CountColour(page, kNormal) - test::CountColour(alone, kNormal);
-  const std::size_t outlier = test::CountColour(page, kOutlier) - test::CountColour(alone, kOutlier);
+  const std::size_t outlier =
+      test::CountColour(page, kOutlier) - test::CountColour(alone, kOutlier);
   EXPECT_GT(normal, 4 * 80u);
   EXPECT_LT(normal, 4 * 400u);
   EXPECT_GT(outlier, 80u + 100u);  // its line spans from 114 up to 5000
@@ -151,9 +152,8 @@ TEST(ReportInBrowser, EveryRealModGetsARowPerCreatureAndItsPlot) {
     dryRun.insert(dryRun.end(), args.begin(), args.end());
     const auto told = RunCli(dryRun);
     ASSERT_NE(told.exitCode, 2) << told.err;
-    const std::size_t creatures =
-        Lines(test::WithoutModWarnings(told.out)).size() - 1 +
-        Count(told.err, "Error working with ");
+    const std::size_t creatures = Lines(test::WithoutModWarnings(told.out)).size() - 1 +
+                                  Count(told.err, "Error working with ");
 
     std::vector<std::string> csvArgs = {"--dry-run", "--report",
                                         (dir.path() / "values.csv").string()};

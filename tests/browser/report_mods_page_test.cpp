@@ -40,8 +40,8 @@ constexpr std::uint32_t kOutside = 0xefebe2;
 // What the CSV report of the same run tells of the mod, for the page to show.
 struct CsvFacts {
   std::size_t rows = 0;
-  std::size_t plotted = 0;  // a level and a computed aiValue
-  std::size_t far = 0;      // a stored value over 3 times the computed one, or under a third
+  std::size_t plotted = 0;   // a level and a computed aiValue
+  std::size_t far = 0;       // a stored value over 3 times the computed one, or under a third
   std::size_t computed = 0;  // a computed value: the rows with a breakdown
   std::size_t patches = 0;   // files that only change other mods' creatures
   std::set<std::string> outsideLevels;
@@ -203,7 +203,8 @@ bool Contiguous(const std::vector<std::string>& told, const std::vector<std::str
   return std::search(told.begin(), told.end(), lines.begin(), lines.end()) != told.end();
 }
 
-std::vector<std::string> With(std::vector<std::string> first, const std::vector<std::string>& more) {
+std::vector<std::string> With(std::vector<std::string> first,
+                              const std::vector<std::string>& more) {
   first.insert(first.end(), more.begin(), more.end());
   return first;
 }
@@ -229,7 +230,8 @@ TEST(ReportPageOfMods, ShowsEveryCreatureWithValuesNamesTheFarOffAndTellsWhy) {
     const std::vector<std::string> args = CopyOfMod(mods, c.mod, dir.path());
     const fs::path csvPath = dir.path() / "values.csv";
     const fs::path html = dir.path() / "values.html";
-    ASSERT_NE(RunCli(With({"--dry-run", "--quiet", "--report", csvPath.string()}, args)).exitCode, 2);
+    ASSERT_NE(RunCli(With({"--dry-run", "--quiet", "--report", csvPath.string()}, args)).exitCode,
+              2);
     ASSERT_NE(RunCli(With({"--dry-run", "--quiet", "--report", html.string()}, args)).exitCode, 2);
     const auto explained = RunCli(With({"--dry-run", "--explain"}, args));
     ASSERT_NE(explained.exitCode, 2) << explained.err;
@@ -262,7 +264,8 @@ TEST(ReportPageOfMods, ShowsEveryCreatureWithValuesNamesTheFarOffAndTellsWhy) {
       const std::string files = std::to_string(facts.patches) +
                                 (facts.patches == 1 ? " file only changes" : " files only change");
       EXPECT_NE(dom.find("<p class=\"nothing\">Nothing to plot: no creature here has a computed "
-                         "aiValue; " + files + " creatures of other mods.</p>"),
+                         "aiValue; " +
+                         files + " creatures of other mods.</p>"),
                 std::string::npos);
       EXPECT_EQ(facts.patches, facts.rows);
     } else {

@@ -42,13 +42,13 @@ ReportRow Unvalued(const char* key, RowStatus status, bool patches = false) {
 
 TEST(ReportPage, TheTableListsTheUnmeasuredThenTheFarthestOffThenThoseWithNothingToCompute) {
   const std::vector<ReportRow> rows = {
-      Row("near", 100, 110),                       // 1.1 times
+      Row("near", 100, 110),  // 1.1 times
       Unvalued("patch", RowStatus::kNothingToCompute, true),
-      Row("low", 10, 300),                         // 30 times, under a third
+      Row("low", 10, 300),  // 30 times, under a third
       Unvalued("refused", RowStatus::kRefused),
-      Row("high", 500, 100),                       // 5 times
-      Row("also near", 110, 100),                  // 1.1 times, after the first
-      Row("zero", 0, 100),                         // infinitely off
+      Row("high", 500, 100),       // 5 times
+      Row("also near", 110, 100),  // 1.1 times, after the first
+      Row("zero", 0, 100),         // infinitely off
   };
   const std::vector<std::size_t> order = TableOrder(rows);
   EXPECT_EQ(order, (std::vector<std::size_t>{3, 6, 2, 4, 0, 5, 1}));
@@ -91,11 +91,12 @@ TEST(ReportPage, ARowShowsItsKeyItsFileFromTheCommonFolderAndBothPairsOfValues) 
   const std::string html = HtmlReport({far, Row("imp", 100, 110)});
   EXPECT_NE(html.find("<p class=\"folder\">Files in /mods/yard/creatures</p>"), std::string::npos)
       << html;
-  EXPECT_NE(html.find("<tr data-file=\"0\" class=\"far\"><td><span class=\"ref\">1</span>"
-                      "<b>sandwormLarva</b><small title=\"/mods/yard/creatures/lv2.json\">lv2.json, "
-                      "line&nbsp;14</small></td><td>3</td><td>200 / 7</td><td>200 / 7</td>"
-                      "<td>28.57</td><td>28.6\u00d7</td><td>would change</td><td></td></tr>"),
-            std::string::npos)
+  EXPECT_NE(
+      html.find("<tr data-file=\"0\" class=\"far\"><td><span class=\"ref\">1</span>"
+                "<b>sandwormLarva</b><small title=\"/mods/yard/creatures/lv2.json\">lv2.json, "
+                "line&nbsp;14</small></td><td>3</td><td>200 / 7</td><td>200 / 7</td>"
+                "<td>28.57</td><td>28.6\u00d7</td><td>would change</td><td></td></tr>"),
+      std::string::npos)
       << html;
   EXPECT_NE(html.find("<th>fightValue stored / computed</th><th>aiValue stored / computed</th>"),
             std::string::npos);

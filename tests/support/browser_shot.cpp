@@ -91,7 +91,8 @@ void RunBrowser(const fs::path& html, const std::vector<std::string>& asked, int
     // A group of its own: the browser's helper processes end with it.
     ::setpgid(0, 0);
     const int err = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int out = outText == log ? err : ::open(outText.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out =
+        outText == log ? err : ::open(outText.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (err < 0 || out < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
     // The browser writes its settings where these point, never to the user's own.
     ::setenv("HOME", homeText.c_str(), 1);
