@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "cli/github_format.h"
 #include "report/report_formats.h"
+#include "engine/member_run.h"
 #include "engine/mod_files.h"
+#include "text/creature_text.h"
 #include "text/text_errors.h"
 
 namespace quilvex::cli {
@@ -172,6 +176,38 @@ TEST(ReportRows, CreaturesOfAFileGetARowEachAndTheFilesWarningsGoLast) {
             "mod/two.json,13,\"say \"\"hi\"\"\",3,300,300,,320,,up to date,"
             "\"no \"\"aiValue\"\" line: the value was computed but not written; the file has 2 "
             "hard links\"\n");
+}
+
+TEST(ReportRows, EachComputedCreatureCarriesItsRunsBreakdownAndNoOtherRowDoes) {
+  // Three creatures of one file, the second keeping both its values.
+  CreatureText text = ParseCreatureText(
+      "{\n"
+      "\"imp\" : {\n\"level\" : 1,\n\"hitPoints\" : 4,\n\"attack\" : 2,\n\"defense\" : 3,\n"
+      "\"damage\" : { \"min\" : 1, \"max\" : 2 },\n\"fightValue\" : 1,\n\"aiValue\" : 1\n},\n"
+      "\"pinned\" : {\n\"level\" : 1,\n\"hitPoints\" : 4,\n\"attack\" : 2,\n\"defense\" : 3,\n"
+      "\"damage\" : { \"min\" : 1, \"max\" : 2 },\n\"fightValue\" : 5, // keep\n"
+      "\"aiValue\" : 6 // keep\n},\n"
+      "\"ogre\" : {\n\"level\" : 4,\n\"hitPoints\" : 40,\n\"attack\" : 12,\n\"defense\" : 9,\n"
+      "\"damage\" : { \"min\" : 6, \"max\" : 12 },\n\"fightValue\" : 1,\n\"aiValue\" : 1\n}\n"
+      "}\n");
+  const RunResult result = RunFileText(text, false);
+  ASSERT_FALSE(result.refusal) << result.refusal->reason;
+  ASSERT_EQ(result.creatures.size(), 3u);
+  const std::vector<ReportRow> rows = RowsOfRun("mod/three.json", result, RunKind::kDryRun);
+  ASSERT_EQ(rows.size(), 3u);
+  // The run's own breakdown, not a copy of it.
+  EXPECT_EQ(rows[0].breakdown, result.creatures[0].changes.breakdown);
+  EXPECT_EQ(rows[1].breakdown, nullptr);
+  EXPECT_EQ(rows[2].breakdown, result.creatures[2].changes.breakdown);
+  ASSERT_NE(rows[2].breakdown, nullptr);
+  EXPECT_EQ(rows[2].breakdown->figures.front().value, 4);  // ogre's level
+  EXPECT_EQ(static_cast<std::int32_t>(rows[2].breakdown->fightAfterSpeed), *rows[2].fightValueComputed);
+
+  RunResult refused;
+  refused.refusal = Refusal{"no \"attack\" figure was found"};
+  refused.changes.breakdown = std::make_shared<Breakdown>();  // never shown for a refusal
+  EXPECT_EQ(OnlyRow(refused).breakdown, nullptr);
+  EXPECT_EQ(StoppedRow("mod/imp.json", std::runtime_error("stop"), 0).breakdown, nullptr);
 }
 
 TEST(ReportRows, ARefusedFileNamesItsCreatureAndItsLine) {
