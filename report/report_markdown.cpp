@@ -2,10 +2,17 @@
 #include <string>
 #include <string_view>
 
+#include "report/report_columns.h"
 #include "report/report_formats.h"
 
 namespace quilvex::cli {
 namespace {
+
+// The table's columns, in its order.
+constexpr ColumnId kMarkdownColumns[] = {
+    ColumnId::kFile,       ColumnId::kLine,    ColumnId::kCreature,           ColumnId::kLevel,
+    ColumnId::kFightValue, ColumnId::kFightValueComputed, ColumnId::kAiValue,
+    ColumnId::kAiValueComputed, ColumnId::kRatio, ColumnId::kStatus, ColumnId::kNotes};
 
 // What a table row takes beyond its file, creature and notes, for the reserve.
 constexpr std::size_t kRowBytes = 64;
@@ -48,32 +55,37 @@ std::string MarkdownReport(const std::vector<ReportRow>& rows) {
   for (const ReportRow& row : rows) size += kRowBytes + row.file.size() + row.creature.size();
   md.reserve(size);
   AppendEscaped(md, SummaryText(rows));
-  md +=
-      "\n\n"
-      "| file | line | creature | level | fightValue | computed | aiValue | computed | ratio | "
-      "status | notes |\n"
-      "|---|--:|---|--:|--:|--:|--:|--:|--:|---|---|\n";
-  std::string notes;  // one buffer for every row's notes, which are escaped as a whole
+  md += "\n\n|";
+  for (const ColumnId id : kMarkdownColumns) {
+    md += ' ';
+    md += ColumnOf(id).title;
+    md += " |";
+  }
+  md += "\n|";
+  for (const ColumnId id : kMarkdownColumns) {
+    md += ColumnOf(id).align == Align::kRight ? "--:|" : "---|";
+  }
+  md += '\n';
+  std::string cell;  // one buffer for every text cell, which is escaped as a whole
   for (const ReportRow& row : rows) {
-    md += "| ";
-    AppendEscaped(md, row.file);
-    md += " | ";
-    AppendNumber(md, static_cast<std::int64_t>(row.line));
-    md += " | ";
-    AppendEscaped(md, row.creature);
-    AppendNumbers(md, row, " | ");
-    md += " | ";
     const bool far = !row.flags.empty() && row.flags.front() == Flag::kFarFromFigures;
-    if (far) md += "**";
-    AppendRatio(md, row);
-    if (far) md += "**";
-    md += " | ";
-    md += StatusText(row.status);
-    md += " | ";
-    notes.clear();
-    AppendNotes(notes, row);
-    AppendEscaped(md, notes);
-    md += " |\n";
+    md += '|';
+    for (const ColumnId id : kMarkdownColumns) {
+      const Column& column = ColumnOf(id);
+      md += ' ';
+      const bool bold = far && id == ColumnId::kRatio;
+      if (bold) md += "**";
+      if (column.kind == CellKind::kNumber) {
+        column.cell(md, row);
+      } else {
+        cell.clear();
+        column.cell(cell, row);
+        AppendEscaped(md, cell);
+      }
+      if (bold) md += "**";
+      md += " |";
+    }
+    md += '\n';
   }
   return md;
 }
