@@ -15,6 +15,10 @@ std::string CsvReport(const std::vector<ReportRow>& rows);
 // The counts, then a table, to paste into a pull request or a step summary.
 std::string MarkdownReport(const std::vector<ReportRow>& rows);
 
+// An object with "version" and "creatures": each row's columns by their CSV
+// names, what became of its value lines and its breakdown.
+std::string JsonReport(const std::vector<ReportRow>& rows);
+
 // One page that needs nothing from elsewhere: the counts, the plot, the table.
 std::string HtmlReport(const std::vector<ReportRow>& rows);
 

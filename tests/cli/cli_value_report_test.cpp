@@ -187,8 +187,8 @@ TEST(CliValueReport, UsageErrorsNameTheOption) {
   const Case cases[] = {
       {{"a.json", "--report"}, "--report needs a file name"},
       {{"--report", "values.txt", "a.json"},
-       "the report values.txt must end in .csv, .md or .html"},
-      {{"--report", "values", "a.json"}, "the report values must end in .csv, .md or .html"},
+       "the report values.txt must end in .csv, .md, .html or .json"},
+      {{"--report", "values", "a.json"}, "the report values must end in .csv, .md, .html or .json"},
       {{"a.json", "--format"}, "--format needs a format"},
       {{"--format", "xml", "a.json"}, "unknown format xml (--format knows github)"},
   };

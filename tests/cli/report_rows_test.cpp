@@ -210,6 +210,33 @@ TEST(ReportRows, EachComputedCreatureCarriesItsRunsBreakdownAndNoOtherRowDoes) {
   EXPECT_EQ(StoppedRow("mod/imp.json", std::runtime_error("stop"), 0).breakdown, nullptr);
 }
 
+TEST(ReportRows, JsonHoldsTheColumnsAsNumbersAndStringsAndAModdersBytesAsUtf8) {
+  RunResult result;
+  result.refusal = Refusal{"\"imp2\": no \"attack\" figure was found"};
+  result.refusal->line = 40;
+  result.refusal->creature = "imp \"2\"\xFF\xC3\xA9";  // a stray byte, then a well-formed é
+  const ReportRow refused = OnlyRow(result);
+  RunResult kept;
+  kept.changes = Creature(300, 300, std::nullopt, 520);
+  kept.changes.aiValue = ValueChange{20000, 520, false, true};
+  kept.changes.aiValue->line = 14;
+  kept.changes.textChanged = false;
+  EXPECT_EQ(JsonReport({refused, OnlyRow(kept)}),
+            "{\"version\":1,\"creatures\":["
+            "{\"file\":\"mod/imp.json\",\"line\":40,\"creature\":\"imp \\\"2\\\"\xEF\xBF\xBD\xC3\xA9\","
+            "\"level\":null,\"fightValue\":null,\"fightValue_computed\":null,\"aiValue\":null,"
+            "\"aiValue_computed\":null,\"ratio\":null,\"status\":\"refused\","
+            "\"notes\":\"\\\"imp2\\\": no \\\"attack\\\" figure was found\","
+            "\"valueLines\":[],\"breakdown\":null},"
+            "{\"file\":\"mod/imp.json\",\"line\":14,\"creature\":\"imp\",\"level\":3,"
+            "\"fightValue\":300,\"fightValue_computed\":300,\"aiValue\":20000,"
+            "\"aiValue_computed\":520,\"ratio\":38.46,\"status\":\"kept\","
+            "\"notes\":\"aiValue 20000 kept; aiValue far from its figures\","
+            "\"valueLines\":[{\"value\":\"fightValue\",\"fate\":\"written\",\"number\":300,"
+            "\"line\":13},{\"value\":\"aiValue\",\"fate\":\"kept\",\"number\":20000,\"line\":14}],"
+            "\"breakdown\":null}]}\n");
+}
+
 TEST(ReportRows, ARefusedFileNamesItsCreatureAndItsLine) {
   RunResult result;
   result.refusal = Refusal{"\"imp2\": no \"attack\" figure was found"};

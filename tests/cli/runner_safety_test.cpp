@@ -183,7 +183,7 @@ TEST(RunnerText, KeysAndNamesOfTheModCannotForgeCommandsWhileTheAnnotationsWork)
   const auto usage = RunCli({"--format", "github", "--report", "::error::x.txt", "a.json"});
   EXPECT_EQ(usage.exitCode, 64);
   EXPECT_EQ(usage.err, "quilvex-balancer-cli: the report :\\x3Aerror:\\x3Ax.txt must end in .csv, "
-                       ".md or .html\n" + std::string(cli::kUsageText));
+                       ".md, .html or .json\n" + std::string(cli::kUsageText));
 }
 
 TEST(StepSummary, ATextOverTheLimitIsCutAfterALineThatSaysSo) {
