@@ -1,7 +1,9 @@
 // The JSON report, for tools and a mod's own scripts; its layout is described
 // by docs/report-schema.json. Written through RapidJSON's Writer, which quotes
 // and escapes every string and writes each double so that it reads back the same.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,21 +13,60 @@
 #include "report/report_columns.h"
 #include "report/report_formats.h"
 
+namespace quilvex::cli::json_output {
+
+// RapidJSON's output stream, appending to the report's own string (a buffer of
+// RapidJSON's and a copy of its megabytes would cost as much as the writing).
+// The Writer reserves room before each value (PutReserve) and then puts its
+// characters unchecked (PutUnsafe): here into the string's spare capacity.
+struct StringOutput {
+  using Ch = char;
+  std::string* out;
+  char* at = nullptr;   // the next character's place, inside out's capacity
+  char* end = nullptr;  // the end of the room reserved
+  void Put(char c) {
+    if (at == end) Reserve(1);
+    *at++ = c;
+  }
+  void Reserve(std::size_t count) {
+    if (static_cast<std::size_t>(end - at) >= count) return;
+    const std::size_t used = Used();
+    out->resize(std::max(out->size() * 2, used + count + 4096));
+    at = out->data() + used;
+    end = out->data() + out->size();
+  }
+  std::size_t Used() const { return static_cast<std::size_t>(at - out->data()); }
+  void Flush() {}
+  // Cuts the string to what was put.
+  void Finish() { out->resize(Used()); }
+};
+
+}  // namespace quilvex::cli::json_output
+
+namespace rapidjson {
+
+template <>
+inline void PutReserve(quilvex::cli::json_output::StringOutput& stream, std::size_t count) {
+  stream.Reserve(count);
+}
+
+template <>
+inline void PutUnsafe(quilvex::cli::json_output::StringOutput& stream, char c) {
+  *stream.at++ = c;
+}
+
+}  // namespace rapidjson
+
 namespace quilvex::cli {
 namespace {
 
 // The version of the layout: raised when a key changes its meaning or goes.
 constexpr int kJsonReportVersion = 1;
 
-// RapidJSON's output stream, appending to a std::string.
-struct StringOutput {
-  using Ch = char;
-  std::string& out;
-  void Put(char c) { out += c; }
-  void Flush() {}
-};
+using Writer = rapidjson::Writer<json_output::StringOutput>;
 
-using Writer = rapidjson::Writer<StringOutput>;
+// What a creature takes with its breakdown, for the reserve.
+constexpr std::size_t kCreatureBytes = 1280;
 
 // The length of the well-formed UTF-8 sequence at text[i] (RFC 3629: no
 // overlong forms, no surrogates, nothing above U+10FFFF), or 0.
@@ -96,21 +137,19 @@ void Line(Writer& writer, std::size_t line) {
   }
 }
 
+// A figure under its name; "beforeBalancing" only where balancing changed it.
 void Figure(Writer& writer, const BreakdownFigure& figure) {
+  Key(writer, figure.name.c_str());
   writer.StartObject();
-  Key(writer, "name");
-  String(writer, figure.name);
   Key(writer, "value");
   if (figure.value == -1) {
     writer.Null();
   } else {
     writer.Int(figure.value);
   }
-  Key(writer, "beforeBalancing");
   if (figure.before) {
+    Key(writer, "beforeBalancing");
     writer.Int(*figure.before);
-  } else {
-    writer.Null();
   }
   Key(writer, "line");
   Line(writer, figure.line);
@@ -135,9 +174,9 @@ void Values(Writer& writer, double fightValue, double aiValue) {
 void WriteBreakdown(Writer& writer, const Breakdown& b) {
   writer.StartObject();
   Key(writer, "figures");
-  writer.StartArray();
+  writer.StartObject();
   for (const BreakdownFigure& figure : b.figures) Figure(writer, figure);
-  writer.EndArray();
+  writer.EndObject();
   Key(writer, "damageSteps");
   writer.StartArray();
   for (const DamageStep& step : b.damageSteps) {
@@ -275,7 +314,8 @@ void Creature(Writer& writer, const ReportRow& row, std::string& cell) {
 
 std::string JsonReport(const std::vector<ReportRow>& rows) {
   std::string json;
-  StringOutput output{json};
+  json.resize(64 + rows.size() * kCreatureBytes);
+  json_output::StringOutput output{&json, json.data(), json.data() + json.size()};
   Writer writer(output);
   writer.StartObject();
   Key(writer, "version");
@@ -286,7 +326,8 @@ std::string JsonReport(const std::vector<ReportRow>& rows) {
   for (const ReportRow& row : rows) Creature(writer, row, cell);
   writer.EndArray();
   writer.EndObject();
-  json += '\n';
+  output.Put('\n');
+  output.Finish();
   return json;
 }
 

@@ -95,12 +95,12 @@ def broken_reports(report):
     yield "an unknown status", changed(lambda r, c: c.update(status="fine"))
     yield "a key of no column", changed(lambda r, c: c.update(ratio_computed=1))
     yield "a column left out", changed(lambda r, c: c.pop("notes"))
-    yield "a figure left out", changed(lambda r, c: c["breakdown"]["figures"].pop())
+    yield "a figure left out", changed(lambda r, c: c["breakdown"]["figures"].pop("speed"))
     yield "a bonus without its line", changed(
         lambda r, c: c["breakdown"]["bonuses"].append({"ability": "FLYING", "fightPercent": 7,
                                                        "aiPercent": 7, "fightValue": 1.0,
                                                        "aiValue": 1.0}))
-    yield "a line 0", changed(lambda r, c: c["breakdown"]["figures"][0].update(line=0))
+    yield "a line 0", changed(lambda r, c: c["breakdown"]["figures"]["level"].update(line=0))
     yield "an unknown fate", changed(lambda r, c: c["valueLines"][0].update(fate="lost"))
 
 
