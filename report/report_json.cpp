@@ -171,6 +171,16 @@ void Values(Writer& writer, double fightValue, double aiValue) {
   Double(writer, aiValue);
 }
 
+// An object of two integers: a range, or the two values.
+void Ints(Writer& writer, const char* first, std::int32_t a, const char* second, std::int32_t b) {
+  writer.StartObject();
+  Key(writer, first);
+  writer.Int(a);
+  Key(writer, second);
+  writer.Int(b);
+  writer.EndObject();
+}
+
 void WriteBreakdown(Writer& writer, const Breakdown& b) {
   writer.StartObject();
   Key(writer, "figures");
@@ -190,12 +200,7 @@ void WriteBreakdown(Writer& writer, const Breakdown& b) {
   }
   writer.EndArray();
   Key(writer, "workingDamage");
-  writer.StartObject();
-  Key(writer, "min");
-  writer.Int(b.damageMin);
-  Key(writer, "max");
-  writer.Int(b.damageMax);
-  writer.EndObject();
+  Ints(writer, "min", b.damageMin, "max", b.damageMax);
   Key(writer, "reductions");
   writer.StartArray();
   for (const ReductionStep& step : b.reductions) {
@@ -211,12 +216,7 @@ void WriteBreakdown(Writer& writer, const Breakdown& b) {
   Key(writer, "defenceReduction");
   Double(writer, b.defenceReduction);
   Key(writer, "beforeBonuses");
-  writer.StartObject();
-  Key(writer, "fightValue");
-  writer.Int(b.fightBeforeBonuses);
-  Key(writer, "aiValue");
-  writer.Int(b.aiBeforeBonuses);
-  writer.EndObject();
+  Ints(writer, "fightValue", b.fightBeforeBonuses, "aiValue", b.aiBeforeBonuses);
   Key(writer, "bonuses");
   writer.StartArray();
   for (const BonusStep& step : b.bonuses) {
