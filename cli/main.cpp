@@ -1,6 +1,5 @@
 // quilvex-balancer-cli: the batch of the window, for modders who script their builds.
 #include <algorithm>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -17,6 +16,7 @@
 #include "cli/report_output.h"
 #include "cli/runner_text.h"
 #include "cli/wildcards.h"
+#include "report/report_file.h"
 #include "report/report_rows.h"
 #include "engine/file_run.h"
 #include "engine/mod_files.h"
