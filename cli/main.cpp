@@ -95,6 +95,12 @@ int Run(const quilvex::cli::Options& options) {
     for (const quilvex::cli::OutputSink& sink : sinks) {
       if (sink.file) sink.file({path, result, more});
     }
+    // Only a report file shows the breakdowns once the batch is over: kept
+    // for every creature of a big mod, they would hold memory that the next
+    // files' runs would otherwise reuse.
+    if (!options.report) {
+      for (quilvex::cli::ReportRow& row : more) row.breakdown.reset();
+    }
     rows.insert(rows.end(), std::make_move_iterator(more.begin()),
                 std::make_move_iterator(more.end()));
     ++told;
