@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <rapidjson/writer.h>
 
@@ -171,6 +172,21 @@ void Values(Writer& writer, double fightValue, double aiValue) {
   Double(writer, aiValue);
 }
 
+// Under key, an object for each step of steps: its ability and line, then
+// what fields writes.
+template <typename Step, typename Fields>
+void Steps(Writer& writer, const char* key, const std::vector<Step>& steps, Fields fields) {
+  Key(writer, key);
+  writer.StartArray();
+  for (const Step& step : steps) {
+    writer.StartObject();
+    AbilityAt(writer, step.ability, step.line);
+    fields(step);
+    writer.EndObject();
+  }
+  writer.EndArray();
+}
+
 // An object of two integers: a range, or the two values.
 void Ints(Writer& writer, const char* first, std::int32_t a, const char* second, std::int32_t b) {
   writer.StartObject();
@@ -187,49 +203,31 @@ void WriteBreakdown(Writer& writer, const Breakdown& b) {
   writer.StartObject();
   for (const BreakdownFigure& figure : b.figures) Figure(writer, figure);
   writer.EndObject();
-  Key(writer, "damageSteps");
-  writer.StartArray();
-  for (const DamageStep& step : b.damageSteps) {
-    writer.StartObject();
-    AbilityAt(writer, step.ability, step.line);
+  Steps(writer, "damageSteps", b.damageSteps, [&](const DamageStep& step) {
     Key(writer, "min");
     writer.Int(step.min);
     Key(writer, "max");
     writer.Int(step.max);
-    writer.EndObject();
-  }
-  writer.EndArray();
+  });
   Key(writer, "workingDamage");
   Ints(writer, "min", b.damageMin, "max", b.damageMax);
-  Key(writer, "reductions");
-  writer.StartArray();
-  for (const ReductionStep& step : b.reductions) {
-    writer.StartObject();
-    AbilityAt(writer, step.ability, step.line);
+  Steps(writer, "reductions", b.reductions, [&](const ReductionStep& step) {
     Key(writer, "fraction");
     Double(writer, step.fraction);
-    writer.EndObject();
-  }
-  writer.EndArray();
+  });
   Key(writer, "attackReduction");
   Double(writer, b.attackReduction);
   Key(writer, "defenceReduction");
   Double(writer, b.defenceReduction);
   Key(writer, "beforeBonuses");
   Ints(writer, "fightValue", b.fightBeforeBonuses, "aiValue", b.aiBeforeBonuses);
-  Key(writer, "bonuses");
-  writer.StartArray();
-  for (const BonusStep& step : b.bonuses) {
-    writer.StartObject();
-    AbilityAt(writer, step.ability, step.line);
+  Steps(writer, "bonuses", b.bonuses, [&](const BonusStep& step) {
     Key(writer, "fightPercent");
     writer.Int(step.fightPercent);
     Key(writer, "aiPercent");
     writer.Int(step.aiPercent);
     Values(writer, step.fightValue, step.aiValue);
-    writer.EndObject();
-  }
-  writer.EndArray();
+  });
   Key(writer, "speedBonus");
   writer.StartObject();
   Key(writer, "speed");
@@ -245,14 +243,7 @@ void WriteBreakdown(Writer& writer, const Breakdown& b) {
   writer.StartObject();
   Values(writer, b.fightAfterSpeed, b.aiAfterSpeed);
   writer.EndObject();
-  Key(writer, "unrated");
-  writer.StartArray();
-  for (const UnratedAbility& ability : b.unrated) {
-    writer.StartObject();
-    AbilityAt(writer, ability.ability, ability.line);
-    writer.EndObject();
-  }
-  writer.EndArray();
+  Steps(writer, "unrated", b.unrated, [](const UnratedAbility&) {});
   writer.EndObject();
 }
 
