@@ -5,7 +5,8 @@ Copies a few mods of ../shared/mods to a temporary folder, runs the CLI over
 each with --report FILE.json (and FILE.csv, to compare), and checks that:
   - every report validates against the schema (python3-jsonschema, draft 2020-12);
   - each creature's columns are the CSV's row, key by key, as JSON numbers and strings;
-  - each breakdown's results, truncated, are the computed columns;
+  - each breakdown's results, truncated, are the computed columns, and its
+    bonus rows, working damage and unrated abilities are those --explain prints;
   - the schema refuses reports broken in the ways a writer could break them.
 
   json_report_schema_test.py CLI SCHEMA MODS_DIR
@@ -15,6 +16,7 @@ import csv
 import json
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -41,12 +43,48 @@ def fail(message):
     print("FAIL: " + message, file=sys.stderr)
 
 
-def run_cli(cli, folder, mod, options, report):
-    args = [cli, "--dry-run", "--quiet", *options, "--report", report, "--mod", mod]
+def run_cli(cli, folder, mod, options):
+    args = [cli, "--dry-run", *options, "--mod", mod]
     done = subprocess.run(args, cwd=folder, capture_output=True, text=True,
                           env={**os.environ, "HOME": folder, "XDG_CONFIG_HOME": folder})
     if done.returncode not in (0, 1):
         fail(f"{mod}: the CLI exited {done.returncode}: {done.stderr}")
+    return done.stdout
+
+
+EXPLAINED = [
+    ("bonus", re.compile(r"^  bonus (\S+) ([+-]\d+) % ([+-]\d+) % \((?:line (\d+)|no line)\):")),
+    ("working damage", re.compile(r"^  working damage (-?\d+)-(-?\d+)$")),
+    ("not rated", re.compile(r"^  not rated: (\S+) \((?:line (\d+)|no line)\)$")),
+]
+
+
+def explained_steps(stdout):
+    """The bonus rows, working damages and unrated abilities of --explain, in order."""
+    steps = []
+    for line in stdout.splitlines():
+        for kind, pattern in EXPLAINED:
+            match = pattern.match(line)
+            if match:
+                steps.append((kind,) + match.groups())
+    return steps
+
+
+def reported_steps(report):
+    steps = []
+    text = lambda n: None if n is None else str(n)
+    for creature in report["creatures"]:
+        b = creature["breakdown"]
+        if b is None:
+            continue
+        steps.append(("working damage", str(b["workingDamage"]["min"]),
+                      str(b["workingDamage"]["max"])))
+        for bonus in b["bonuses"]:
+            steps.append(("bonus", bonus["ability"], f"{bonus['fightPercent']:+d}",
+                          f"{bonus['aiPercent']:+d}", text(bonus["line"])))
+        for ability in b["unrated"]:
+            steps.append(("not rated", ability["ability"], text(ability["line"])))
+    return steps
 
 
 def compare_with_csv(mod, report, rows):
@@ -116,8 +154,9 @@ def main():
             shutil.copytree(os.path.join(mods, mod), os.path.join(folder, mod))
             json_path = os.path.join(folder, mod + ".json")
             csv_path = os.path.join(folder, mod + ".csv")
-            run_cli(cli, folder, mod, options, json_path)
-            run_cli(cli, folder, mod, options, csv_path)
+            run_cli(cli, folder, mod, ["--quiet", *options, "--report", json_path])
+            run_cli(cli, folder, mod, ["--quiet", *options, "--report", csv_path])
+            explained = explained_steps(run_cli(cli, folder, mod, ["--explain", *options]))
             with open(json_path, encoding="utf-8") as f:
                 report = json.load(f)
             with open(csv_path, encoding="utf-8", newline="") as f:
@@ -127,6 +166,8 @@ def main():
                 fail(f"{mod}: {list(error.path)}: {error.message}")
             compare_with_csv(mod, report, rows)
             check_results(mod, report)
+            if reported_steps(report) != explained:
+                fail(f"{mod}: the breakdowns differ from --explain's")
             checked += len(report["creatures"])
             if mod == "wake-of-gods":
                 for what, broken in broken_reports(report):
