@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,7 +43,9 @@ struct ChangeReport {
   // What a report of a mod's values shows beside them.
   std::int32_t level = -1;       // the "level" read, -1 until the figures are read
   bool hasAdvMapAmount = false;  // VCMI's random map generator needs the block
-  std::optional<Breakdown> breakdown;  // set once the values were computed
+  // Set once the values were computed; shared, so that a report's rows carry it
+  // without a copy.
+  std::shared_ptr<Breakdown> breakdown;
 };
 
 // The report of one creature of a file that holds several.

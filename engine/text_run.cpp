@@ -1,6 +1,7 @@
 #include "engine/text_run.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -227,7 +228,7 @@ RunResult RunCreatureText(CreatureText& text, bool balance, KeyWalk& walk) {
   auto written = UpdateValues(text, walk, stats, speed, flags, kept, &breakdown);
   if (auto* refusal = std::get_if<Refusal>(&written)) return Refused(std::move(*refusal));
   ReportValues(report, std::get<WrittenValues>(written));
-  report.breakdown = std::move(breakdown);
+  report.breakdown = std::make_shared<Breakdown>(std::move(breakdown));
   return result;
 }
 

@@ -10,6 +10,7 @@
 #include <exception>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,14 @@ struct ReportRow {
   // names its own "upgrades" list holds.
   std::string key;
   std::vector<std::string> upgrades;
+  // Why the values are what they are: the run's own, shared with its result;
+  // none for a refused row, one with nothing to compute or not reached, and a
+  // creature whose both values are kept.
+  std::shared_ptr<const Breakdown> breakdown;
+  // What became of each value line (written, kept by a pin, missing); none
+  // where the values were not computed.
+  std::optional<ValueChange> fightValueLine;
+  std::optional<ValueChange> aiValueLine;
 };
 
 // The row's numbers in the order of the columns after "creature": level, then

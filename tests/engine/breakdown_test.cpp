@@ -182,7 +182,7 @@ TEST(Breakdown, ItsNumbersGiveTheValuesWritten) {
       ExpectFate("aiValue", *report.aiValue, expected.aiValue, expected.aiFate, text);
       // A creature that keeps both values is not even read.
       const bool keptBoth = report.fightValue->kept && report.aiValue->kept;
-      ASSERT_EQ(report.breakdown.has_value(), !keptBoth);
+      ASSERT_EQ(report.breakdown != nullptr, !keptBoth);
       if (keptBoth) continue;
       const Breakdown& b = *report.breakdown;
       Lines bonuses;
