@@ -7,17 +7,32 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace quilvex::bench {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+ScratchFolder::ScratchFolder() {
+  std::string pattern = (fs::temp_directory_path() / "quilvex-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("cannot create a scratch folder");
+  }
+  path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
 
 Run RunIn(const fs::path& folder, std::vector<std::string> args) {
   std::vector<char*> argv;
@@ -95,6 +110,26 @@ std::size_t DropStoppingFiles(const fs::path& folder, const std::string& cli,
     names.erase(at);
     ++dropped;
   }
+}
+
+std::vector<std::string> CorpusCopies(const fs::path& corpus, const fs::path& folder,
+                                      const std::string& cli, int copies) {
+  std::vector<std::string> names = CopyCorpus(corpus, folder);
+  if (names.empty()) throw std::runtime_error("no .json file in " + corpus.string());
+  const std::size_t all = names.size();
+  const std::size_t dropped = DropStoppingFiles(folder, cli, names);
+  const std::size_t kept = names.size();
+  for (int copy = 1; copy < copies; ++copy) {
+    const std::string sub = "copy" + std::to_string(copy);
+    fs::create_directory(folder / sub);
+    for (std::size_t i = 0; i < kept; ++i) {
+      fs::copy_file(folder / names[i], folder / sub / names[i]);
+      names.push_back(sub + "/" + names[i]);
+    }
+  }
+  std::printf("%zu of the corpus' %zu files (%zu left out: their error stops the batch), %d times\n",
+              kept, all, dropped, copies);
+  return names;
 }
 
 double Median(std::vector<double> values) {

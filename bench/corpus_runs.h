@@ -1,6 +1,7 @@
-// Runs of the CLI over the real corpus, shared by the benchmarks that time them:
-// the corpus copied under short names, the files whose error stops a batch
-// left out, one program run timed, and the median of the rounds.
+// Runs of the CLI, shared by the benchmarks that time them: a scratch folder,
+// the corpus copied under short names (the files whose error stops a batch
+// left out, taken several times over), one program run timed, and the median
+// of the rounds.
 #pragma once
 
 #include <filesystem>
@@ -16,6 +17,19 @@ struct Run {
   std::string errors;  // what it wrote on stderr
 };
 
+// A folder of its own under the temporary folder, removed with all it holds.
+class ScratchFolder {
+ public:
+  ScratchFolder();  // raises when it cannot be made
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 // Runs args from inside folder, stdout to /dev/null, stderr kept.
 Run RunIn(const std::filesystem::path& folder, std::vector<std::string> args);
 
@@ -27,6 +41,13 @@ std::vector<std::string> CopyCorpus(const std::filesystem::path& corpus,
 // returns how many.
 std::size_t DropStoppingFiles(const std::filesystem::path& folder, const std::string& cli,
                               std::vector<std::string>& names);
+
+// The corpus' files in folder that a batch runs through, `copies` times over
+// (each copy from a folder of its own), for a run long enough to time on a
+// shared machine; prints how many there are and how many were left out.
+std::vector<std::string> CorpusCopies(const std::filesystem::path& corpus,
+                                      const std::filesystem::path& folder, const std::string& cli,
+                                      int copies);
 
 double Median(std::vector<double> values);
 

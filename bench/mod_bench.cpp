@@ -8,11 +8,6 @@
 //
 // The two runs take turns, each round starting with the other. Prints each
 // processor time and ratio, then the median ratio; exits 1 when it is above 2.
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/corpus_runs.h"
 #include "bench/typical_creature.h"
 
 namespace {
@@ -30,40 +26,16 @@ namespace fs = std::filesystem;
 
 constexpr double kMostRatio = 2.0;
 
-// Seconds of processor time (user and system) the CLI takes with args in
-// folder. Processor time, not the clock's: on a machine that others share, a
-// run waiting for a processor is not slower.
-double TimeRun(const fs::path& folder, std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::fflush(stdout);  // the child must not print what the parent has buffered
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    if (::chdir(folder.c_str()) != 0 || std::freopen("/dev/null", "w", stdout) == nullptr) {
-      ::_exit(127);
-    }
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  struct rusage usage {};
-  ::wait4(pid, &status, 0, &usage);
-  const auto Seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
-  };
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+// Processor time (user and system) of the CLI with args in folder; processor
+// time, not the clock's: on a machine that others share, a run waiting for a
+// processor is not slower.
+double TimeRun(const fs::path& folder, const std::vector<std::string>& args) {
+  const quilvex::bench::Run run = quilvex::bench::RunIn(folder, args);
+  if (run.status != 0) {
     throw std::runtime_error("the CLI did not process every file (status " +
-                             std::to_string(status) + ")");
+                             std::to_string(run.status) + "): " + run.errors);
   }
-  return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+  return run.processor;
 }
 
 }  // namespace
@@ -75,14 +47,10 @@ int main(int argc, char** argv) {
     std::cerr << "usage: mod_bench [ROUNDS [FILES]]\n";
     return 64;
   }
-  std::string pattern = (fs::temp_directory_path() / "quilvex-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::cerr << "cannot create a scratch folder\n";
-    return 1;
-  }
-  const fs::path folder = pattern;
   int code = 0;
   try {
+    const quilvex::bench::ScratchFolder scratch;
+    const fs::path& folder = scratch.path();
     fs::create_directories(folder / "Content" / "config");
     std::vector<std::string> named = {QUILVEX_CLI_PATH, "--dry-run", "--quiet"};
     std::string list;
@@ -115,14 +83,12 @@ int main(int argc, char** argv) {
       std::printf("%5d  %10.3f  %10.3f  %5.2f\n", round + 1, names, walk, walk / names);
       std::fflush(stdout);
     }
-    const double median = Median(ratios);
+    const double median = quilvex::bench::Median(ratios);
     std::printf("median ratio %.2f (at most %.2f)\n", median, kMostRatio);
     if (median > kMostRatio) code = 1;
   } catch (const std::exception& error) {
     std::cerr << error.what() << "\n";
     code = 1;
   }
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
   return code;
 }

@@ -30,7 +30,8 @@ const char* const kUsageText =
     "              before bonuses, each bonus, the speed bonus, the abilities not\n"
     "              rated and what became of each value line\n"
     "  --report FILE  also write every creature's values, stored and computed, to\n"
-    "              FILE as .csv, .md or .html (a page with a plot), whole or not at all\n"
+    "              FILE as .csv, .md, .html (a page with a plot) or .json (with\n"
+    "              each creature's breakdown), whole or not at all\n"
     "  --format github  also print refusals, creatures out of date (--check) and\n"
     "              warnings as GitHub Actions annotations, and add the Markdown\n"
     "              report to the file GITHUB_STEP_SUMMARY names\n"
@@ -100,7 +101,7 @@ std::optional<std::string> SetValued(Options& options, const std::string& option
   }
   options.report = std::filesystem::path(std::u8string(value.begin(), value.end()));
   if (FormatOfReport(*options.report)) return std::nullopt;
-  return "the report " + value + " must end in .csv, .md or .html";
+  return "the report " + value + " must end in .csv, .md, .html or .json";
 }
 
 const char* NeededValue(const std::string& option) {

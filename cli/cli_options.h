@@ -31,7 +31,7 @@ struct Options {
   bool quiet = false;  // only errors and refusals
   bool explain = false;  // each creature's line followed by why its values are what they are
   std::vector<Name> names;  // in the order given
-  std::optional<std::filesystem::path> report;  // --report FILE: .csv, .md or .html
+  std::optional<std::filesystem::path> report;  // --report FILE: .csv, .md, .html or .json
   OutputFormat format = OutputFormat::kPlain;
   // --tolerance PERCENT (with --check), in hundredths of a per cent: 2.5 % is 250.
   std::optional<std::int64_t> tolerance;

@@ -1,6 +1,5 @@
 // quilvex-balancer-cli: the batch of the window, for modders who script their builds.
 #include <algorithm>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -10,14 +9,12 @@
 
 #include "engine/batch.h"
 #include "engine/change_report.h"
-#include "engine/explain_lines.h"
 #include "cli/cli_options.h"
 #include "cli/cli_main.h"
-#include "cli/github_format.h"
 #include "report/mod_checks.h"
+#include "cli/output_sinks.h"
 #include "cli/report_output.h"
 #include "cli/runner_text.h"
-#include "cli/step_summary.h"
 #include "cli/wildcards.h"
 #include "report/report_file.h"
 #include "report/report_rows.h"
@@ -55,93 +52,6 @@ std::vector<quilvex::BatchEntry> Entries(const std::vector<quilvex::cli::Name>& 
   return entries;
 }
 
-// The lines of one file's run on stdout and stderr, as a person reads them;
-// rows are the file's rows, with the tolerance applied.
-void Tell(quilvex::cli::ReportOutput& out, quilvex::cli::ReportOutput& err,
-          const quilvex::cli::Options& options, const std::filesystem::path& path,
-          const quilvex::RunResult& result, const std::vector<quilvex::cli::ReportRow>& rows) {
-  using quilvex::RefusalKind;
-  // A file with nothing to compute is told on stdout, as one that was not named.
-  const bool nothingToCompute =
-      result.refusal && result.refusal->kind == RefusalKind::kNothingToCompute;
-  if (result.refusal && !nothingToCompute) {
-    WriteLine(err, quilvex::kRefusedPrefix + quilvex::ShownPath(path));
-    WriteLine(err, result.refusal->reason);
-    return;
-  }
-  if (options.quiet) return;
-  if (nothingToCompute && !result.refusal->patched.empty()) {
-    WriteLine(out, quilvex::ShownPath(path) + ": nothing to compute (patches " +
-                       result.refusal->patched + ")");
-    return;
-  }
-  const bool onlyChanged = options.mode == Mode::kCheck;
-  if (!options.explain) {
-    std::vector<std::string> lines = quilvex::FormatRunLines(path, result, onlyChanged);
-    if (options.tolerance) {
-      quilvex::cli::MarkWithinTolerance(lines, rows, *options.tolerance);
-    }
-    for (const std::string& line : lines) WriteLine(out, line);
-    return;
-  }
-  // A file's breakdowns go out in one write: a flush for each of their many
-  // lines would cost more than making them. (The notice of a tolerance stands
-  // on the plain lines only.)
-  std::string lines;
-  for (const std::string& line : quilvex::FormatExplainedRunLines(path, result, onlyChanged)) {
-    if (!lines.empty()) lines += '\n';
-    lines += line;
-  }
-  if (!lines.empty()) WriteLine(out, lines);
-}
-
-// Writes the report file and the step summary; returns whether both went well.
-bool WriteReports(quilvex::cli::ReportOutput& err, const quilvex::cli::Options& options,
-                  const std::vector<quilvex::cli::ReportRow>& rows) {
-  bool written = true;
-  if (options.report) {
-    try {
-      quilvex::cli::WriteReport(*options.report, *quilvex::cli::FormatOfReport(*options.report),
-                                rows);
-    } catch (const std::exception& error) {
-      WriteLine(err, error.what());
-      written = false;
-    }
-  }
-  const bool github = options.format == quilvex::cli::OutputFormat::kGithub;
-  const char* summary = github ? std::getenv("GITHUB_STEP_SUMMARY") : nullptr;
-  if (summary != nullptr && *summary != '\0') {
-    const std::string name(summary);
-    const auto why = quilvex::cli::AppendToStepSummary(
-        std::filesystem::path(std::u8string(name.begin(), name.end())),
-        "\n" + quilvex::cli::Report(quilvex::cli::ReportFormat::kMarkdown, rows));
-    if (why) {
-      WriteLine(err, *why);
-      written = false;
-    }
-  }
-  return written;
-}
-
-// What the whole batch's rows tell after its files' lines: the warnings of a
-// mod, then the annotations.
-void TellAfterTheBatch(quilvex::cli::ReportOutput& out, const quilvex::cli::Options& options,
-                       std::vector<quilvex::cli::ReportRow>& rows) {
-  const std::vector<quilvex::cli::ModWarning> warnings =
-      quilvex::cli::AddModWarnings(rows, options.balance);
-  if (!options.quiet) {
-    for (const quilvex::cli::ModWarning& warning : warnings) {
-      const quilvex::cli::ReportRow& row = rows[warning.row];
-      WriteLine(out, row.file + ": " + row.creature + ": warning: " + warning.text);
-    }
-  }
-  if (options.format != quilvex::cli::OutputFormat::kGithub) return;
-  for (const std::string& line :
-       quilvex::cli::OrderedAnnotations(rows, options.mode == Mode::kCheck, options.quiet)) {
-    WriteCommand(out, line);
-  }
-}
-
 bool AnyBeyondTolerance(const std::vector<quilvex::cli::ReportRow>& rows) {
   return std::any_of(rows.begin(), rows.end(), [](const quilvex::cli::ReportRow& row) {
     return row.status == quilvex::cli::RowStatus::kWouldChange;
@@ -172,16 +82,25 @@ int Run(const quilvex::cli::Options& options) {
                         github);
     }
   }
-  // Every creature's row: the warnings of a mod look across files.
+  // Every creature's row, for the outputs written once the batch is over.
   std::vector<quilvex::cli::ReportRow> rows;
   rows.reserve(entries.size());
   std::size_t told = 0;  // the files run or passed over so far
+  const std::vector<quilvex::cli::OutputSink> sinks = quilvex::cli::Sinks(options, out, err);
   quilvex::BatchCallbacks callbacks;
   callbacks.balance = [&options] { return options.balance; };
   callbacks.fileDone = [&](const std::filesystem::path& path, const quilvex::RunResult& result) {
     std::vector<quilvex::cli::ReportRow> more = quilvex::cli::RowsOfRun(path, result, runKind);
     if (options.tolerance) quilvex::cli::ApplyTolerance(more, *options.tolerance);
-    Tell(out, err, options, path, result, more);
+    for (const quilvex::cli::OutputSink& sink : sinks) {
+      if (sink.file) sink.file({path, result, more});
+    }
+    // Only a report file shows the breakdowns once the batch is over: kept
+    // for every creature of a big mod, they would hold memory that the next
+    // files' runs would otherwise reuse.
+    if (!options.report) {
+      for (quilvex::cli::ReportRow& row : more) row.breakdown.reset();
+    }
     rows.insert(rows.end(), std::make_move_iterator(more.begin()),
                 std::make_move_iterator(more.end()));
     ++told;
@@ -209,7 +128,13 @@ int Run(const quilvex::cli::Options& options) {
     WriteLine(err, error.what());
     status = kStopped;
   }
-  TellAfterTheBatch(out, options, rows);
+  // The warnings of a mod look across files.
+  const std::vector<quilvex::cli::ModWarning> warnings =
+      quilvex::cli::AddModWarnings(rows, options.balance);
+  bool written = true;
+  for (const quilvex::cli::OutputSink& sink : sinks) {
+    if (!sink.end({rows, warnings})) written = false;
+  }
   if (finished && !options.quiet && options.mode != Mode::kCheck) {
     WriteLine(out, quilvex::kFinishedMessage);
   }
@@ -222,7 +147,7 @@ int Run(const quilvex::cli::Options& options) {
       if (status == kAllProcessed) status = kTooManyWarnings;
     }
   }
-  if (!WriteReports(err, options, rows)) status = kStopped;
+  if (!written) status = kStopped;
   if (out.error != 0) {
     WriteLine(err, quilvex::cli::LostReportMessage(out, "stdout"));
     status = kStopped;

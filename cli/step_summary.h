@@ -9,10 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "report/report_formats.h"
+
 namespace quilvex::cli {
 
-// A step's summary must stay under this many bytes.
-inline constexpr std::uintmax_t kStepSummaryLimit = 1024 * 1024;
+// A step's summary must stay under this many bytes, as the Markdown report does.
+inline constexpr std::uintmax_t kStepSummaryLimit = kMarkdownMost;
 
 // text, or as many of its first lines as fit after `already` bytes of summary
 // followed by a line that says how many were left out; empty when not even

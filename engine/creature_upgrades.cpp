@@ -1,9 +1,18 @@
 #include "engine/creature_upgrades.h"
 
+// RapidJSON skips blanks and copies strings sixteen bytes at a time where told
+// that SSE2 is there, as it is on every x86-64. Its aligned loads may read up
+// to fifteen bytes past the text's end, which the copy below pads for.
+#if defined(__SSE2__)
+#define RAPIDJSON_SSE2
+#endif
 #include <rapidjson/reader.h>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
+
+#include "text/json_scan.h"
 
 namespace quilvex {
 namespace {
@@ -102,14 +111,33 @@ class UpgradesHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, U
   std::vector<CreatureUpgrades> members_;
 };
 
-}  // namespace
-
-std::vector<CreatureUpgrades> ReadUpgrades(std::string_view bytes) {
+std::string_view WithoutByteOrderMark(std::string_view bytes) {
   if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     bytes.remove_prefix(kByteOrderMark.size());
   }
-  // The reader stops at a NUL, as at the end of the text.
-  std::string text(bytes);
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<CreatureUpgrades> UpgradesForRows(std::string_view bytes, bool oneCreature) {
+  if (MayHoldKey(bytes, "upgrades")) return ReadUpgrades(bytes);
+  if (!oneCreature) return {};
+  if (const auto key = OneMemberKey(WithoutByteOrderMark(bytes))) {
+    return {CreatureUpgrades{std::string(*key), {}}};
+  }
+  return ReadUpgrades(bytes);
+}
+
+std::vector<CreatureUpgrades> ReadUpgrades(std::string_view bytes) {
+  bytes = WithoutByteOrderMark(bytes);
+  // The reader stops at a NUL, as at the end of the text; the padding holds its
+  // sixteen-byte loads.
+  constexpr std::size_t kPadding = 16;
+  std::string text;
+  text.reserve(bytes.size() + kPadding);
+  text.assign(bytes);
+  text.append(kPadding, '\0');
   rapidjson::InsituStringStream stream(text.data());
   UpgradesHandler handler;
   rapidjson::Reader reader;

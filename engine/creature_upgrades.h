@@ -24,4 +24,11 @@ struct CreatureUpgrades {
 // before the fault. Raises nothing.
 std::vector<CreatureUpgrades> ReadUpgrades(std::string_view bytes);
 
+// What a report's rows need of a processed file's members: ReadUpgrades' members
+// where the text may hold an "upgrades" list, else only the keys that tell a
+// creature, read without the JSON reader: for a file of one creature
+// (oneCreature) the same as ReadUpgrades, for a file of several nothing, since
+// each creature's row takes its member's key from the run and holds no list.
+std::vector<CreatureUpgrades> UpgradesForRows(std::string_view bytes, bool oneCreature);
+
 }  // namespace quilvex

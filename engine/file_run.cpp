@@ -99,7 +99,7 @@ RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& o
     Append(warnings, WriteBackup(file, BackupPath(path), text.bytes, !result.refusal));
     if (result.refusal) return result;
     result.changes.textChanged = TextChanged(text);
-    result.upgrades = ReadUpgrades(text.bytes);
+    result.upgrades = UpgradesForRows(text.bytes, result.creatures.empty());
     const std::vector<std::string_view> pieces = SavedPieces(text);
     Append(warnings, ReplaceCreatureFile(file, text.bytes, pieces));
     return result;
@@ -117,7 +117,7 @@ RunResult RunReadFile(const std::filesystem::path& path, std::string bytes, bool
     RunResult result = RunFileText(text, balance);
     if (!result.refusal) {
       result.changes.textChanged = TextChanged(text);
-      result.upgrades = ReadUpgrades(text.bytes);
+      result.upgrades = UpgradesForRows(text.bytes, result.creatures.empty());
     }
     return result;
   });

@@ -1,14 +1,11 @@
 #include <string>
 #include <string_view>
 
+#include "report/report_columns.h"
 #include "report/report_formats.h"
 
 namespace quilvex::cli {
 namespace {
-
-constexpr const char* kHeader =
-    "file,line,creature,level,fightValue,fightValue_computed,aiValue,aiValue_computed,ratio,"
-    "status,notes\n";
 
 // What a record takes beyond its file, creature and notes, for the reserve.
 constexpr std::size_t kRecordBytes = 48;
@@ -31,7 +28,6 @@ bool ReadsAsFormula(std::string_view text) {
 
 // A field is quoted when it needs it, with its quotes doubled; one that would
 // read as a formula is led by a "'", which spreadsheets take for "text" and hide.
-// The numbers are no fields: a stored value of -1 stays a number.
 void AppendField(std::string& out, std::string_view text) {
   const char* lead = ReadsAsFormula(text) ? "'" : "";
   if (!NeedsQuotes(text)) {
@@ -51,26 +47,29 @@ void AppendField(std::string& out, std::string_view text) {
 }  // namespace
 
 std::string CsvReport(const std::vector<ReportRow>& rows) {
-  std::string csv = kHeader;
+  std::string csv;
+  for (const Column& column : kColumns) {
+    if (!csv.empty()) csv += ',';
+    csv += column.csvName;
+  }
+  csv += '\n';
   std::size_t size = csv.size();
   for (const ReportRow& row : rows) size += kRecordBytes + row.file.size() + row.creature.size();
   csv.reserve(size);
-  std::string notes;  // one buffer for every record's notes, which are quoted as a whole
+  std::string cell;  // one buffer for every text cell, which is quoted as a whole
   for (const ReportRow& row : rows) {
-    AppendField(csv, row.file);
-    csv += ',';
-    AppendNumber(csv, static_cast<std::int64_t>(row.line));
-    csv += ',';
-    AppendField(csv, row.creature);
-    AppendNumbers(csv, row, ",");
-    csv += ',';
-    AppendRatio(csv, row);
-    csv += ',';
-    csv += StatusText(row.status);
-    csv += ',';
-    notes.clear();
-    AppendNotes(notes, row);
-    AppendField(csv, notes);
+    for (std::size_t i = 0; i < kColumnCount; ++i) {
+      if (i > 0) csv += ',';
+      const Column& column = kColumns[i];
+      // The numbers are no fields: a stored value of -1 stays a number.
+      if (column.kind == CellKind::kNumber) {
+        column.cell(csv, row);
+        continue;
+      }
+      cell.clear();
+      column.cell(cell, row);
+      AppendField(csv, cell);
+    }
     csv += '\n';
   }
   return csv;

@@ -17,6 +17,7 @@ std::optional<ReportFormat> FormatOfReport(const std::filesystem::path& path) {
   if (lower == ".csv") return ReportFormat::kCsv;
   if (lower == ".md") return ReportFormat::kMarkdown;
   if (lower == ".html") return ReportFormat::kHtml;
+  if (lower == ".json") return ReportFormat::kJson;
   return std::nullopt;
 }
 
@@ -28,6 +29,8 @@ std::string Report(ReportFormat format, const std::vector<ReportRow>& rows) {
       return MarkdownReport(rows);
     case ReportFormat::kHtml:
       return HtmlReport(rows);
+    case ReportFormat::kJson:
+      return JsonReport(rows);
   }
   return {};
 }

@@ -11,9 +11,9 @@
 
 namespace quilvex::cli {
 
-enum class ReportFormat { kCsv, kMarkdown, kHtml };
+enum class ReportFormat { kCsv, kMarkdown, kHtml, kJson };
 
-// The format a report file's extension names (.csv, .md, .html, in any case),
+// The format a report file's extension names (.csv, .md, .html, .json, in any case),
 // or nothing for another one.
 std::optional<ReportFormat> FormatOfReport(const std::filesystem::path& path);
 

@@ -13,8 +13,19 @@ namespace quilvex::cli {
 // RFC 4180 with LF line ends: the header, then a record per row.
 std::string CsvReport(const std::vector<ReportRow>& rows);
 
-// The counts, then a table, to paste into a pull request or a step summary.
+// Under this many bytes, the Markdown fits a step's summary on GitHub.
+inline constexpr std::size_t kMarkdownMost = 1024 * 1024;
+
+// The counts, then a table, to paste into a pull request or a step summary:
+// creature, level, the values, factor, status and notes, then the file from
+// the rows' common folder, shortened to fit, with its line. A far-off row is
+// bold and says so; rows that would take it over kMarkdownMost are left out,
+// with a line that says how many.
 std::string MarkdownReport(const std::vector<ReportRow>& rows);
+
+// An object with "version" and "creatures": each row's columns by their CSV
+// names, what became of its value lines and its breakdown.
+std::string JsonReport(const std::vector<ReportRow>& rows);
 
 // One page that needs nothing from elsewhere: the counts, the plot, the table.
 std::string HtmlReport(const std::vector<ReportRow>& rows);

@@ -135,6 +135,8 @@ void FillValues(ReportRow& row, const ChangeReport& changes, RunKind kind) {
   row.aiValueKept = changes.aiValue && changes.aiValue->kept;
   row.hasAdvMapAmount = changes.hasAdvMapAmount;
   row.breakdown = changes.breakdown;
+  row.fightValueLine = changes.fightValue;
+  row.aiValueLine = changes.aiValue;
 }
 
 // The creature of upgrades that the row stands for: the member of its key, or

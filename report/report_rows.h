@@ -69,6 +69,10 @@ struct ReportRow {
   // none for a refused row, one with nothing to compute or not reached, and a
   // creature whose both values are kept.
   std::shared_ptr<const Breakdown> breakdown;
+  // What became of each value line (written, kept by a pin, missing); none
+  // where the values were not computed.
+  std::optional<ValueChange> fightValueLine;
+  std::optional<ValueChange> aiValueLine;
 };
 
 // The row's numbers in the order of the columns after "creature": level, then

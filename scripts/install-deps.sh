@@ -17,6 +17,7 @@ packages=(
   rapidjson-dev           # reads mod.json files (header-only, also for the cross builds)
   chromium-headless-shell # the HTML report is rendered in a real browser (tests only)
   libpng-dev              # and its screenshot's pixels are read (tests only)
+  python3-jsonschema      # the JSON report is validated against its schema (tests only)
   clang libclang-rt-14-dev  # libFuzzer and the sanitizer run-times for tests/fuzz/fuzz.sh
 )
 

@@ -122,8 +122,8 @@ TEST(CliValueReport, MarkdownAndHtmlReportsCountAndTabulate) {
   EXPECT_EQ(md.substr(0, md.find('\n')),
             "**Creature values:** 5 rows: 3 would change, 1 refused, 1 nothing to compute; 0 "
             "outliers");
-  EXPECT_NE(md.find("\n| content/two.json | 30 | angelY | 2 | 100 | 123 | 100 | 114 | 0.88 | "
-                    "would change |  |\n"),
+  EXPECT_NE(md.find("\n| angelY | 2 | 100 | 123 | 100 | 114 | 0.88 | would change |  | "
+                    "two.json:30 |\n"),
             std::string::npos)
       << md;
   const std::string html = ReadBytes(mod.path() / "VALUES.HTML");
@@ -188,8 +188,8 @@ TEST(CliValueReport, UsageErrorsNameTheOption) {
   const Case cases[] = {
       {{"a.json", "--report"}, "--report needs a file name"},
       {{"--report", "values.txt", "a.json"},
-       "the report values.txt must end in .csv, .md or .html"},
-      {{"--report", "values", "a.json"}, "the report values must end in .csv, .md or .html"},
+       "the report values.txt must end in .csv, .md, .html or .json"},
+      {{"--report", "values", "a.json"}, "the report values must end in .csv, .md, .html or .json"},
       {{"a.json", "--format"}, "--format needs a format"},
       {{"--format", "xml", "a.json"}, "unknown format xml (--format knows github)"},
   };

@@ -210,6 +210,33 @@ TEST(ReportRows, EachComputedCreatureCarriesItsRunsBreakdownAndNoOtherRowDoes) {
   EXPECT_EQ(StoppedRow("mod/imp.json", std::runtime_error("stop"), 0).breakdown, nullptr);
 }
 
+TEST(ReportRows, JsonHoldsTheColumnsAsNumbersAndStringsAndAModdersBytesAsUtf8) {
+  RunResult result;
+  result.refusal = Refusal{"\"imp2\": no \"attack\" figure was found"};
+  result.refusal->line = 40;
+  result.refusal->creature = "imp \"2\"\xFF\xC3\xA9";  // a stray byte, then a well-formed é
+  const ReportRow refused = OnlyRow(result);
+  RunResult kept;
+  kept.changes = Creature(300, 300, std::nullopt, 520);
+  kept.changes.aiValue = ValueChange{20000, 520, false, true};
+  kept.changes.aiValue->line = 14;
+  kept.changes.textChanged = false;
+  EXPECT_EQ(JsonReport({refused, OnlyRow(kept)}),
+            "{\"version\":1,\"creatures\":["
+            "{\"file\":\"mod/imp.json\",\"line\":40,\"creature\":\"imp \\\"2\\\"\xEF\xBF\xBD\xC3\xA9\","
+            "\"level\":null,\"fightValue\":null,\"fightValue_computed\":null,\"aiValue\":null,"
+            "\"aiValue_computed\":null,\"ratio\":null,\"status\":\"refused\","
+            "\"notes\":\"\\\"imp2\\\": no \\\"attack\\\" figure was found\","
+            "\"valueLines\":[],\"breakdown\":null},"
+            "{\"file\":\"mod/imp.json\",\"line\":14,\"creature\":\"imp\",\"level\":3,"
+            "\"fightValue\":300,\"fightValue_computed\":300,\"aiValue\":20000,"
+            "\"aiValue_computed\":520,\"ratio\":38.46,\"status\":\"kept\","
+            "\"notes\":\"aiValue 20000 kept; aiValue far from its figures\","
+            "\"valueLines\":[{\"value\":\"fightValue\",\"fate\":\"written\",\"number\":300,"
+            "\"line\":13},{\"value\":\"aiValue\",\"fate\":\"kept\",\"number\":20000,\"line\":14}],"
+            "\"breakdown\":null}]}\n");
+}
+
 TEST(ReportRows, ARefusedFileNamesItsCreatureAndItsLine) {
   RunResult result;
   result.refusal = Refusal{"\"imp2\": no \"attack\" figure was found"};
@@ -304,13 +331,68 @@ TEST(ReportRows, MarkdownCountsThenTabulatesWithItsMarkupEscaped) {
   EXPECT_EQ(MarkdownReport(rows),
             "**Creature values:** 2 rows: 1 would change, 1 refused; 1 outlier (aiValue far "
             "from its figures: 1)\n\n"
-            "| file | line | creature | level | fightValue | computed | aiValue | computed | "
-            "ratio | status | notes |\n"
-            "|---|--:|---|--:|--:|--:|--:|--:|--:|---|---|\n"
-            "| mod/a\\_b\\|c.json | 14 | a\\_b\\|c | 3 | 300 | 522 | 4260 | 142 | **30.00** | "
-            "would change | aiValue far from its figures |\n"
-            "| mod/\\<x\\>.json | 1 | \\<x\\> |  |  |  |  |  |  | refused | no \"attack\" figure "
-            "was found |\n");
+            "factor: stored aiValue / computed aiValue; far off: over three times either way; "
+            "files in mod/\n\n"
+            "| creature | level | fightValue stored | fightValue computed | aiValue stored | "
+            "aiValue computed | factor | status | notes | file |\n"
+            "|---|--:|--:|--:|--:|--:|--:|---|---|---|\n"
+            "| **a\\_b\\|c** | 3 | 300 | 522 | 4260 | 142 | **30.00, far off** | would change | "
+            "aiValue far from its figures | a\\_b\\|c.json:14 |\n"
+            "| \\<x\\> |  |  |  |  |  |  | refused | no \"attack\" figure was found | "
+            "\\<x\\>.json:1 |\n");
+}
+
+// The file column: from the rows' common folder, a long path keeps its last
+// folders that fit (48 bytes at most) and the file's name whole.
+TEST(ReportRows, MarkdownShowsEachFileFromTheCommonFolderShortenedToFit) {
+  struct Case {
+    const char* file;
+    const char* cell;
+  };
+  const Case kCases[] = {
+      {"mods/big/a.json", "a.json:1"},
+      {"mods/big/config/creatures/b.json", "config/creatures/b.json:1"},
+      {"mods/big/Mods/Commanders/Content/config/commanders/astralSpirit.json",
+       "\xE2\x80\xA6/Content/config/commanders/astralSpirit.json:1"},
+      {"mods/big/x/averyveryveryveryveryveryveryveryverylongcreaturename.json",
+       "\xE2\x80\xA6/averyveryveryveryveryveryveryveryverylongcreaturename.json:1"},
+  };
+  std::vector<ReportRow> rows;
+  for (const Case& c : kCases) {
+    RunResult refused;
+    refused.refusal = Refusal{"no \"attack\" figure was found"};
+    rows.push_back(OnlyRow(refused));
+    rows.back().file = c.file;
+  }
+  const std::string md = MarkdownReport(rows);
+  EXPECT_NE(md.find("; files in mods/big/\n"), std::string::npos) << md;
+  for (const Case& c : kCases) {
+    EXPECT_NE(md.find(std::string(" | ") + c.cell + " |\n"), std::string::npos)
+        << " file: " << c.file << "\n" << md;
+  }
+  // The full path stays in the CSV and the JSON.
+  EXPECT_NE(CsvReport(rows).find(kCases[2].file), std::string::npos);
+  EXPECT_NE(JsonReport(rows).find(kCases[2].file), std::string::npos);
+}
+
+// However many creatures, the Markdown stays under 1 MiB: whole rows, then a
+// line that says how many are left out.
+TEST(ReportRows, MarkdownOfAHugeModStaysUnderOneMebibyteAndSaysWhatIsLeftOut) {
+  RunResult result;
+  result.changes = Creature(300, 522, 320, 520);
+  const ReportRow row = OnlyRow(result);
+  const std::vector<ReportRow> rows(20000, row);
+  const std::string md = MarkdownReport(rows);
+  EXPECT_LT(md.size(), kMarkdownMost);
+  const std::string rowLine = "| imp | 3 | 300 | 522 | 320 | 520 | 0.62 | would change |  | imp.json:14 |\n";
+  const std::size_t head = md.find(rowLine);
+  ASSERT_NE(head, std::string::npos) << md.substr(0, 1000);
+  const std::size_t shown = (md.rfind(rowLine) - head) / rowLine.size() + 1;
+  EXPECT_GT(shown, 10000u);
+  EXPECT_EQ(md.substr(head + shown * rowLine.size()),
+            "\n*" + std::to_string(rows.size() - shown) +
+                " more rows are left out here: the Markdown report stays under 1 MiB, the most "
+                "GitHub takes of a step's summary. --report FILE.csv writes them all.*\n");
 }
 
 // An aiValue near the 32-bit limit takes the axis up to 10^10: its ticks stand

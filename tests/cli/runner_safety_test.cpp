@@ -183,7 +183,7 @@ TEST(RunnerText, KeysAndNamesOfTheModCannotForgeCommandsWhileTheAnnotationsWork)
   const auto usage = RunCli({"--format", "github", "--report", "::error::x.txt", "a.json"});
   EXPECT_EQ(usage.exitCode, 64);
   EXPECT_EQ(usage.err, "quilvex-balancer-cli: the report :\\x3Aerror:\\x3Ax.txt must end in .csv, "
-                       ".md or .html\n" + std::string(cli::kUsageText));
+                       ".md, .html or .json\n" + std::string(cli::kUsageText));
 }
 
 TEST(StepSummary, ATextOverTheLimitIsCutAfterALineThatSaysSo) {
@@ -257,7 +257,7 @@ TEST(StepSummary, ASummaryNearTheLimitGetsWhatFitsAndSaysWhatIsLeftOut) {
   const SmallMod mod;
   const fs::path summary = mod.path() / "summary.md";
   // Room for the counts and the table's head, not for its two rows.
-  const std::string earlier(cli::kStepSummaryLimit - 400, 'x');
+  const std::string earlier(cli::kStepSummaryLimit - 500, 'x');
   test::WriteBytes(summary, earlier);
   const auto run = mod.Check(summary);
   EXPECT_EQ(run.exitCode, 1) << run.err;
@@ -266,7 +266,7 @@ TEST(StepSummary, ASummaryNearTheLimitGetsWhatFitsAndSaysWhatIsLeftOut) {
   EXPECT_LT(text.size(), cli::kStepSummaryLimit);
   ASSERT_EQ(text.substr(0, earlier.size()), earlier);
   const std::string added = text.substr(earlier.size());
-  EXPECT_NE(added.find("| file |"), std::string::npos) << added;
+  EXPECT_NE(added.find("| creature |"), std::string::npos) << added;
   EXPECT_EQ(added.find("imp.json"), std::string::npos) << added;
   EXPECT_EQ(added.substr(added.rfind('\n', added.size() - 2) + 1),
             "*2 more lines are left out here: GitHub takes at most 1 MiB of a step's summary. "

@@ -73,5 +73,55 @@ TEST(CreatureUpgrades, ReadsEachMembersList) {
   }
 }
 
+// Texts of one creature that name no upgrades: the scan for the key must give
+// what the JSON reader gives, the one member or, where it cannot tell, the
+// reader's own answer.
+const Case kOneCreatureCases[] = {
+    {"the usual file", "{\n\t\"imp\" : {\n\t\t\"level\" : 1,\n\t}\n}\n", {"imp:"}},
+    {"brackets, quotes and escapes in strings, comments of both kinds",
+     "// a mod's file\n{ /* the imp */ \"imp\" : { \"name\" : \"}]\\\" {\", // }\n"
+     "\"graphics\" : { \"animation\" : \"a/b.def\" }, \"x\" : [ [ ], { } ] } }",
+     {"imp:"}},
+    {"a string longer than sixteen bytes with an escape near a block's end",
+     "{ \"imp\" : { \"description\" : \"0123456789abcd\\\"}}}}}}}}}}}}}}}}}\\\\\" } }",
+     {"imp:"}},
+    {"a trailing comma and bytes after the top object",
+     "\xEF\xBB\xBF{ \"imp\" : { }, } trailing", {"imp:"}},
+    {"a second member", "{ \"imp\" : { }, \"gog\" : { } }", {"imp:", "gog:"}},
+    {"a value that is no object first", "{ \"level\" : 1, \"imp\" : { } }", {":", "imp:"}},
+    {"a value of the one member that is no object", "{ \"imp\" : 1 }", {":"}},
+    {"a key with an escape", "{ \"i\\\"mp\" : { } }", {"i\"mp:"}},
+    {"a fault inside the member: the reader keeps it alone",
+     "{ \"imp\" : { \"a\" : tru }, \"gog\" : { } }", {"imp:"}},
+    {"a bracket closed by the other kind", "{ \"imp\" : { \"a\" : [ } ], \"gog\" : { } }",
+     {"imp:"}},
+    {"a NUL inside the member", std::string("{ \"imp\" : { \"a\" :\0 1 }, \"gog\" : { } }", 37),
+     {"imp:"}},
+    {"a '/' that opens no comment", "{ \"imp\" : { \"a\" : 1 / 2 } }", {"imp:"}},
+    {"a comment that never ends", "{ \"imp\" : { } /* ", {"imp:"}},
+    {"no end at all", "{ \"imp\" : { \"a\" : { ", {"imp:"}},
+    {"a top-level list", "[ { } ]", {}},
+    {"a NUL in a comment before the member ends the text there",
+     std::string("{ //\0\n \"imp\" : { } }", 20), {}},
+};
+
+TEST(CreatureUpgrades, TheRowsOfACreatureGetWhatTheReaderGives) {
+  for (const Case& c : kOneCreatureCases) {
+    EXPECT_EQ(Told(ReadUpgrades(c.text)), c.members) << c.what;
+    EXPECT_EQ(Told(UpgradesForRows(c.text, true)), c.members) << c.what;
+  }
+  // With a list, or an escape that could spell one, the reader reads it.
+  for (const Case& c : kCases) {
+    EXPECT_EQ(Told(UpgradesForRows(c.text, true)), c.members) << c.what;
+    if (c.text.find("upgrades") != std::string::npos) {
+      EXPECT_EQ(Told(UpgradesForRows(c.text, false)), c.members) << c.what;
+    }
+  }
+  EXPECT_EQ(Told(UpgradesForRows("{ \"imp\" : { \"\\u0075pgrades\" : [ \"a\" ] } }", true)),
+            std::vector<std::string>{"imp: a"});
+  // A file of several creatures without lists: each row has its creature's key already.
+  EXPECT_TRUE(UpgradesForRows("{ \"imp\" : { }, \"gog\" : { } }", false).empty());
+}
+
 }  // namespace
 }  // namespace quilvex

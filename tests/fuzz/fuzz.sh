@@ -13,7 +13,8 @@ cd "$(dirname "$0")/../.."
 total=${1:-60}
 build=build/fuzz
 targets=(run_fuzz read_key_value_fuzz has_key_fuzz read_block_val_fuzz read_min_max_fuzz
-         write_key_value_fuzz write_min_max_fuzz mod_description_fuzz key_walk_fuzz)
+         write_key_value_fuzz write_min_max_fuzz mod_description_fuzz key_walk_fuzz
+         upgrades_fuzz)
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DQUILVEX_FUZZ=ON -DQUILVEX_BUILD_APP=OFF -DQUILVEX_BUILD_TESTS=OFF -DQUILVEX_WERROR=ON >/dev/null
@@ -35,7 +36,7 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 for target in "${targets[@]}"; do
   corpus=$build/corpus/$target
   mkdir -p "$corpus"
-  if [[ $target == run_fuzz ]]; then seeds=(tests/fuzz/seeds/run); else seeds=(tests/fuzz/seeds/keys); fi
+  if [[ $target == run_fuzz || $target == upgrades_fuzz ]]; then seeds=(tests/fuzz/seeds/run); else seeds=(tests/fuzz/seeds/keys); fi
   [[ -d ../shared/corpus ]] && seeds+=(../shared/corpus)
   # The real mod.json files start the reader of mod.json files off.
   [[ $target == mod_description_fuzz && -d ../shared/mods ]] && seeds+=(../shared/mods)

@@ -12,10 +12,11 @@
 namespace quilvex {
 namespace {
 
-// A walk of one key over text; the set lives as long as the walk uses it.
+// A walk of one key over text; the set lives as long as the walk uses it, and
+// keeps its own view of the key.
 struct OneKey {
   explicit OneKey(const CreatureText& text, std::string_view key)
-      : keys(Checked(key)), set(keys), walk(WalkKeys(text, set)) {}
+      : set(Checked(key)), walk(WalkKeys(text, set)) {}
 
   static std::span<const std::string_view> Checked(const std::string_view& key) {
     if (!IsQuotedName(key)) {
@@ -24,7 +25,6 @@ struct OneKey {
     return std::span<const std::string_view>(&key, 1);
   }
 
-  std::span<const std::string_view> keys;
   KeySet set;
   KeyWalk walk;
 };
