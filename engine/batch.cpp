@@ -103,12 +103,19 @@ class WritingBatch {
       } catch (...) {
         // The files before this one are saved all the same; an error among
         // them is the one the batch ends with.
-        Save();
+        SaveAll();
         throw;
       }
-      if (!grouped_ || Full(group_)) Save();
+      if (!grouped_) {
+        SaveAll();
+      } else if (Full(group_)) {
+        // This group's flushes run while the next one is gathered.
+        SaveSyncing();
+        swap(syncing_, group_);
+        StartSync(syncing_);
+      }
     }
-    Save();
+    SaveAll();
     return summary_;
   }
 
@@ -129,17 +136,25 @@ class WritingBatch {
     }
     const bool balance = callbacks_.balance ? callbacks_.balance() : false;
     // A backup that must be a copy is written at once, after the group before it.
-    StagedRun run = StageCreatureFile(entry.path, balance, [this] { Save(); });
+    StagedRun run = StageCreatureFile(entry.path, balance, [this] { SaveAll(); });
     if (before) seen_.emplace(*before, i);
     Add(group_, GroupMember{i, std::move(run)});
   }
 
-  // Puts the group in place and tells its members that were saved, in order.
-  void Save() {
-    if (group_.members.empty()) return;
+  // Puts every group in place, in order.
+  void SaveAll() {
+    SaveSyncing();
+    swap(syncing_, group_);
+    SaveSyncing();
+  }
+
+  // Puts the group being flushed in place and tells its members that were
+  // saved, in order.
+  void SaveSyncing() {
+    if (syncing_.members.empty()) return;
     // Taken out first: whatever the telling raises, no member is saved twice.
     SaveGroup group;
-    swap(group, group_);
+    swap(group, syncing_);
     const GroupSaved saved = PutInPlace(group);
     for (std::size_t m = 0; m < saved.saved; ++m) Tell(group.members[m]);
     if (saved.error) std::rethrow_exception(saved.error);
@@ -172,6 +187,10 @@ class WritingBatch {
   // The files run so far, under the identity they had before their run and the
   // one their save gave them, with the index of the name that ran them.
   std::map<FileId, std::size_t> seen_;
+  // The files run last, gathered for their saves; and those before them, whose
+  // temporaries are being flushed meanwhile. Given up where the batch ends by
+  // an error, the later first.
+  SaveGroup syncing_;
   SaveGroup group_;
 };
 

@@ -16,31 +16,56 @@ namespace {
 // (three each while they wait: the file, its folder and its temporary), well
 // within the usual limit of 1024.
 constexpr std::size_t kGroupBytes = std::size_t{64} << 20;
-constexpr std::size_t kGroupFiles = 128;
+constexpr std::size_t kGroupFiles = 1024;
 // Threads that flush at once: a disk's queue gains little from more.
 constexpr std::size_t kSyncThreads = 8;
 
-// Flushes every save, a share on each of up to kSyncThreads threads (this one
-// among them); returns each save's error, by index.
-std::vector<int> SyncAll(const std::vector<const PendingSave*>& saves) {
-  std::vector<int> errors(saves.size(), 0);
-  std::atomic<std::size_t> next{0};
-  const auto work = [&] {
+std::vector<const PendingSave*> WaitingSaves(const SaveGroup& group) {
+  std::vector<const PendingSave*> saves;
+  for (const GroupMember& member : group.members) {
+    if (member.run.waits()) saves.push_back(&member.run.save);
+  }
+  return saves;
+}
+
+}  // namespace
+
+// Flushes every save, a share on each of up to kSyncThreads threads; each
+// save's error by index.
+struct GroupSync {
+  explicit GroupSync(std::vector<const PendingSave*> all)
+      : saves(std::move(all)), errors(saves.size(), 0) {}
+  GroupSync(const GroupSync&) = delete;
+  GroupSync& operator=(const GroupSync&) = delete;
+  ~GroupSync() { Wait(); }
+
+  void Work() {
     for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < saves.size();) {
       errors[i] = SyncPending(*saves[i]);
     }
-  };
-  std::vector<std::thread> threads;
-  const std::size_t wanted = std::min(kSyncThreads, saves.size());
-  try {
-    while (threads.size() + 1 < wanted) threads.emplace_back(work);
-  } catch (const std::system_error&) {
-    // Fewer threads, or only this one: the flushes still all happen.
   }
-  work();
-  for (std::thread& thread : threads) thread.join();
-  return errors;
-}
+  void Start() {
+    const std::size_t wanted = std::min(kSyncThreads, saves.size());
+    try {
+      while (threads.size() < wanted) threads.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      // Fewer threads, or none: Wait does the rest.
+    }
+  }
+  // Once this returns every save is flushed and errors is whole.
+  void Wait() {
+    Work();
+    for (std::thread& thread : threads) thread.join();
+    threads.clear();
+  }
+
+  std::vector<const PendingSave*> saves;
+  std::vector<int> errors;
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> threads;
+};
+
+namespace {
 
 void Abandon(GroupMember& member) {
   if (member.run.waits()) AbandonSave(*member.run.file);
@@ -48,12 +73,20 @@ void Abandon(GroupMember& member) {
 
 }  // namespace
 
+SaveGroup::SaveGroup() = default;
+
 SaveGroup::~SaveGroup() { Clear(*this); }
 
 void swap(SaveGroup& a, SaveGroup& b) noexcept {
   std::swap(a.members, b.members);
   std::swap(a.bytes, b.bytes);
   std::swap(a.waiting, b.waiting);
+  std::swap(a.sync, b.sync);
+}
+
+void StartSync(SaveGroup& group) {
+  group.sync = std::make_unique<GroupSync>(WaitingSaves(group));
+  group.sync->Start();
 }
 
 void Add(SaveGroup& group, GroupMember member) {
@@ -69,13 +102,13 @@ bool Full(const SaveGroup& group) {
 }
 
 GroupSaved PutInPlace(SaveGroup& group) {
-  std::vector<const PendingSave*> saves;
-  for (const GroupMember& member : group.members) {
-    if (member.run.waits()) saves.push_back(&member.run.save);
+  // Flushed here where they were not started: one alone needs no thread.
+  if (!group.sync) {
+    group.sync = std::make_unique<GroupSync>(WaitingSaves(group));
+    if (group.waiting > 1) group.sync->Start();
   }
-  // One save alone is flushed here, without a thread to start.
-  const std::vector<int> errors =
-      saves.size() == 1 ? std::vector<int>{SyncPending(*saves[0])} : SyncAll(saves);
+  group.sync->Wait();
+  const std::vector<int>& errors = group.sync->errors;
   GroupSaved outcome{group.members.size(), nullptr};
   std::size_t synced = 0;
   for (std::size_t i = 0; i < group.members.size(); ++i) {
@@ -103,6 +136,8 @@ GroupSaved PutInPlace(SaveGroup& group) {
 }
 
 void Clear(SaveGroup& group) {
+  // No temporary is given up while a thread may still flush it.
+  group.sync.reset();
   // What was put in place stays; what waits still is given up.
   for (GroupMember& member : group.members) Abandon(member);
   group.members.clear();

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,16 +24,20 @@ struct GroupMember {
   std::optional<std::size_t> passedOverFor{};  // not run: the entry that ran its file
 };
 
+struct GroupSync;  // the flushes under way
+
 struct SaveGroup {
-  SaveGroup() = default;
+  SaveGroup();
   SaveGroup(const SaveGroup&) = delete;
   SaveGroup& operator=(const SaveGroup&) = delete;
-  // A group given up (the batch ended by an error) leaves its files as they were.
+  // A group given up (the batch ended by an error) leaves its files as they
+  // were, once its flushes are over.
   ~SaveGroup();
 
   std::vector<GroupMember> members;
   std::size_t bytes = 0;    // of the texts read that wait
   std::size_t waiting = 0;  // members whose result waits
+  std::unique_ptr<GroupSync> sync;  // once started; no member is added then
 };
 
 void swap(SaveGroup& a, SaveGroup& b) noexcept;
@@ -50,8 +55,12 @@ struct GroupSaved {
   std::exception_ptr error;
 };
 
-// Flushes the waiting results of group together and puts them in place in
-// order, then flushes their folders. A save that fails stops there: the
+// Starts flushing the waiting results of group, from several threads, while
+// the batch goes on with the next files.
+void StartSync(SaveGroup& group);
+
+// Flushes the waiting results of group together (or waits for the flushes
+// StartSync began) and puts them in place in order, then flushes their folders. A save that fails stops there: the
 // members before it are saved, it and those after it are left as they were
 // (a folder that cannot be flushed stops the group at its first member).
 GroupSaved PutInPlace(SaveGroup& group);

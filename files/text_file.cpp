@@ -177,10 +177,18 @@ bool SameFile(const FileIdentity& a, const FileIdentity& b) {
 void RemoveStaleTemps(const Folder& folder) {
   static std::mutex lock;
   static std::set<Name> done;
+  // The folder of the file before, as named: a batch's files mostly share one,
+  // and its absolute path would ask the system for the working folder.
+  static Name last;
+  {
+    const std::lock_guard<std::mutex> held(lock);
+    if (!last.empty() && last == folder.path.native()) return;
+  }
   std::error_code ignored;
   const Name key = fs::absolute(folder.path, ignored).native();
   {
     const std::lock_guard<std::mutex> held(lock);
+    last = folder.path.native();
     if (!done.insert(key).second) return;
   }
   std::vector<std::pair<Name, std::int64_t>> names;
@@ -542,6 +550,10 @@ int MoveToBackup(LoadedFile& file) {
   if (file.movedBackup.empty()) return 0;
   const int error = Calls().rename(file.folder, file.held, file.movedBackup.filename().native());
   if (error == 0) {
+    // Where the backup's name stood for the original already (another run of
+    // this file put it there meanwhile), the rename did nothing: the held name
+    // stays, and would be left.
+    Calls().remove(file.folder, file.held);
     file.movedBackup.clear();
     file.held.clear();
   }
