@@ -1,9 +1,10 @@
-// The batch through the command-line program against a durable floor: read
-// each file once, then save it twice (its backup and itself), each save written
-// to a temporary file, fsynced, renamed into place and made durable with an
-// fsync of the folder. The CLI does less: its backup is a hard link of the
-// untouched original, so only the result is written. Goal: a median ratio of
-// at most 0.6 over 5 rounds of 10,000 files.
+// The batch through the command-line program against a group-commit floor:
+// for each file, its read, a second name (the backup's, a hard link) and its
+// temporary file written; then all the temporaries flushed at once from 8
+// threads, each renamed into its file's place, and one flush of the folder.
+// That is the least a batch that keeps a backup and never leaves a half-written
+// file can ask of the disk. Goal: a median ratio of at most 1.5 over 5 rounds
+// of 10,000 files, and over the corpus.
 //
 //   batch_bench [ROUNDS [FILES]]        generated creature files (5 rounds of 10000)
 //   batch_bench --corpus DIR [ROUNDS]   the single-creature files of DIR/MANIFEST.tsv
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/typical_creature.h"
@@ -63,21 +66,6 @@ std::string ReadWhole(const std::string& path) {
   }
   ::close(fd);
   return bytes;
-}
-
-// One crash-safe save: a temporary file beside the target, fsynced, renamed over
-// the target, and the folder fsynced so that the rename itself is durable.
-void SaveDurably(const fs::path& folder, int folderFd, const std::string& name,
-                 const std::string& bytes) {
-  const std::string target = (folder / name).string();
-  const std::string temp = (folder / ("." + name + ".tmp")).string();
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw std::runtime_error("cannot create " + temp);
-  WriteAll(fd, bytes, temp);
-  if (::fsync(fd) != 0) throw std::runtime_error("cannot sync " + temp);
-  ::close(fd);
-  if (::rename(temp.c_str(), target.c_str()) != 0) throw std::runtime_error("cannot rename " + temp);
-  if (::fsync(folderFd) != 0) throw std::runtime_error("cannot sync " + folder.string());
 }
 
 // Puts the files in the folder as they were at the start, removes every backup
@@ -125,16 +113,46 @@ double TimeCli(const fs::path& folder, std::size_t count) {
   return seconds;
 }
 
+// Flushes every descriptor, a share on each of 8 threads.
+void SyncAll(const std::vector<int>& fds) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  const auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < fds.size();) {
+      if (::fsync(fds[i]) != 0) failed = true;
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) threads.emplace_back(work);
+  for (std::thread& thread : threads) thread.join();
+  if (failed) throw std::runtime_error("cannot sync a temporary file");
+}
+
 double TimeFloor(const fs::path& folder, std::size_t count) {
   const Clock::time_point start = Clock::now();
   const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd < 0) throw std::runtime_error("cannot open " + folder.string());
+  std::vector<int> temps;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string name = FileName(i);
-    const std::string bytes = ReadWhole((folder / name).string());
-    SaveDurably(folder, folderFd, name + "_back", bytes);
-    SaveDurably(folder, folderFd, name, bytes);
+    const std::string path = (folder / FileName(i)).string();
+    const std::string bytes = ReadWhole(path);
+    if (::link(path.c_str(), (path + "_back").c_str()) != 0) {
+      throw std::runtime_error("cannot link " + path);
+    }
+    const std::string temp = (folder / ("." + FileName(i) + ".tmp")).string();
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot create " + temp);
+    WriteAll(fd, bytes, temp);
+    temps.push_back(fd);
   }
+  SyncAll(temps);
+  for (std::size_t i = 0; i < count; ++i) {
+    ::close(temps[i]);
+    const std::string path = (folder / FileName(i)).string();
+    const std::string temp = (folder / ("." + FileName(i) + ".tmp")).string();
+    if (::rename(temp.c_str(), path.c_str()) != 0) throw std::runtime_error("cannot rename " + temp);
+  }
+  if (::fsync(folderFd) != 0) throw std::runtime_error("cannot sync " + folder.string());
   ::close(folderFd);
   return Seconds(start);
 }
@@ -210,8 +228,8 @@ int main(int argc, char** argv) {
   const fs::path folder = pattern;
   int code = 0;
   try {
-    std::printf("%zu files, %zu bytes in all; the floor reads each once and saves it twice\n"
-                "(temporary file, fsync, rename, fsync of the folder)\n",
+    std::printf("%zu files, %zu bytes in all; the floor reads each, links its backup and writes\n"
+                "its temporary, flushes them all from 8 threads, renames each, flushes the folder\n",
                 contents.size(), Bytes(contents));
     std::printf("round   cli (s)   floor (s)   ratio\n");
     std::vector<double> ratios;

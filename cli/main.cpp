@@ -70,7 +70,9 @@ int Run(const quilvex::cli::Options& options) {
   const bool github = options.format == quilvex::cli::OutputFormat::kGithub;
   quilvex::cli::ReportOutput out{stdout, 0, github};
   quilvex::cli::ReportOutput err{stderr, 0, github};
-  const quilvex::BatchOptions batchOptions{options.mode == Mode::kRun};
+  quilvex::BatchOptions batchOptions{options.mode == Mode::kRun};
+  // Lines on stdout tell saved files: they may come a group at a time.
+  batchOptions.saveInGroups = true;
   const quilvex::cli::RunKind runKind =
       options.mode == Mode::kRun ? quilvex::cli::RunKind::kWrite : quilvex::cli::RunKind::kDryRun;
   const std::vector<quilvex::BatchEntry> entries = Entries(options.names);

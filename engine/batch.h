@@ -28,12 +28,19 @@ struct BatchOptions {
   // Whether a dry run of several files reads them a few ahead on a second
   // thread (engine/read_ahead.h); off, each is read at its turn.
   bool readAhead = true;
+  // Whether the saves go as groups (engine/save_group.h): each file is run at
+  // its turn, but told only once the group it is in is in place, after later
+  // files were run. Off, each file is saved and told before the next one's run,
+  // as a window that shows a file's refusal before it reads its check box for
+  // the next one needs.
+  bool saveInGroups = false;
 };
 
 struct BatchCallbacks {
   // Asked just before each file's run: whether to balance that file.
   std::function<bool()> balance;
-  // Told after each run that returned, processed or refused, before the next one.
+  // Told after each run that returned, processed or refused, once it is saved:
+  // before the next one's run, or with saveInGroups once its group is.
   std::function<void(const std::filesystem::path&, const RunResult&)> fileDone;
   // Told when a file is passed over because an earlier name in the batch, `first`,
   // named the same file; it is neither run nor counted.
@@ -57,7 +64,7 @@ struct BatchSummary {
   int changed = 0;  // processed files whose bytes changed (or would change in a dry run)
 };
 
-// Runs the files in order, each file once: a later name of a file already run
+// Runs the files in order, each file once (told in order, and only once saved): a later name of a file already run
 // (the same path, another spelling of it, a link or a hard link) is passed over,
 // so that its second run cannot replace the backup of the first. A refused file
 // is reported and the batch goes on; an error raised by a run ends the batch

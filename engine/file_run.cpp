@@ -1,5 +1,6 @@
 #include "engine/file_run.h"
 
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -73,37 +74,71 @@ std::filesystem::path BackupPath(const std::filesystem::path& path) {
   return backup;
 }
 
-RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& options) {
-  if (!options.write) {
-    return RunReadFile(path, ReadForRun(path, nullptr), options.balance);
-  }
+StagedRun StageCreatureFile(const std::filesystem::path& path, bool balance,
+                            const std::function<void()>& beforeWriting) {
   return NamingThePath(path, [&] {
+    StagedRun staged;
     LoadedFile file = LoadFile(path);
-    if (auto refused = RefuseBeforeReading(file.bytes)) return std::move(*refused);
+    if (auto refused = RefuseBeforeReading(file.bytes)) {
+      staged.result = std::move(*refused);
+      return staged;
+    }
     CreatureText text = ParseCreatureText(std::move(file.bytes));
     // A name with no room for "_back" is the user's to change; the batch goes on.
-    if (auto reason = BackupNameRefusal(file, BackupPath(path))) return Refused(std::move(*reason));
+    if (auto reason = BackupNameRefusal(file, BackupPath(path))) {
+      staged.result = Refused(std::move(*reason));
+      return staged;
+    }
     CheckReplaceable(file);
-    if (auto reason = OwnerRefusal(file)) return Refused(std::move(*reason));
-    RunResult result;
+    if (auto reason = OwnerRefusal(file)) {
+      staged.result = Refused(std::move(*reason));
+      return staged;
+    }
+    RunResult& result = staged.result;
     try {
-      result = RunFileText(text, options.balance);
+      result = RunFileText(text, balance);
     } catch (const TextError&) {
       // The file stays as it was; its backup is written as for any file that loads.
-      WriteBackup(file, BackupPath(path), text.bytes, false);
+      WriteBackup(file, BackupPath(path), text.bytes, false, beforeWriting);
       throw;
     }
     std::vector<std::string>& warnings = result.changes.warnings;
     // The backup is the untouched original itself when the file is replaced,
     // a copy when it stays and could be edited later.
-    Append(warnings, WriteBackup(file, BackupPath(path), text.bytes, !result.refusal));
-    if (result.refusal) return result;
+    Append(warnings,
+           WriteBackup(file, BackupPath(path), text.bytes, !result.refusal, beforeWriting));
+    if (result.refusal) return staged;
     result.changes.textChanged = TextChanged(text);
     result.upgrades = UpgradesForRows(text.bytes, result.creatures.empty());
-    const std::vector<std::string_view> pieces = SavedPieces(text);
-    Append(warnings, ReplaceCreatureFile(file, text.bytes, pieces));
-    return result;
+    {
+      const std::vector<std::string_view> pieces = SavedPieces(text);
+      staged.save = PrepareReplace(file, text.bytes, pieces);
+    }
+    // Only the bytes read are needed from here on: the result is written.
+    staged.original = std::move(text.bytes);
+    staged.file = std::move(file);
+    return staged;
   });
+}
+
+void CommitStagedRun(StagedRun& staged, int syncError) {
+  LoadedFile& file = *staged.file;
+  NamingThePath(file.path, [&] {
+    Append(staged.result.changes.warnings,
+           CommitReplace(file, staged.original, staged.save, syncError));
+  });
+}
+
+RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& options) {
+  if (!options.write) {
+    return RunReadFile(path, ReadForRun(path, nullptr), options.balance);
+  }
+  StagedRun staged = StageCreatureFile(path, options.balance, {});
+  if (staged.waits()) {
+    CommitStagedRun(staged, SyncPending(staged.save));
+    NamingThePath(path, [&] { FlushSavedFolder(*staged.file); });
+  }
+  return std::move(staged.result);
 }
 
 std::string ReadForRun(const std::filesystem::path& path, std::optional<FileId>* id) {

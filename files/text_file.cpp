@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <set>
@@ -176,10 +177,18 @@ bool SameFile(const FileIdentity& a, const FileIdentity& b) {
 void RemoveStaleTemps(const Folder& folder) {
   static std::mutex lock;
   static std::set<Name> done;
+  // The folder of the file before, as named: a batch's files mostly share one,
+  // and its absolute path would ask the system for the working folder.
+  static Name last;
+  {
+    const std::lock_guard<std::mutex> held(lock);
+    if (!last.empty() && last == folder.path.native()) return;
+  }
   std::error_code ignored;
   const Name key = fs::absolute(folder.path, ignored).native();
   {
     const std::lock_guard<std::mutex> held(lock);
+    last = folder.path.native();
     if (!done.insert(key).second) return;
   }
   std::vector<std::pair<Name, std::int64_t>> names;
@@ -280,42 +289,60 @@ void CopyMetadata(Handle temp, const FileSnapshot& original, bool backup,
   }
 }
 
-// Writes pieces to a new temporary file in folder with the original's metadata
-// (without one: this user's, with a new file's permission bits), flushed to the
-// disk and named; returns with the name in `name`.
-void WriteTemp(const Folder& folder, std::span<const std::string_view> pieces,
-               const FileSnapshot* original, bool backup, const fs::path& shown,
-               TempNameGuard& name) {
+// Creates the temporary file of a save in folder and writes pieces to it with
+// the original's metadata (without one: this user's, with a new file's
+// permission bits); not flushed, and unnamed where the file system allows.
+PendingSave StartTemp(const Folder& folder, std::span<const std::string_view> pieces,
+                      const FileSnapshot* original, bool backup, const fs::path& shown) {
+  PendingSave save;
+  save.folder = folder;
   Handle handle = kNoHandle;
   // Unnamed where the file system can, so that a crash before the end leaves nothing.
   int error = Calls().createUnnamed(folder, &handle);
-  const bool unnamed = error == 0;
+  save.unnamed = error == 0;
   if (error == kErrorNotSupported) {
     for (int attempt = 0; attempt < 100; ++attempt) {
       Name candidate = TempName();
       error = Calls().createNew(folder, candidate, &handle);
-      if (error == 0) name.Set(std::move(candidate));
+      if (error == 0) save.name = std::move(candidate);
       if (error != EEXIST) break;
     }
   }
   if (error != 0) throw FileError(shown, msg::NoTempFile(folder.path.string(), error));
-  FileGuard temp(handle);
-  WritePieces(temp.get(), pieces, shown);
+  save.temp = FileGuard(handle);
+  WritePieces(save.temp.get(), pieces, shown);
   if (original != nullptr) {
-    CopyMetadata(temp.get(), *original, backup, shown);
-  } else if ((error = Calls().setMode(temp.get(), NewFileMode()))) {
+    CopyMetadata(save.temp.get(), *original, backup, shown);
+  } else if ((error = Calls().setMode(save.temp.get(), NewFileMode()))) {
     throw FileError(shown, msg::NotWritten(error));
   }
-  if ((error = Calls().flush(temp.get()))) throw FileError(shown, msg::NotWritten(error));
-  for (int attempt = 0; unnamed && attempt < 100; ++attempt) {
+  return save;
+}
+
+// Names a flushed temporary file (syncError: its flush's error) and closes
+// it; returns with the name in `name`.
+void FinishTemp(PendingSave& save, int syncError, const fs::path& shown, TempNameGuard& name) {
+  int error = syncError;
+  if (error != 0) throw FileError(shown, msg::NotWritten(error));
+  for (int attempt = 0; save.unnamed && attempt < 100; ++attempt) {
     Name candidate = TempName();
-    error = Calls().nameUnnamed(temp.get(), folder, candidate);
-    if (error == 0) name.Set(std::move(candidate));
+    error = Calls().nameUnnamed(save.temp.get(), save.folder, candidate);
+    if (error == 0) save.name = std::move(candidate);
     if (error != EEXIST) break;
   }
   if (error != 0) throw FileError(shown, msg::NotWritten(error));
+  name.Set(std::exchange(save.name, Name()));
   // Some file systems (network ones) report a full disk only when the file is closed.
-  if ((error = temp.Close())) throw FileError(shown, msg::NotWritten(error));
+  if ((error = save.temp.Close())) throw FileError(shown, msg::NotWritten(error));
+}
+
+// Writes pieces to a new temporary file in folder as StartTemp does, flushed
+// to the disk and named; returns with the name in `name`.
+void WriteTemp(const Folder& folder, std::span<const std::string_view> pieces,
+               const FileSnapshot* original, bool backup, const fs::path& shown,
+               TempNameGuard& name) {
+  PendingSave save = StartTemp(folder, pieces, original, backup, shown);
+  FinishTemp(save, SyncPending(save), shown, name);
 }
 
 void FlushFolder(const Folder& folder, const fs::path& shown) {
@@ -523,6 +550,10 @@ int MoveToBackup(LoadedFile& file) {
   if (file.movedBackup.empty()) return 0;
   const int error = Calls().rename(file.folder, file.held, file.movedBackup.filename().native());
   if (error == 0) {
+    // Where the backup's name stood for the original already (another run of
+    // this file put it there meanwhile), the rename did nothing: the held name
+    // stays, and would be left.
+    Calls().remove(file.folder, file.held);
     file.movedBackup.clear();
     file.held.clear();
   }
@@ -561,15 +592,10 @@ void CheckSwappedOut(LoadedFile& file, const fs::path& backupPath, std::string_v
   temp.Keep();
 }
 
-// Puts the concatenation of pieces in the file's place, as ReplaceCreatureFile
-// says, up to its folder's flush.
-void PutInPlace(LoadedFile& file, std::string_view original,
-                std::span<const std::string_view> pieces, SaveNotes& notes) {
-  // The backup's folder was cleaned already; a file named through a link is
-  // saved in its target's folder, where a killed run left its files as well.
-  RemoveStaleTemps(file.folder);
-  TempNameGuard temp(file.folder);
-  WriteTemp(file.folder, pieces, &file.snapshot, false, file.path, temp);
+// Puts the result at temp in the file's place, as ReplaceCreatureFile says, up
+// to its folder's flush.
+void PutInPlace(LoadedFile& file, std::string_view original, TempNameGuard& temp,
+                SaveNotes& notes) {
   FileInfo now;
   int error = Calls().identifyName(file.folder, file.name, &now);
   if (error == ENOENT) throw FileError(file.path, msg::kChangedMeanwhile);
@@ -598,6 +624,18 @@ void PutInPlace(LoadedFile& file, std::string_view original,
     if ((error = MoveToBackup(file))) KeepHeld(file, error);
   } else {
     throw FileError(file.path, msg::NotReplaced(error));
+  }
+}
+
+// After a save that failed the file stays as it was; its backup is then a copy
+// of it, or, where that cannot be written either, the previous backup.
+void BackupAfterFailedSave(LoadedFile& file, std::string_view original) {
+  if (file.movedBackup.empty()) return;
+  const fs::path backupPath = file.movedBackup;
+  DropHeld(file);
+  try {
+    WriteCopiedBackup(file, file.folder, backupPath, original);
+  } catch (const FileError&) {
   }
 }
 
@@ -685,62 +723,122 @@ std::optional<std::string> BackupNameRefusal(const LoadedFile& file, const fs::p
   return msg::BackupNameTooLong(length, limit, length > fileLength ? length - fileLength : 0);
 }
 
-SaveNotes WriteBackup(LoadedFile& file, const fs::path& backupPath, std::string_view original,
-                      bool byLink) {
-  OpenedFolder own;
-  const Folder* folder = &BackupFolder(file, backupPath, own);
-  RemoveStaleTemps(*folder);
+namespace {
+
+// What every backup's save begins with: the cleanup of its folder, the checks
+// of what stands at its name, and the repair of a stopped run's leftovers.
+// Returns the backup's folder: the file's own, or one opened into own.
+const Folder& StartBackup(LoadedFile& file, const fs::path& backupPath, std::string_view original,
+                          OpenedFolder& own) {
+  const Folder& folder = BackupFolder(file, backupPath, own);
+  RemoveStaleTemps(folder);
   const Name name = backupPath.filename().native();
   FileInfo old;
-  int error = Calls().identifyName(*folder, name, &old);
+  int error = Calls().identifyName(folder, name, &old);
   if (error == 0 && old.kind == FileKind::kFolder) throw FileError(backupPath, msg::kFolderInTheWay);
   if (error == 0 && old.kind == FileKind::kOther) throw FileError(backupPath, msg::kNotRegularWrite);
   if (error != 0 && error != ENOENT) throw FileError(backupPath, msg::NotExamined(error));
-  RepairStoppedRun(file, *folder, backupPath,
+  RepairStoppedRun(file, folder, backupPath,
                    error == 0 && SameFile(old.identity, file.snapshot.info.identity), original);
+  return folder;
+}
 
+// Holds the original under a temporary name until it takes the backup's;
+// false where it cannot be so.
+bool HoldOriginal(LoadedFile& file, const Folder& folder, const fs::path& backupPath) {
   // A file of several names keeps its old text under the others: the backup
   // must not become one more name of what they may change. A backup in
   // another folder is a copy too: the original's held name stays in its own.
-  if (byLink && folder == &file.folder && file.snapshot.info.linkCount == 1) {
-    TempNameGuard held(file.folder);
-    if (LinkOriginal(file, file.folder, backupPath, held)) {
-      file.movedBackup = backupPath;
-      file.held = held.Keep();
-      try {
-        TakeChangeTime(file);
-      } catch (const FileError&) {
-        DropHeld(file);
-        throw;
-      }
-      return {};
-    }
+  if (&folder != &file.folder || file.snapshot.info.linkCount != 1) return false;
+  TempNameGuard held(file.folder);
+  if (!LinkOriginal(file, file.folder, backupPath, held)) return false;
+  file.movedBackup = backupPath;
+  file.held = held.Keep();
+  try {
+    TakeChangeTime(file);
+  } catch (const FileError&) {
+    DropHeld(file);
+    throw;
   }
-  WriteCopiedBackup(file, *folder, backupPath, original);
+  return true;
+}
+
+}  // namespace
+
+SaveNotes WriteBackup(LoadedFile& file, const fs::path& backupPath, std::string_view original,
+                      bool byLink, const std::function<void()>& beforeCopy) {
+  OpenedFolder own;
+  const Folder& folder = StartBackup(file, backupPath, original, own);
+  if (byLink && HoldOriginal(file, folder, backupPath)) return {};
+  if (beforeCopy) beforeCopy();
+  WriteCopiedBackup(file, folder, backupPath, original);
   return {};
 }
 
-SaveNotes ReplaceCreatureFile(LoadedFile& file, std::string_view original,
-                              std::span<const std::string_view> pieces) {
-  SaveNotes notes;
+PendingSave::PendingSave(PendingSave&& other) noexcept
+    : temp(std::move(other.temp)),
+      folder(other.folder),
+      name(std::exchange(other.name, Name())),
+      unnamed(other.unnamed) {}
+
+PendingSave& PendingSave::operator=(PendingSave&& other) noexcept {
+  if (this != &other) {
+    if (!name.empty()) Calls().remove(folder, name);
+    temp = std::move(other.temp);
+    folder = other.folder;
+    name = std::exchange(other.name, Name());
+    unnamed = other.unnamed;
+  }
+  return *this;
+}
+
+PendingSave::~PendingSave() {
+  // Closed first: on Windows an open file cannot lose its name.
+  temp.Close();
+  if (!name.empty()) Calls().remove(folder, name);
+}
+
+PendingSave PrepareReplace(LoadedFile& file, std::string_view original,
+                           std::span<const std::string_view> pieces) {
   try {
-    PutInPlace(file, original, pieces, notes);
+    // The backup's folder was cleaned already; a file named through a link is
+    // saved in its target's folder, where a killed run left its files as well.
+    RemoveStaleTemps(file.folder);
+    return StartTemp(file.folder, pieces, &file.snapshot, false, file.path);
   } catch (const FileError&) {
-    // The file stays as it was; its backup is then a copy of it, or, where
-    // that cannot be written either, the previous backup.
-    if (!file.movedBackup.empty()) {
-      const fs::path backupPath = file.movedBackup;
-      DropHeld(file);
-      try {
-        WriteCopiedBackup(file, file.folder, backupPath, original);
-      } catch (const FileError&) {
-      }
-    }
+    BackupAfterFailedSave(file, original);
     throw;
   }
-  FlushFolder(file.folder, file.path);
+}
+
+int SyncPending(const PendingSave& save) { return Calls().flush(save.temp.get()); }
+
+SaveNotes CommitReplace(LoadedFile& file, std::string_view original, PendingSave& save,
+                        int syncError) {
+  SaveNotes notes;
+  try {
+    TempNameGuard temp(file.folder);
+    FinishTemp(save, syncError, file.path, temp);
+    PutInPlace(file, original, temp, notes);
+  } catch (const FileError&) {
+    BackupAfterFailedSave(file, original);
+    throw;
+  }
   const std::uint64_t links = file.snapshot.info.linkCount;
   if (links > 1) notes.warnings.push_back(msg::HardLinksLeft(links));
+  return notes;
+}
+
+void FlushSavedFolder(const LoadedFile& file) { FlushFolder(file.folder, file.path); }
+
+void AbandonSave(LoadedFile& file) { DropHeld(file); }
+
+SaveNotes ReplaceCreatureFile(LoadedFile& file, std::string_view original,
+                              std::span<const std::string_view> pieces) {
+  PendingSave save = PrepareReplace(file, original, pieces);
+  const int synced = SyncPending(save);
+  SaveNotes notes = CommitReplace(file, original, save, synced);
+  FlushSavedFolder(file);
   return notes;
 }
 

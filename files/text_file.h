@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -99,8 +100,50 @@ std::optional<FileId> IdentifyFile(const std::filesystem::path& path);
 // attributes. original is the file's bytes as read.
 // A backup that a stopped run left as a second name of the file is made a copy
 // of its own first, and a stopped run's temporary name of the file removed.
+// beforeCopy, where given, is called just before a copy is written: a batch
+// puts the files it holds in place first, so that a copy's own sync never
+// waits in the middle of a group.
 SaveNotes WriteBackup(LoadedFile& file, const std::filesystem::path& backupPath,
-                      std::string_view original, bool byLink);
+                      std::string_view original, bool byLink,
+                      const std::function<void()>& beforeCopy = {});
+
+// A result written to its temporary file beside the creature file and not yet
+// flushed: what a batch holds of each file of a group between writing them all
+// and making them durable together. A temporary that is never put in place is
+// removed when this goes (an unnamed one leaves nothing).
+struct PendingSave {
+  PendingSave() = default;
+  PendingSave(PendingSave&& other) noexcept;
+  PendingSave& operator=(PendingSave&& other) noexcept;
+  PendingSave(const PendingSave&) = delete;
+  PendingSave& operator=(const PendingSave&) = delete;
+  ~PendingSave();
+
+  FileGuard temp;
+  Folder folder;    // the creature file's; its LoadedFile keeps it open
+  Name name;        // empty while the temporary has no name
+  bool unnamed = false;
+};
+
+// The three phases of ReplaceCreatureFile, for a batch that saves a group of
+// files at once. PrepareReplace writes the pieces to a temporary file with the
+// original's metadata; SyncPending makes them durable and returns the error
+// (several saves may be synced at once, from threads of their own);
+// CommitReplace, given that error, puts the result in the file's place with
+// every check ReplaceCreatureFile makes, and the original under the backup's
+// name. The flush of the folder is the caller's, once for all the files of a
+// group in it (FlushSavedFolder). Each raises what ReplaceCreatureFile raises
+// at that point, and puts the backup right as it does.
+PendingSave PrepareReplace(LoadedFile& file, std::string_view original,
+                           std::span<const std::string_view> pieces);
+int SyncPending(const PendingSave& save);
+SaveNotes CommitReplace(LoadedFile& file, std::string_view original, PendingSave& save,
+                        int syncError);
+void FlushSavedFolder(const LoadedFile& file);
+
+// Gives up a save before its commit: the original loses the temporary name
+// that was to become its backup, and the previous backup stays.
+void AbandonSave(LoadedFile& file);
 
 // Replaces the creature file by the concatenation of pieces, keeping its
 // permission bits, owner, group and extended attributes, unless it is no longer

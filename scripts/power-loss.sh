@@ -30,6 +30,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
+checker=power-loss
+source scripts/stopped-run-checks.sh
 
 rounds=${CI:+10}  # CI has little time: 10 rounds there, 50 elsewhere
 rounds=${rounds:-50}
@@ -118,44 +120,9 @@ faketime=$(dpkg -L libfaketime | grep -m1 '/libfaketime\.so\.1$')
 echo "power-loss: seed $seed (again: $0 --seed $seed --rounds $rounds)"
 RANDOM=$seed
 
-# The files: a few dozen real ones, some with an older backup beside them, some
-# with a second name (a hard link) that the run is not given. A file whose own
-# run stops the batch (a value that cannot be read) is left out, as it would
-# keep every later file of the batch from its run.
-mapfile -t all < <(cd "$corpus" && find . -type f -name '*.json' | LC_ALL=C sort)
+# The files: a few dozen real ones (scripts/stopped-run-checks.sh).
 count=30
-names=()
-mkdir -p "$work/old" "$work/new" "$work/reference"
-for ((i = 0, tries = 0; i < count && tries < 10 * count; tries++)); do
-  source=${all[RANDOM % ${#all[@]}]}
-  name=$(printf '%02d-%s' "$i" "$(basename "$source")")
-  # The new text of the file: its own run on a copy (a refused file keeps its text).
-  dir=$work/reference/$name
-  mkdir "$dir"
-  cp "$corpus/$source" "$dir/$name"
-  chmod 0644 "$dir/$name"
-  status=0
-  (cd "$dir" && "$cli" --quiet -- "$name" >/dev/null 2>&1) || status=$?
-  if ((status > 1)); then
-    rm -r "$dir"
-    continue
-  fi
-  cp "$dir/$name" "$work/new/$name"
-  names+=("$name")
-  ((i += 1))
-  cp "$corpus/$source" "$work/old/$name"
-  chmod 0644 "$work/old/$name"
-  if ((RANDOM % 3 == 0)); then  # the text of another creature stands for an older one
-    cp "$corpus/${all[RANDOM % ${#all[@]}]}" "$work/old/${name}_back"
-    printf '\n// an older backup\n' >>"$work/old/${name}_back"
-    chmod 0644 "$work/old/${name}_back"
-  fi
-  if ((RANDOM % 6 == 0)); then ln "$work/old/$name" "$work/old/${name%.json}.second-name.json"; fi
-done
-if ((i < count)); then
-  echo "power-loss: only $i of the corpus files tried run without stopping the batch" >&2
-  exit 1
-fi
+pick_files "$count"
 changed=0
 for name in "${names[@]}"; do cmp -s "$work/old/$name" "$work/new/$name" || ((changed += 1)); done
 
@@ -193,33 +160,7 @@ done
 unmount "$work/live"
 detach "$loop"
 
-# Our own temporary files: hidden, and named after the program.
-is_temporary() { [[ $1 == .* && $1 == *quilvex* ]]; }
-
-failures=0
-temporaries=0
 whole_status=0
-found_new=0 found_old=0  # what the kills left, so that one sees they fell mid-run
-fail() {
-  local when="killed after $delay s"
-  [[ $delay != none ]] || when="run to its end"
-  echo "power-loss: round $round ($kind, $when): $*" >&2
-  ((failures += 1))
-}
-
-# What a file that is not whole holds, in a few words.
-holds() {
-  local size
-  size=$(stat -c %s "$1")
-  if ((size > 0)) && [[ -z $(tr -d '\0' <"$1" | head -c 1) ]]; then
-    echo "$size zero bytes"
-  else
-    echo "$size bytes"
-  fi
-}
-
-# same_file A B: whether the two names stand for one file.
-same_file() { [[ -e $1 && -e $2 && $(stat -c %d:%i "$1") == $(stat -c %d:%i "$2") ]]; }
 
 # check_attributes NAME FILE: NAME (in $dir) carries what the original FILE carried.
 check_attributes() {
@@ -231,53 +172,15 @@ check_attributes() {
          "$(diff <(echo "$want") <(echo "$got") | grep '^[<>]' | tr '\n' ' ')"
 }
 
-# check: the crash copy, mounted at $work/crash, against the texts. Sets
-# was_new[NAME] to whether the file holds its new text there.
-declare -A was_new
+# check: the crash copy, mounted at $work/crash, against the texts
+# (check_stopped), and every file and backup carrying the original's attributes.
 check() {
-  local dir=$work/crash/creatures name backup entry
+  local dir=$work/crash/creatures name entry
+  check_stopped "$dir"
   for name in "${names[@]}"; do
-    was_new[$name]=0
-    if cmp -s "$work/old/$name" "$work/new/$name"; then
-      :  # unchanged either way
-    elif cmp -s "$dir/$name" "$work/new/$name"; then
-      ((found_new += 1))
-      was_new[$name]=1
-    elif cmp -s "$dir/$name" "$work/old/$name"; then
-      ((found_old += 1))
-    fi
-    backup=${name}_back
-    if [[ ! -f $dir/$name ]]; then
-      fail "creatures/$name: is missing"
-    elif ! cmp -s "$dir/$name" "$work/old/$name" && ! cmp -s "$dir/$name" "$work/new/$name"; then
-      fail "creatures/$name: is neither its old text ($(stat -c %s "$work/old/$name") bytes) nor" \
-           "its new text ($(stat -c %s "$work/new/$name") bytes): it holds $(holds "$dir/$name")"
-    elif ! cmp -s "$dir/$name" "$work/old/$name" && ! cmp -s "$dir/$backup" "$work/old/$name"; then
-      fail "creatures/$name: its text before the run is neither in it nor in its backup"
-    fi
-    if [[ ! -e $dir/$backup ]]; then
-      [[ ! -e $work/old/$backup ]] || fail "creatures/$backup: the previous backup is lost"
-    elif ! cmp -s "$dir/$backup" "$work/old/$name" &&
-         ! { [[ -e $work/old/$backup ]] && cmp -s "$dir/$backup" "$work/old/$backup"; }; then
-      fail "creatures/$backup: is neither the previous backup nor the old text of $name:" \
-           "it holds $(holds "$dir/$backup")"
-    fi
-    if same_file "$dir/$name" "$dir/$backup"; then
-      fail "creatures/$backup: is a second name of $name (one file): an edit of either changes both"
-    fi
     [[ ! -f $dir/$name ]] || check_attributes "$name" "$name"
-    [[ ! -f $dir/$backup ]] || check_attributes "$backup" "$name"
+    [[ ! -f $dir/${name}_back ]] || check_attributes "${name}_back" "$name"
   done
-  for entry in "$work/old/"*.second-name.json; do
-    [[ -e $entry ]] || continue
-    entry=$(basename "$entry")
-    cmp -s "$dir/$entry" "$work/old/$entry" || fail "creatures/$entry: the other name lost its text"
-  done
-  while IFS= read -r -d '' entry; do
-    if [[ -e $work/old/$entry || $entry == *_back && -e $work/old/${entry%_back} ]]; then continue; fi
-    if is_temporary "$entry"; then ((temporaries += 1)); continue; fi
-    fail "creatures/$entry: a file that should not be there"
-  done < <(find "$dir" -mindepth 1 -printf '%P\0')
   while IFS= read -r -d '' entry; do
     [[ $entry == creatures || $entry == lost+found ]] || fail "$entry: a file that should not be there"
   done < <(find "$work/crash" -mindepth 1 -maxdepth 1 -printf '%P\0')
@@ -285,23 +188,12 @@ check() {
 
 # check_rerun: the crash copy, mounted writable at $work/crash, after a rerun.
 check_rerun() {
-  local dir=$work/crash/creatures name backup entry before
+  local dir=$work/crash/creatures name
+  check_rerun_texts "$dir"
   for name in "${names[@]}"; do
-    backup=${name}_back
-    before=$work/old/$name
-    ((was_new[$name])) && before=$work/new/$name
-    cmp -s "$dir/$name" "$work/new/$name" || fail "creatures/$name: not its new text after the rerun"
-    cmp -s "$dir/$backup" "$before" ||
-      fail "creatures/$backup: not the text $name had before the rerun"
-    ! same_file "$dir/$name" "$dir/$backup" ||
-      fail "creatures/$backup: is a second name of $name after the rerun"
     check_attributes "$name" "$name"
-    check_attributes "$backup" "$name"
+    check_attributes "${name}_back" "$name"
   done
-  while IFS= read -r -d '' entry; do
-    if [[ -e $work/old/$entry || $entry == *_back && -e $work/old/${entry%_back} ]]; then continue; fi
-    fail "creatures/$entry: left after the rerun"
-  done < <(find "$dir" -mindepth 1 -printf '%P\0')
 }
 
 # round KIND DELAY: one run on a fresh image, killed after DELAY seconds (none:
@@ -317,22 +209,9 @@ run_round() {
   # writes the renamed file's bytes for it (ext4's guess for programs that do
   # not flush).
   mount_at "$live" "$work/live" -t ext4 -o commit=600,noauto_da_alloc
-  local order=("${names[@]}") i j t
-  for ((i = ${#order[@]} - 1; i > 0; i--)); do
-    j=$((RANDOM % (i + 1)))
-    t=${order[i]}; order[i]=${order[j]}; order[j]=$t
-  done
-  local start status=0
-  start=$(date +%s%N)
-  (cd "$work/live/creatures" && exec "${launcher[@]}" "$cli" --quiet -- "${order[@]}") \
-    >"$work/run.out" 2>&1 &
-  local pid=$!
-  if [[ $delay != none ]]; then
-    sleep "$delay"
-    kill -KILL "$pid" 2>/dev/null || true
-  fi
-  { wait "$pid"; } 2>/dev/null || status=$?  # without bash's "Killed" line
-  elapsed=$((($(date +%s%N) - start) / 1000))
+  local order i status
+  shuffle
+  run_stopped "$work/live/creatures" "$work/run.out" "${launcher[@]}" "$cli" --quiet -- "${order[@]}"
   cp "$work/live.img" "$work/crash.img"
   unmount "$work/live"
   detach "$live"
@@ -382,8 +261,7 @@ for kind in "links" "no links"; do
   whole=$elapsed
   before=$failures found_new=0 found_old=0
   for ((round = 1; round <= rounds; round++)); do
-    micros=$(((RANDOM * 32768 + RANDOM) % (whole + 1)))
-    delay=$(printf '%d.%06d' $((micros / 1000000)) $((micros % 1000000)))
+    pick_delay "$whole"
     run_round
   done
   echo "power-loss: $kind: a whole run $((whole / 1000)) ms; $rounds kills left $found_new changing" \

@@ -84,48 +84,52 @@ TEST(Batch, AFileNamedAgainIsPassedOverAndKeepsTheBackupOfItsFirstRun) {
     bool refused;  // the file's first run refuses it
   };
   const Case cases[] = {{"a processed file", false}, {"a refused file", true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TempDir dir;
-    fs::create_directory(dir.path() / "sub");
-    const std::string original =
-        c.refused ? Join(CreatureWith("\"attack\"", "")) : Join(CreatureLines());
-    const fs::path a = dir.Write("a.json", original);
-    const fs::path b = dir.Write("b.json", Join(CreatureLines()));
-    fs::create_symlink("a.json", dir.path() / "link.json");
-    fs::create_hard_link(a, dir.path() / "hard.json");
-    const std::vector<fs::path> files = {
-        a,
-        a,
-        dir.path() / "." / "a.json",
-        dir.path() / "sub" / ".." / "a.json",
-        dir.path() / "link.json",
-        dir.path() / "hard.json",
-        b,
-    };
-    std::vector<std::string> events;
-    BatchCallbacks callbacks;
-    callbacks.fileDone = [&](const fs::path& path, const RunResult& result) {
-      events.push_back(path.string() + (result.refusal ? " refused" : " processed"));
-    };
-    callbacks.passedOver = [&](const fs::path& path, const fs::path& first) {
-      events.push_back(PassedOverMessage(path, first));
-    };
-    const BatchSummary summary = RunBatch(files, BatchOptions{}, callbacks);
-    const std::string code = c.refused ? " refused" : " processed";
-    const auto over = [&](const fs::path& path) {
-      return path.string() + ": passed over: it is the same file as " + a.string() +
-             ", which this batch has processed already";
-    };
-    EXPECT_EQ(events, (std::vector<std::string>{a.string() + code, over(files[1]), over(files[2]),
-                                                over(files[3]), over(files[4]), over(files[5]),
-                                                b.string() + " processed"}));
-    EXPECT_EQ(summary.processed, c.refused ? 1 : 2);
-    EXPECT_EQ(summary.refused, c.refused ? 1 : 0);
-    EXPECT_EQ(ReadBytes(dir.path() / "a.json_back"), original);
-    EXPECT_FALSE(fs::exists(dir.path() / "link.json_back"));
-    EXPECT_FALSE(fs::exists(dir.path() / "hard.json_back"));
-    EXPECT_EQ(ReadBytes(dir.path() / "hard.json"), original);
+  for (const bool grouped : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (grouped ? ", saved as a group" : ""));
+      TempDir dir;
+      fs::create_directory(dir.path() / "sub");
+      const std::string original =
+          c.refused ? Join(CreatureWith("\"attack\"", "")) : Join(CreatureLines());
+      const fs::path a = dir.Write("a.json", original);
+      const fs::path b = dir.Write("b.json", Join(CreatureLines()));
+      fs::create_symlink("a.json", dir.path() / "link.json");
+      fs::create_hard_link(a, dir.path() / "hard.json");
+      const std::vector<fs::path> files = {
+          a,
+          a,
+          dir.path() / "." / "a.json",
+          dir.path() / "sub" / ".." / "a.json",
+          dir.path() / "link.json",
+          dir.path() / "hard.json",
+          b,
+      };
+      std::vector<std::string> events;
+      BatchCallbacks callbacks;
+      callbacks.fileDone = [&](const fs::path& path, const RunResult& result) {
+        events.push_back(path.string() + (result.refusal ? " refused" : " processed"));
+      };
+      callbacks.passedOver = [&](const fs::path& path, const fs::path& first) {
+        events.push_back(PassedOverMessage(path, first));
+      };
+      BatchOptions options;
+      options.saveInGroups = grouped;
+      const BatchSummary summary = RunBatch(files, options, callbacks);
+      const std::string code = c.refused ? " refused" : " processed";
+      const auto over = [&](const fs::path& path) {
+        return path.string() + ": passed over: it is the same file as " + a.string() +
+               ", which this batch has processed already";
+      };
+      EXPECT_EQ(events, (std::vector<std::string>{a.string() + code, over(files[1]), over(files[2]),
+                                                  over(files[3]), over(files[4]), over(files[5]),
+                                                  b.string() + " processed"}));
+      EXPECT_EQ(summary.processed, c.refused ? 1 : 2);
+      EXPECT_EQ(summary.refused, c.refused ? 1 : 0);
+      EXPECT_EQ(ReadBytes(dir.path() / "a.json_back"), original);
+      EXPECT_FALSE(fs::exists(dir.path() / "link.json_back"));
+      EXPECT_FALSE(fs::exists(dir.path() / "hard.json_back"));
+      EXPECT_EQ(ReadBytes(dir.path() / "hard.json"), original);
+    }
   }
 }
 

@@ -399,6 +399,26 @@ TEST(RunFileSafety, AnEditThatKeepsTheSizeAndSetsTheTimeBackIsNeverOverwritten) 
   }
 }
 
+// Two runs of one file at once: the other one's backup is the original itself,
+// put at the backup's name while this one swapped its result in. The rename of
+// this run's held name onto it then does nothing, and the name was left.
+TEST(RunFileSafety, AnotherRunThatMadeTheOriginalTheBackupMeanwhileLeavesNoNameOfOurs) {
+  TempDir dir;
+  const fs::path file = dir.Write("x.json", kOriginal);
+  const fs::path backup = dir.Write("x.json_back", "an older backup");
+  {
+    ScopedFault fault({FaultyCall::kBeforeExchange, 0, 2, {}, [&] {
+                         fs::remove(backup);
+                         fs::create_hard_link(file, backup);
+                       }});
+    ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+  }
+  EXPECT_EQ(ReadBytes(backup), kOriginal);
+  EXPECT_NE(ReadBytes(file), kOriginal);
+  EXPECT_FALSE(fs::equivalent(file, backup));
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
+}
+
 TEST(RunFileSafety, WhereTheFileSystemCannotSwapFilesTheResultIsRenamedInPlace) {
   TempDir dir;
   const fs::path file = dir.Write("x.json", kOriginal);

@@ -70,8 +70,15 @@ int Identify(Handle file, FileInfo* info) {
   return Current().system.identify(file, info);
 }
 
+// Whether call hits the call on name: in the save asked for, or on the name asked for.
+bool HitsName(FaultyCall call, const Name& name) {
+  const Fault& fault = Current().fault;
+  if (fault.name.empty()) return InSave(call);
+  return Is(call) && name == fault.name.native();
+}
+
 int IdentifyName(const Folder& folder, const Name& name, FileInfo* info) {
-  if (InSave(FaultyCall::kIdentifyName)) return Current().fault.error;
+  if (HitsName(FaultyCall::kIdentifyName, name)) return Current().fault.error;
   return Current().system.identifyName(folder, name, info);
 }
 
@@ -183,7 +190,7 @@ int Exchange(const Folder& folder, const Name& temp, const Name& target) {
     s.ran = true;
     s.fault.during();
   }
-  if (InSave(FaultyCall::kExchange)) return s.fault.error;
+  if (HitsName(FaultyCall::kExchange, target)) return s.fault.error;
   if (putBackFails && s.exchanged) return s.fault.error;
   const int error = s.system.exchange(folder, temp, target);
   if (error == 0) s.exchanged = true;

@@ -53,6 +53,10 @@ struct Fault {
   // Names in a folder's listing that are reported two minutes older than they
   // are: a file's times cannot be set back without setting its change time.
   std::vector<std::filesystem::path> aged = {};
+  // For kIdentifyName and kExchange: where set, the calls on this name (a
+  // file's, in its folder) are hit, whichever save they are in: a batch that
+  // saves as a group makes every file's first phase before any file's swap.
+  std::filesystem::path name = {};
 };
 
 // While it lives, the fault is in place; the system's calls come back after it.
