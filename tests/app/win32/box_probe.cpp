@@ -121,7 +121,8 @@ Area Measure(HWND details) {
   for (int i = 0; i < count; ++i) {
     Line line;
     line.start = static_cast<int>(SendMessageW(details, EM_LINEINDEX, static_cast<WPARAM>(i), 0));
-    line.length = static_cast<int>(SendMessageW(details, EM_LINELENGTH, static_cast<WPARAM>(line.start), 0));
+    line.length =
+        static_cast<int>(SendMessageW(details, EM_LINELENGTH, static_cast<WPARAM>(line.start), 0));
     SIZE size{};
     GetTextExtentPoint32W(dc, text.data() + line.start, line.length, &size);
     line.width = size.cx;
@@ -180,6 +181,35 @@ void Press(HWND window, WPARAM key) {
   SendMessageW(window, WM_KEYUP, key, 0xC0000001);
 }
 
+int DotsPerInch() {
+  const HDC dc = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(nullptr, dc);
+  return dpi;
+}
+
+// What is wrong with the room a push button gives its caption: at least what
+// Windows' own boxes give at 96 dpi (10 px across above and below, 10 px on
+// each side), scaled to the screen's dots per inch.
+std::string CaptionRoom(HWND button) {
+  const std::wstring caption = TextOf(button);
+  const HDC dc = GetDC(button);
+  const HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0)));
+  SIZE text{};
+  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
+  SelectObject(dc, old);
+  ReleaseDC(button, dc);
+  RECT r{};
+  GetClientRect(button, &r);
+  // Less one pixel for rounding.
+  const int room = MulDiv(10, DotsPerInch(), 96) - 1;
+  if (r.bottom - text.cy >= room && r.right - text.cx >= 2 * room) return {};
+  return "; \"" + Narrow(caption) + "\" is " + std::to_string(text.cx) + "x" +
+         std::to_string(text.cy) + " px in a button of " + std::to_string(r.right) + "x" +
+         std::to_string(r.bottom);
+}
+
 // What is wrong with where box and its controls lie; empty when nothing is.
 std::string PlaceProblems(HWND box, bool detailsShown) {
   std::string problems;
@@ -197,6 +227,14 @@ std::string PlaceProblems(HWND box, bool detailsShown) {
     if (IsWindowVisible(child) && r.right > r.left && !Inside(r, client)) {
       problems += "; control " + std::to_string(GetDlgCtrlID(child)) + " at " + Describe(r) +
                   " sticks out of the client area " + Describe(client);
+    }
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE));
+    const DWORD type = style & BS_TYPEMASK;
+    if (IsWindowVisible(child) && GetDlgCtrlID(child) != quilvex::win32::kBoxDetailsId &&
+        GetDlgCtrlID(child) != quilvex::win32::kBoxTextId &&
+        GetDlgCtrlID(child) != quilvex::win32::kBoxIconId &&
+        (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON)) {
+      problems += CaptionRoom(child);
     }
   }
   const HWND details = GetDlgItem(box, quilvex::win32::kBoxDetailsId);
@@ -252,8 +290,8 @@ std::string AreaProblems(HWND box, const Area& area, std::string& seen) {
                static_cast<LPARAM>(widest.start));
   Press(area.handle, VK_END);
   if (!EndInView(area, area.widest, box)) {
-    problems += "; End does not bring the end of line " + std::to_string(area.widest + 1) +
-                " into view";
+    problems +=
+        "; End does not bring the end of line " + std::to_string(area.widest + 1) + " into view";
   }
   ScrollHome(area);
   seen += endShown ? ", the widest line in view" : ", the widest line's end scrolls into view";
@@ -354,11 +392,12 @@ void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
       return;
     case 1:
       // Painted now; on the screen once the thread has waited for messages.
-      RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      RedrawWindow(box, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
       return;
     case 2: {
-      const std::string name = l.screen + "-batch" + std::to_string(l.batch) + "-box" +
-                               std::to_string(l.boxes) + ".bmp";
+      const std::string name =
+          l.screen + "-batch" + std::to_string(l.batch) + "-box" + std::to_string(l.boxes) + ".bmp";
       if (!SaveScreen(l.shots / name)) l.problems += "; no picture of the screen";
       return;
     }
@@ -370,8 +409,8 @@ void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
       std::string text = Narrow(TextOf(GetDlgItem(box, quilvex::win32::kBoxTextId)));
       if (text.size() > 60) text = text.substr(0, 57) + "...";
       std::printf("%s batch %d box %d \"%s\": %s%s\n", l.screen.c_str(), l.batch, l.boxes,
-                  text.c_str(),
-                  l.seen.c_str(), l.problems.empty() ? "" : (", WRONG" + l.problems).c_str());
+                  text.c_str(), l.seen.c_str(),
+                  l.problems.empty() ? "" : (", WRONG" + l.problems).c_str());
       std::fflush(stdout);
       if (!l.problems.empty()) ++l.failures;
       SendMessageW(box, WM_COMMAND, IDOK, 0);
@@ -382,11 +421,8 @@ void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
 
 // "1920x1080@144": the screen's size and dots per inch.
 std::string ThisScreen() {
-  const HDC dc = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-  ReleaseDC(nullptr, dc);
   return std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" +
-         std::to_string(GetSystemMetrics(SM_CYSCREEN)) + "@" + std::to_string(dpi);
+         std::to_string(GetSystemMetrics(SM_CYSCREEN)) + "@" + std::to_string(DotsPerInch());
 }
 
 }  // namespace
