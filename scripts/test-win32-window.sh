@@ -5,14 +5,16 @@
 # picked, both boxes read, a cancel, an error, Exit; Esc and Tab in the
 # instruction text; a batch of 30 refused files and a good one deep in a mod's
 # folders, its boxes closed by Return and Esc with their details open and shut;
-# the close box; "Open value report" with a stand-in browser). Screenshots land
-# in build/win32-window/screenshots/. Everything wine and the test write stays
-# in build/win32-window/.
+# the close box; "Open value report" with a stand-in browser). Then box_probe
+# looks at the boxes from inside on screens from 800x600 to 2560x1440, at 96 and
+# 144 dpi. Screenshots land in build/win32-window/screenshots/. Everything wine
+# and the test write stays in build/win32-window/.
 #
 # Every wait polls for a state the window shows, for about a minute at most: a
 # slow machine only takes longer, it does not fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+started=$SECONDS
 source_dir=$PWD
 build=$source_dir/build/win32-window
 
@@ -30,9 +32,10 @@ jobs=$(nproc)
 # The toolchain file is all it takes for the configure to pick the Win32 window.
 cmake -S . -B "$build/cross" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILVEX_WERROR=ON >/dev/null
-cmake --build "$build/cross" -j"$jobs" --target quilvex-balancer form1_probe
+cmake --build "$build/cross" -j"$jobs" --target quilvex-balancer form1_probe box_probe
 exe=$build/cross/app/win32/quilvex-balancer.exe
 probe=$build/cross/tests/app/form1_probe.exe
+box_probe=$build/cross/tests/app/box_probe.exe
 
 # wine and everything it writes stay in the build folder.
 export HOME=$build/home XDG_CONFIG_HOME=$build/home/.config XDG_DATA_HOME=$build/home/.local/share
@@ -376,4 +379,54 @@ echo "== the close box"
 xdotool mousemove --window "$window" $((WIDTH - border - 10)) $(((border + caption) / 2)) click 1
 wait_ended "the close box"
 
-echo "test-win32-window: passed; screenshots in $shots"
+echo "== the boxes on every screen ($((SECONDS - started)) s in)"
+# box_probe runs two batches through the window's own boxes and looks at each
+# box from inside: a refused file whose path is wider than any of these screens,
+# then 80 files, more rows than two thirds of any of them hold. Each screen is a
+# wine desktop of its own, with a task bar that takes its share of the screen
+# from the work area, on one X screen as large as the largest; a program takes
+# its dots per inch from the registry when it starts.
+boxes="$run/boxes"
+win_boxes="Z:${boxes//\//\\}"
+wide_1='the creatures that fly over the northern mountains, those that swim in the southern seas, those that walk the deserts of the east and those that hide in the forests of the west'
+wide_2='a second folder below the first with a name as long, for the dragons and wyverns of the second edition of the mod, the griffins of the third and the phoenixes that the fourth edition brought'
+wineserver -k 2>/dev/null || true
+wineserver -w
+kill "$xvfb_pid"
+start_display 2560x1440
+for screen in 800x600@96 1024x768@96 1920x1080@96 2560x1440@96 800x600@144 1024x768@144 \
+  1920x1080@144 2560x1440@144; do
+  desktop=boxes-${screen/@/-}
+  wine reg add "HKCU\Software\Wine\Explorer\Desktops\\$desktop" /v EnableShell /t REG_DWORD \
+    /d 1 /f >/dev/null 2>&1 || fail "no task bar for $screen"
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "${screen#*@}" /f \
+    >/dev/null 2>&1 || fail "the dots per inch of $screen were not set"
+  rm -rf "$boxes"
+  mkdir -p "$boxes/$wide_1/$wide_2" "$boxes/many"
+  printf '%s' "$good" >"$boxes/first.json"
+  printf '%s' "$lacking" >"$boxes/$wide_1/$wide_2/refused.json"
+  few=("$win_boxes\first.json" "$win_boxes\\$wide_1\\$wide_2\refused.json")
+  many=()
+  for ((n = 1; n <= 80; ++n)); do
+    name=$(printf 'c%02d.json' "$n")
+    printf '%s' "$good" >"$boxes/many/$name"
+    many+=("$win_boxes\many\\$name")
+  done
+  # The desktop's program ends with the probe, but its exit code is not the
+  # probe's: the probe says when it passed.
+  seen=$(timeout 300 wine explorer "/desktop=$desktop,${screen%@*}" "$box_probe" "$screen" \
+    "Z:${shots//\//\\}" "${few[@]}" -- "${many[@]}" 2>&1 | tr -d '\r') || true
+  echo "$seen"
+  [[ $seen == *$'\n'"box_probe: passed" ]] || fail "the boxes on $screen"
+  # The cases are what they are meant to be on every screen: a line wider than
+  # the box, more rows than fit.
+  grep -q "batch 1 box 2 .* the widest line's end scrolls into view" <<<"$seen" ||
+    fail "on $screen the widest line of the first batch fitted the box"
+  grep -q "batch 2 box 3 .* rows in view, the last row scrolls into view" <<<"$seen" ||
+    fail "on $screen the rows of the second batch fitted the box"
+  for picture in "$shots/$screen"-*.bmp; do
+    convert "$picture" "${picture%.bmp}.png" && rm "$picture"
+  done
+done
+
+echo "test-win32-window: passed in $((SECONDS - started)) s; screenshots in $shots"

@@ -15,16 +15,38 @@
 namespace quilvex::win32 {
 namespace {
 
-// Pixels at 96 pixels per inch, as Windows' own boxes space them.
-constexpr int kMargin = 11;
-constexpr int kGap = 7;  // between the text, the buttons and the details
-constexpr int kButtonGap = 6;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-constexpr int kButtonPadding = 10;  // on each side of a longer caption
-constexpr int kIconSize = 32;
-constexpr int kIconGap = 10;
-constexpr int kSoftTextWidth = 500;  // where a text wraps unless the box is wider anyway
+// How the box spaces its parts, in pixels.
+struct Spacing {
+  int margin;
+  int gap;  // between the text, the buttons and the details
+  int buttonGap;
+  int buttonWidth;
+  int buttonHeight;
+  int buttonPadding;  // on each side of a longer caption
+  int iconSize;
+  int iconGap;
+  int softTextWidth;  // where a text wraps unless the box is wider anyway
+};
+
+// At 96 pixels per inch, as Windows' own boxes space them; the icon's size is
+// the system's.
+constexpr Spacing kSpacingAt96 = {11, 7, 6, 75, 23, 10, 32, 10, 500};
+
+// The spacing at dpi pixels per inch, where the dialog's font has grown to.
+Spacing SpacingAt(int dpi) {
+  const auto scaled = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
+  const Spacing& s = kSpacingAt96;
+  return {scaled(s.margin),
+          scaled(s.gap),
+          scaled(s.buttonGap),
+          scaled(s.buttonWidth),
+          scaled(s.buttonHeight),
+          scaled(s.buttonPadding),
+          GetSystemMetrics(SM_CXICON),
+          scaled(s.iconGap),
+          scaled(s.softTextWidth)};
+}
+
 constexpr int kFewestDetailRows = 3;  // in view however low the screen
 
 constexpr DWORD kBoxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
@@ -42,6 +64,7 @@ struct Box {
   bool failed = false;
   bool placed = false;
   // Measured once the dialog's font is known.
+  Spacing spacing = kSpacingAt96;
   int naturalTextWidth = 0;
   int longestLine = 0;
   int lines = 0;
@@ -105,12 +128,14 @@ void Measure(Box& box, HWND window) {
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
   box.lineHeight = metrics.tmHeight;
+  box.spacing = SpacingAt(GetDeviceCaps(dc, LOGPIXELSY));
+  const Spacing& s = box.spacing;
   const int caption = std::max(TextWidth(dc, kShowDetails, std::wcslen(kShowDetails)),
                                TextWidth(dc, kHideDetails, std::wcslen(kHideDetails)));
-  box.detailsButtonWidth = std::max(kButtonWidth, caption + 2 * kButtonPadding);
+  box.detailsButtonWidth = std::max(s.buttonWidth, caption + 2 * s.buttonPadding);
   if (!box.action.empty()) {
     box.actionButtonWidth = std::max(
-        kButtonWidth, TextWidth(dc, box.action.c_str(), box.action.size()) + 2 * kButtonPadding);
+        s.buttonWidth, TextWidth(dc, box.action.c_str(), box.action.size()) + 2 * s.buttonPadding);
   }
   SelectObject(dc, old);
   ReleaseDC(window, dc);
@@ -124,12 +149,13 @@ void Measure(Box& box, HWND window) {
 Layout LayOut(const Box& box, HWND window, const app::ScreenRect& work, int frameWidth,
               int frameHeight) {
   const bool hasDetails = !box.details.empty();
-  const int iconColumn = box.icon == BoxIcon::Error ? kIconSize + kIconGap : 0;
-  const int widest = std::max(0, work.width - frameWidth - 2 * kMargin);
-  const int tallest = std::max(0, work.height - frameHeight - 2 * kMargin);
-  const int buttons = kButtonWidth + (hasDetails ? kButtonGap + box.detailsButtonWidth : 0) +
-                      (box.actionButtonWidth > 0 ? kButtonGap + box.actionButtonWidth : 0);
-  const int softWidth = std::min(work.width / 2, kSoftTextWidth);
+  const Spacing& s = box.spacing;
+  const int iconColumn = box.icon == BoxIcon::Error ? s.iconSize + s.iconGap : 0;
+  const int widest = std::max(0, work.width - frameWidth - 2 * s.margin);
+  const int tallest = std::max(0, work.height - frameHeight - 2 * s.margin);
+  const int buttons = s.buttonWidth + (hasDetails ? s.buttonGap + box.detailsButtonWidth : 0) +
+                      (box.actionButtonWidth > 0 ? s.buttonGap + box.actionButtonWidth : 0);
+  const int softWidth = std::min(work.width / 2, s.softTextWidth);
 
   int width = std::max(buttons, iconColumn + std::min(box.naturalTextWidth, softWidth));
   const HWND details = GetDlgItem(window, kBoxDetailsId);
@@ -149,11 +175,11 @@ Layout LayOut(const Box& box, HWND window, const app::ScreenRect& work, int fram
   ReleaseDC(window, dc);
 
   const int detailsChrome = 2 * GetSystemMetrics(SM_CYEDGE) + GetSystemMetrics(SM_CYHSCROLL);
-  const int fixed = kGap + kButtonHeight + (box.detailsShown ? kGap : 0);
+  const int fixed = s.gap + s.buttonHeight + (box.detailsShown ? s.gap : 0);
   int detailsHeight = 0;
   if (box.detailsShown) {
     const int fewest = kFewestDetailRows * box.lineHeight + detailsChrome;
-    const int room = tallest - fixed - std::max(textHeight, iconColumn > 0 ? kIconSize : 0);
+    const int room = tallest - fixed - std::max(textHeight, iconColumn > 0 ? s.iconSize : 0);
     // A row more than the lines: the edit keeps a margin above its first row.
     const int every = (box.lines + 1) * box.lineHeight + detailsChrome;
     detailsHeight = std::max(fewest, std::min({every, work.height * 2 / 3, room}));
@@ -161,21 +187,23 @@ Layout LayOut(const Box& box, HWND window, const app::ScreenRect& work, int fram
   // A text too long for the screen keeps what fits; every text the window shows
   // is far shorter.
   textHeight = std::min(textHeight, std::max(box.lineHeight, tallest - fixed - detailsHeight));
-  const int top = std::max(textHeight, iconColumn > 0 ? kIconSize : 0);
+  const int top = std::max(textHeight, iconColumn > 0 ? s.iconSize : 0);
 
   Layout layout{};
-  layout.icon = Rect(kMargin, kMargin, iconColumn > 0 ? kIconSize : 0, iconColumn > 0 ? kIconSize : 0);
-  layout.text = Rect(kMargin + iconColumn, kMargin, textWidth, textHeight);
-  const int buttonsTop = kMargin + top + kGap;
-  layout.ok = Rect(kMargin + width - kButtonWidth, buttonsTop, kButtonWidth, kButtonHeight);
-  layout.detailsButton = Rect(layout.ok.left - kButtonGap - box.detailsButtonWidth, buttonsTop,
-                              hasDetails ? box.detailsButtonWidth : 0, kButtonHeight);
+  layout.icon =
+      Rect(s.margin, s.margin, iconColumn > 0 ? s.iconSize : 0, iconColumn > 0 ? s.iconSize : 0);
+  layout.text = Rect(s.margin + iconColumn, s.margin, textWidth, textHeight);
+  const int buttonsTop = s.margin + top + s.gap;
+  layout.ok = Rect(s.margin + width - s.buttonWidth, buttonsTop, s.buttonWidth, s.buttonHeight);
+  layout.detailsButton = Rect(layout.ok.left - s.buttonGap - box.detailsButtonWidth, buttonsTop,
+                              hasDetails ? box.detailsButtonWidth : 0, s.buttonHeight);
   const int beforeAction = hasDetails ? layout.detailsButton.left : layout.ok.left;
-  layout.action = Rect(beforeAction - kButtonGap - box.actionButtonWidth, buttonsTop,
-                       box.actionButtonWidth, kButtonHeight);
-  layout.details = Rect(kMargin, buttonsTop + kButtonHeight + kGap, width, detailsHeight);
-  layout.client = {width + 2 * kMargin,
-                   buttonsTop + kButtonHeight + (box.detailsShown ? kGap + detailsHeight : 0) + kMargin};
+  layout.action = Rect(beforeAction - s.buttonGap - box.actionButtonWidth, buttonsTop,
+                       box.actionButtonWidth, s.buttonHeight);
+  layout.details = Rect(s.margin, buttonsTop + s.buttonHeight + s.gap, width, detailsHeight);
+  layout.client = {
+      width + 2 * s.margin,
+      buttonsTop + s.buttonHeight + (box.detailsShown ? s.gap + detailsHeight : 0) + s.margin};
   return layout;
 }
 
