@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <set>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -111,27 +110,40 @@ GroupSaved PutInPlace(SaveGroup& group) {
   const std::vector<int>& errors = group.sync->errors;
   GroupSaved outcome{group.members.size(), nullptr};
   std::size_t synced = 0;
+  // A folder is flushed once its files are in place, before the files of the
+  // next one are: a folder that cannot be flushed stops the group at its
+  // first file, and no file after that folder's is touched. A mod keeps the
+  // files of a folder together, so each folder is flushed about once.
+  const StagedRun* last = nullptr;  // the last run put in place
+  std::size_t lastFolderFirst = 0;  // the member that began its folder's files
+  const auto flush = [&]() -> bool {
+    if (last == nullptr) return true;
+    try {
+      // Named by its first file, where the batch stops.
+      FlushSavedFolder(*group.members[lastFolderFirst].run.file);
+      return true;
+    } catch (...) {
+      outcome = {lastFolderFirst, std::current_exception()};
+      return false;
+    }
+  };
   for (std::size_t i = 0; i < group.members.size(); ++i) {
     StagedRun& run = group.members[i].run;
     if (!run.waits()) continue;
+    if (last != nullptr && last->file->folder.path != run.file->folder.path) {
+      if (!flush()) return outcome;
+      last = nullptr;
+    }
+    if (last == nullptr) lastFolderFirst = i;
     try {
       CommitStagedRun(run, errors[synced++]);
     } catch (...) {
       outcome = {i, std::current_exception()};
       break;
     }
+    last = &run;
   }
-  // Each folder once, in the order of its first file saved.
-  std::set<std::filesystem::path> flushed;
-  for (std::size_t i = 0; i < outcome.saved; ++i) {
-    const StagedRun& run = group.members[i].run;
-    if (!run.waits() || !flushed.insert(run.file->folder.path).second) continue;
-    try {
-      FlushSavedFolder(*run.file);
-    } catch (...) {
-      outcome = {i, std::current_exception()};
-    }
-  }
+  flush();
   return outcome;
 }
 

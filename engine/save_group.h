@@ -60,9 +60,11 @@ struct GroupSaved {
 void StartSync(SaveGroup& group);
 
 // Flushes the waiting results of group together (or waits for the flushes
-// StartSync began) and puts them in place in order, then flushes their folders. A save that fails stops there: the
-// members before it are saved, it and those after it are left as they were
-// (a folder that cannot be flushed stops the group at its first member).
+// StartSync began) and puts them in place in order, flushing each folder once
+// its files are in place. A save that fails stops there: the members before it
+// are saved, it and those after it are left as they were. A folder that cannot
+// be flushed stops the group at its first file: its files are in place, but
+// their names may not last, and no file after them is touched.
 GroupSaved PutInPlace(SaveGroup& group);
 
 // Makes the group empty again, giving up what still waits in it.

@@ -174,5 +174,38 @@ TEST(SaveGroup, AStopAtOneFileSavesTheFilesBeforeItAndTouchesNoneAfterIt) {
   }
 }
 
+TEST(SaveGroup, AFolderThatCannotBeFlushedStopsTheBatchBeforeTheNextFolder) {
+  const std::string good = Join(CreatureLines());
+  TempDir dir;
+  fs::create_directories(dir.path() / "a");
+  fs::create_directories(dir.path() / "b");
+  const std::vector<fs::path> files = {dir.Write("a/x0.json", good), dir.Write("a/x1.json", good),
+                                       dir.Write("b/x2.json", good)};
+  std::vector<std::string> told;
+  BatchCallbacks callbacks;
+  callbacks.fileDone = [&](const fs::path& path, const RunResult&) {
+    told.push_back(path.filename().string());
+  };
+  std::string message;
+  {
+    // The saves of the three files' backups and results are all begun before
+    // any is put in place: the folders' flushes come in the last one's.
+    ScopedFault fault({FaultyCall::kFolderFsync, EIO, 2 * static_cast<int>(files.size())});
+    try {
+      RunBatch(files, Grouped(), callbacks);
+      ADD_FAILURE() << "the batch was not stopped";
+    } catch (const TextError& error) {
+      message = error.what();
+    }
+  }
+  EXPECT_EQ(message, files[0].string() + ": was saved, but its folder " +
+                         (dir.path() / "a").string() + " could not be flushed to the disk (" +
+                         std::strerror(EIO) + "), so the save may not survive a power loss");
+  EXPECT_TRUE(told.empty());
+  // The file of the next folder is not touched: no backup, no name of ours.
+  EXPECT_EQ(ReadBytes(files[2]), good);
+  EXPECT_EQ(Entries(dir.path() / "b"), (std::set<std::string>{"x2.json"}));
+}
+
 }  // namespace
 }  // namespace quilvex
