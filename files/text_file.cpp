@@ -85,7 +85,7 @@ enum class TempKind {
 TempKind TempKindOf(const Name& native) {
   if (IsOfTempPattern(native, kTempEnd)) return TempKind::kWork;
   if (IsOfTempPattern(native, kHeldEnd)) return TempKind::kHeld;
-  // Where an older swap in two steps (on Windows) left the file it moved out.
+  // Where the swap on Windows holds the file it moved out (SwappedName).
   const Name temp = native.substr(0, native.size() - (native.empty() ? 0 : 1));
   if (SwappedName(temp) == native && IsOfTempPattern(temp, kTempEnd)) return TempKind::kHeld;
   return TempKind::kNone;
