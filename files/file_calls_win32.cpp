@@ -281,6 +281,13 @@ int SetAttribute(Handle file, const std::string& name, const std::string& value)
       !GetSecurityDescriptorControl(descriptor, &control, &revision)) {
     return EINVAL;
   }
+  // A file that has the descriptor already is left untouched: wine turns a
+  // list it is given into Unix permission bits by a mapping that gives the
+  // group the owner's rights, execution too (0644 became 0775, 0600 0770),
+  // while the new file it made with the original's bits reads back as the
+  // original's list.
+  Attributes has;
+  if (ReadAttributes(file, &has) == 0 && has.size() == 1 && has[0].second == value) return 0;
   // The handle is asked for the right only here, as it may be refused.
   const HANDLE owning =
       ReOpenFile(file, WRITE_OWNER, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);

@@ -80,6 +80,11 @@ bash tests/windows/case_twin_check.sh "$out/case-twin" \
   "$root/../shared/corpus/kdmcser__eldorado-town/Content/config/eldorado/creatures/cerbery.json" \
   "$linuxCli" -- wine "$cli"
 
+echo "== Permission bits under wine ($((SECONDS - started)) s in)"
+bash tests/windows/wine_modes_check.sh "$out/wine-modes" \
+  "$root/../shared/corpus/kdmcser__eldorado-town/Content/config/eldorado/creatures/cerbery.json" \
+  -- wine "$cli"
+
 echo "== The ZIP for Windows ($((SECONDS - started)) s in)"
 (cd "$out/build" && cpack >/dev/null)
 zip=$out/build/quilvex-balancer-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' \
