@@ -128,6 +128,20 @@ inline std::string EditNotPutBack(const std::string& kept, int error) {
          "could not be put back (" + ErrnoText(error) + "); the edited text is in " + kept;
 }
 
+// An edit found after the file was replaced without a swap, put back as the file.
+inline std::string EditPutBack(const std::string& result) {
+  return "the file was changed by another program while it was being replaced; the edit was "
+         "put back as the file, and this run's result is in " + result +
+         "; run again to process the new text";
+}
+
+// The same, where the original could not be looked at after the replace.
+inline std::string PutBackUnexamined(const std::string& result, int error) {
+  return "the file could not be checked after it was replaced (" + ErrnoText(error) +
+         "), so its text before the run was put back as the file, and this run's result is "
+         "in " + result;
+}
+
 // An edit that could not be put back, and that still waits at a temporary name.
 inline std::string EditNotPutBackNorKept(const std::string& temp, int error, int renameError) {
   return "the file was changed by another program while it was being replaced, and the edit "

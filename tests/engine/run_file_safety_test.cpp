@@ -411,6 +411,48 @@ TEST(RunFileSafety, WhereTheFileSystemCannotSwapFilesTheResultIsRenamedInPlace) 
   EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
 }
 
+// Without a swap the original is checked after the rename: an edit in place
+// made between the check and the rename went to it, and it takes the file's
+// name back; the result is kept beside it, the backup holds the text read.
+TEST(RunFileSafety, WithoutASwapAnEditFoundAfterTheRenameIsPutBack) {
+  struct Case {
+    const char* what;
+    bool otherName;  // a file of two names: the backup is a copy
+  };
+  for (const Case& c : {Case{"linked backup", false}, Case{"copied backup", true}}) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", kOriginal);
+    if (c.otherName) {
+      ASSERT_EQ(::link(file.c_str(), (dir.path() / "other.json").c_str()), 0);
+    }
+    std::string edited = kOriginal;
+    edited[edited.find("100")] = '7';
+    std::string message;
+    {
+      ScopedFault fault({FaultyCall::kNoSwap, 0, 2, {}, [&] { EditKeepingSizeAndTime(file); }});
+      message = FileErrorOf(file);
+    }
+    const fs::path result = dir.path() / "x.json.result-of-the-run";
+    EXPECT_EQ(message, file.string() +
+                           ": the file was changed by another program while it was being "
+                           "replaced; the edit was put back as the file, and this run's result "
+                           "is in " + result.string() + "; run again to process the new text");
+    EXPECT_EQ(ReadBytes(file), edited);
+    EXPECT_EQ(ReadBytes(result), Processed(kOriginal));
+    const fs::path backup = dir.path() / "x.json_back";
+    EXPECT_EQ(ReadBytes(backup), kOriginal);
+    EXPECT_NE(Stat(backup).st_ino, Stat(file).st_ino);
+    EXPECT_NE(Stat(result).st_ino, Stat(file).st_ino);
+    std::set<std::string> names{"x.json", "x.json_back", "x.json.result-of-the-run"};
+    if (c.otherName) names.insert("other.json");
+    EXPECT_EQ(Entries(dir.path()), names);
+    // The next run processes the edit.
+    ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+    EXPECT_EQ(ReadBytes(backup), edited);
+  }
+}
+
 // The backup is the original itself: its inode, and so its owner, mode, ACL
 // and times, by construction.
 TEST(RunFileSafety, TheBackupIsTheUntouchedOriginal) {
