@@ -442,6 +442,8 @@ int NameLimit(const Folder& folder, std::size_t* limit) {
   return error;
 }
 
+int OthersOpen(Handle) { return 0; }
+
 std::string LinkFailure(DWORD error) {
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
     return "its link cannot be followed: the file it points to does not exist";
@@ -471,7 +473,7 @@ FileCalls SystemFileCalls() {
                    &ReadAttributes, &MayWrite, &CreateUnnamed, &NameUnnamed, &CreateNew,
                    &Write,      &SetOwner,     &SetMode,    &SetAttribute,  &RemoveAttribute, &Flush,
                    &Close,      &Link,         &Exchange,   &Rename,        &RenameNew,
-                   &Remove,     &FlushFolder,  &ListFolder, &NameLimit};
+                   &Remove,     &FlushFolder,  &ListFolder, &NameLimit,     &OthersOpen};
 }
 
 // A rewrite on Windows takes the original's access list whoever runs it

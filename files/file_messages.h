@@ -159,6 +159,14 @@ inline std::string BackupStillLinked(const std::string& backup) {
          "elsewhere before the file is edited";
 }
 
+// Said of a saved file whose backup, the original itself, another program
+// opened during the run and could not be made a copy of its own.
+inline std::string BackupOpenElsewhere(const std::string& backup, const std::string& why) {
+  return "another program opened the file during the run, and may still write to its old "
+         "text, which is its backup " + backup + "; that could not be made a copy of its own (" +
+         why + "), so copy the backup elsewhere now";
+}
+
 // The save whose original could not take the backup's name after the result
 // took the file's: the file holds the result, the original is at held.
 inline std::string BackupNotMoved(const std::string& held, int error) {

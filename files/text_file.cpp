@@ -455,6 +455,13 @@ void SplitBackup(const LoadedFile& file, const Name& name, const fs::path& backu
   WriteCopiedBackup(file, folder, backupPath, original);
 }
 
+// A program that has the file open may write to it after the run, into the
+// original: where the original is the backup, into the backup. Asked at the
+// load (and at a reopen); where it cannot be told, the answer is yes.
+void AskOthersOpen(LoadedFile& file) {
+  file.openElsewhere = Calls().othersOpen(file.file.get()) != 0;
+}
+
 // Opens the file again after its handle was closed (on Windows an open file
 // keeps its other names from being replaced or removed), and takes what the
 // change of its names changed: their count and its change time.
@@ -464,6 +471,7 @@ void Reopen(LoadedFile& file) {
   file.file = FileGuard(handle);
   if (error == ENOENT) throw FileError(file.path, msg::kChangedMeanwhile);
   if (error != 0) throw FileError(file.path, msg::NotOpened(error));
+  AskOthersOpen(file);
   FileInfo now;
   if ((error = Calls().identify(file.file.get(), &now))) {
     throw FileError(file.path, msg::NotExamined(error));
@@ -570,6 +578,25 @@ void CheckSwappedOut(LoadedFile& file, const fs::path& backupPath, std::string_v
   temp.Keep();
 }
 
+// Once the original is the backup: a program that opened it since the load
+// may write to it yet, so the backup is then made a copy of original. Asked
+// of the backup's name, where nothing but this run has put the original. The
+// file is saved whatever this finds: a failure is a warning.
+void CopyBackupIfOpenedElsewhere(const LoadedFile& file, const fs::path& backupPath,
+                                 std::string_view original, SaveNotes& notes) {
+  if (backupPath.empty()) return;
+  Handle handle = kNoHandle;
+  const int error = Calls().openRead(file.folder, backupPath.filename().native(), &handle);
+  FileGuard backup(handle);
+  if (error == 0 && Calls().othersOpen(backup.get()) == 0) return;
+  backup.Close();
+  try {
+    WriteCopiedBackup(file, file.folder, backupPath, original);
+  } catch (const FileError& failure) {
+    notes.warnings.push_back(msg::BackupOpenElsewhere(backupPath.string(), failure.what()));
+  }
+}
+
 // Gives the file at `name` a second, lasting name beside it (ending in `kind`);
 // returns it, or nothing with *error set.
 Name LinkLasting(const LoadedFile& file, const Name& name, std::string_view kind, int* error) {
@@ -589,7 +616,8 @@ Name LinkLasting(const LoadedFile& file, const Name& name, std::string_view kind
 // file, with the result kept under a lasting name. An editor's rename in that
 // moment is not seen: its file lost the name to the result. Without links
 // there is no name to check through, and the rename is all.
-void RenameWithoutSwap(LoadedFile& file, std::string_view original, TempNameGuard& temp) {
+void RenameWithoutSwap(LoadedFile& file, std::string_view original, TempNameGuard& temp,
+                       SaveNotes& notes) {
   TempNameGuard own(file.folder);
   int error = 0;
   if (file.held.empty()) {
@@ -609,7 +637,9 @@ void RenameWithoutSwap(LoadedFile& file, std::string_view original, TempNameGuar
   bool same = watch.empty();
   const int examined = same ? 0 : ExamineSwappedOut(file, watch, original, &same);
   if (same) {
+    const fs::path backupPath = file.movedBackup;
     if ((error = MoveToBackup(file))) KeepHeld(file, error);
+    CopyBackupIfOpenedElsewhere(file, backupPath, original, notes);
     return;
   }
   // The result keeps a name of its own before the edit takes the file's.
@@ -654,8 +684,9 @@ void PutInPlace(LoadedFile& file, std::string_view original,
       throw FileError(backupPath, msg::NotReplaced(error));
     }
     CheckSwappedOut(file, backupPath, original, temp, notes);
+    CopyBackupIfOpenedElsewhere(file, backupPath, original, notes);
   } else if (error == kErrorNotSupported) {
-    RenameWithoutSwap(file, original, temp);
+    RenameWithoutSwap(file, original, temp, notes);
   } else {
     throw FileError(file.path, msg::NotReplaced(error));
   }
@@ -690,6 +721,7 @@ LoadedFile LoadFile(const fs::path& path) {
   if (info.kind == FileKind::kFolder) throw FileError(path, msg::kFolder);
   // A pipe or a device never ends, or ends where no backup can be put beside it.
   if (info.kind != FileKind::kRegular) throw FileError(path, msg::kNotRegularRead);
+  AskOthersOpen(file);
   if ((error = Calls().readAttributes(file.file.get(), &file.snapshot.attributes))) {
     throw FileError(path, msg::AttributesNotRead(error));
   }
@@ -762,7 +794,10 @@ SaveNotes WriteBackup(LoadedFile& file, const fs::path& backupPath, std::string_
   // A file of several names keeps its old text under the others: the backup
   // must not become one more name of what they may change. A backup in
   // another folder is a copy too: the original's held name stays in its own.
-  if (byLink && folder == &file.folder && file.snapshot.info.linkCount == 1) {
+  // A file another program has open is a copy too: that program may write
+  // to the original after the run.
+  if (byLink && !file.openElsewhere && folder == &file.folder &&
+      file.snapshot.info.linkCount == 1) {
     TempNameGuard held(file.folder);
     if (LinkOriginal(file, file.folder, backupPath, held)) {
       file.movedBackup = backupPath;

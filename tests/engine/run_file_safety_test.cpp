@@ -453,6 +453,46 @@ TEST(RunFileSafety, WithoutASwapAnEditFoundAfterTheRenameIsPutBack) {
   }
 }
 
+// A program that holds the file open (here a second open of it) may write to
+// it after the run, into the original: the backup is then a copy, whether it
+// had the file open before the run or opened it during the save, so that the
+// write changes no backup.
+TEST(RunFileSafety, AWriteByAProgramThatHoldsTheFileOpenChangesNoBackup) {
+  struct Case {
+    const char* what;
+    FaultyCall moment;  // kNone: opened before the run
+  };
+  const Case cases[] = {
+      {"open before the run", FaultyCall::kNone},
+      {"opened while the result is flushed", FaultyCall::kDuringFsync},
+      {"opened just before a rename without a swap", FaultyCall::kNoSwap},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", kOriginal);
+    const ino_t original = Stat(file).st_ino;
+    int other = -1;
+    const auto open = [&] { other = ::open(file.c_str(), O_RDWR | O_CLOEXEC); };
+    if (c.moment == FaultyCall::kNone) open();
+    RunResult result;
+    {
+      ScopedFault fault({c.moment, 0, 2, {}, open});
+      result = RunCreatureFile(file, RunOptions{});
+    }
+    ASSERT_GE(other, 0) << std::strerror(errno);
+    ASSERT_EQ(ReasonOf(result), kNotRefused);
+    EXPECT_EQ(result.changes.warnings, std::vector<std::string>{});
+    ASSERT_EQ(::pwrite(other, "{}", 2, 0), 2);
+    ::close(other);
+    const fs::path backup = dir.path() / "x.json_back";
+    EXPECT_EQ(ReadBytes(backup), kOriginal);
+    EXPECT_NE(Stat(backup).st_ino, original);
+    EXPECT_EQ(ReadBytes(file), Processed(kOriginal));
+    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
+  }
+}
+
 // The backup is the original itself: its inode, and so its owner, mode, ACL
 // and times, by construction.
 TEST(RunFileSafety, TheBackupIsTheUntouchedOriginal) {
