@@ -207,19 +207,9 @@ fail() {
   ((failures += 1))
 }
 
-# What a file that is not whole holds, in a few words.
-holds() {
-  local size
-  size=$(stat -c %s "$1")
-  if ((size > 0)) && [[ -z $(tr -d '\0' <"$1" | head -c 1) ]]; then
-    echo "$size zero bytes"
-  else
-    echo "$size bytes"
-  fi
-}
-
-# same_file A B: whether the two names stand for one file.
-same_file() { [[ -e $1 && -e $2 && $(stat -c %d:%i "$1") == $(stat -c %d:%i "$2") ]]; }
+# holds, same_file and check_texts: what a stopped run may leave, one way for
+# every script that stops runs.
+source scripts/file-checks.sh
 
 # check_attributes NAME FILE: NAME (in $dir) carries what the original FILE carried.
 check_attributes() {
@@ -235,7 +225,7 @@ check_attributes() {
 # was_new[NAME] to whether the file holds its new text there.
 declare -A was_new
 check() {
-  local dir=$work/crash/creatures name backup entry
+  local dir=$work/crash/creatures name backup entry problem
   for name in "${names[@]}"; do
     was_new[$name]=0
     if cmp -s "$work/old/$name" "$work/new/$name"; then
@@ -247,24 +237,9 @@ check() {
       ((found_old += 1))
     fi
     backup=${name}_back
-    if [[ ! -f $dir/$name ]]; then
-      fail "creatures/$name: is missing"
-    elif ! cmp -s "$dir/$name" "$work/old/$name" && ! cmp -s "$dir/$name" "$work/new/$name"; then
-      fail "creatures/$name: is neither its old text ($(stat -c %s "$work/old/$name") bytes) nor" \
-           "its new text ($(stat -c %s "$work/new/$name") bytes): it holds $(holds "$dir/$name")"
-    elif ! cmp -s "$dir/$name" "$work/old/$name" && ! cmp -s "$dir/$backup" "$work/old/$name"; then
-      fail "creatures/$name: its text before the run is neither in it nor in its backup"
-    fi
-    if [[ ! -e $dir/$backup ]]; then
-      [[ ! -e $work/old/$backup ]] || fail "creatures/$backup: the previous backup is lost"
-    elif ! cmp -s "$dir/$backup" "$work/old/$name" &&
-         ! { [[ -e $work/old/$backup ]] && cmp -s "$dir/$backup" "$work/old/$backup"; }; then
-      fail "creatures/$backup: is neither the previous backup nor the old text of $name:" \
-           "it holds $(holds "$dir/$backup")"
-    fi
-    if same_file "$dir/$name" "$dir/$backup"; then
-      fail "creatures/$backup: is a second name of $name (one file): an edit of either changes both"
-    fi
+    while IFS= read -r problem; do
+      fail "creatures/$problem"
+    done < <(check_texts "$dir" "$work/old" "$work/new" "$name")
     [[ ! -f $dir/$name ]] || check_attributes "$name" "$name"
     [[ ! -f $dir/$backup ]] || check_attributes "$backup" "$name"
   done
