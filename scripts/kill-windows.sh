@@ -7,8 +7,8 @@
 # the old text, never a second name of the file; the other name keeps the old
 # text. Then the batch runs again, as a modder would run it after the kill: it
 # must end as a whole run does and leave every file its new text beside a
-# backup of the text it had, two files, and no temporary name but a result's
-# that a run a minute later removes.
+# backup of the text it had, two files, and no temporary name but those that a
+# run a minute later removes (a result's, a replaced original's).
 # The texts are checked as scripts/power-loss.sh checks them (scripts/file-checks.sh);
 # owners and ACLs are Linux's, and wine's modes are checked by
 # tests/windows/wine_modes_check.sh.
@@ -66,6 +66,9 @@ fail() {
 # run DELAY: the batch in a fresh folder, killed after DELAY seconds (none: to
 # its end); sets status and elapsed (µs).
 dir=$work/live
+# The files by their full paths on wine's drive of the host's root, as a
+# dialog names them: a backup beside a file named so is the original itself.
+drive=Z:
 run() {
   rm -rf "$dir"
   cp -a "$work/old" "$dir"
@@ -75,7 +78,7 @@ run() {
     t=${order[i]}; order[i]=${order[j]}; order[j]=$t
   done
   start=$(date +%s%N)
-  (cd "$dir" && exec "$@" --quiet -- "${order[@]}") >"$work/run.out" 2>&1 &
+  (cd "$dir" && exec "$@" --quiet -- "${order[@]/#/$drive$dir/}") >"$work/run.out" 2>&1 &
   pid=$!
   if [[ $delay != none ]]; then
     sleep "$delay"
@@ -113,7 +116,7 @@ for ((round = 1; round <= rounds; round++)); do
   done
   # The rerun: as a whole run ends, every file new beside a backup of its text before.
   status=0
-  (cd "$dir" && exec "$@" --quiet -- "${names[@]}") >"$work/rerun.out" 2>&1 || status=$?
+  (cd "$dir" && exec "$@" --quiet -- "${names[@]/#/$drive$dir/}") >"$work/rerun.out" 2>&1 || status=$?
   ((status == whole_status)) ||
     fail "the rerun ended with exit $status, a whole run with $whole_status: $(head -c 300 "$work/rerun.out")"
   for name in "${names[@]}"; do
@@ -124,12 +127,13 @@ for ((round = 1; round <= rounds; round++)); do
   while IFS= read -r -d '' entry; do
     [[ -e $work/old/$entry || $entry == *_back && -e $work/old/${entry%_back} ]] && continue
     # Without unnamed files a result killed while written keeps its name until
-    # a run a minute later (the README's rule); the rerun comes at once.
-    if [[ $entry =~ ^\.quilvex-[a-z0-9]{8}\.tmp$ ]]; then ((temporaries += 1)); continue; fi
+    # a run a minute later (the README's rule), as does the replaced original
+    # of a kill between the replace's renames; the rerun comes at once.
+    if [[ $entry =~ ^\.quilvex-[a-z0-9]{8}\.tmp~?$ ]]; then ((temporaries += 1)); continue; fi
     fail "$entry: left after the rerun"
   done < <(find "$dir" -mindepth 1 -printf '%P\0')
 done
 echo "kill-windows: $count files, a whole run $((whole / 1000)) ms; $rounds kills left $found_new" \
-     "changing files new and $found_old old; $temporaries results' temporary names wait for a" \
+     "changing files new and $found_old old; $temporaries temporary names wait for a" \
      "later run; $failures failures (seed $seed)"
 ((failures == 0))
