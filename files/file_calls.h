@@ -114,6 +114,10 @@ struct FileCalls {
   // The longest name the folder's file system takes, counted as Name counts
   // (bytes; UTF-16 units on Windows); 0 where it sets no limit.
   int (*nameLimit)(const Folder& folder, std::size_t* limit);
+  // Whether another process has the file open: 0 when none has, EAGAIN when
+  // one has, kErrorNotSupported where that cannot be told. 0 on Windows, where
+  // the open file keeps writers out (openRead) until the replace.
+  int (*othersOpen)(Handle file);
 };
 
 // Where a swap in two steps keeps the file it moved out of target's place

@@ -3,6 +3,7 @@
 // still gets its temporary files.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -244,6 +245,18 @@ int ListFolder(const Folder& folder, const Name& start,
 }
 
 // The file system says, for the folder itself: 255 bytes on most, less on some.
+// Asked by a write lease, which the kernel grants only while no other process
+// has the file open, and given back at once: a process that opens the file
+// meanwhile waits no longer than these two calls. Were the lease broken in
+// that moment its signal would be SIGIO, which ends a process: it is SIGURG,
+// ignored unless handled.
+int OthersOpen(Handle file) {
+  if (::fcntl(file, F_SETSIG, SIGURG) != 0) return kErrorNotSupported;
+  if (::fcntl(file, F_SETLEASE, F_WRLCK) != 0) return errno == EAGAIN ? EAGAIN : kErrorNotSupported;
+  ::fcntl(file, F_SETLEASE, F_UNLCK);
+  return 0;
+}
+
 int NameLimit(const Folder& folder, std::size_t* limit) {
   errno = 0;
   const long longest = ::fpathconf(folder.handle, _PC_NAME_MAX);
@@ -271,7 +284,7 @@ FileCalls SystemFileCalls() {
                    &ReadAttributes, &MayWrite, &CreateUnnamed, &NameUnnamed, &CreateNew,
                    &Write,      &SetOwner,     &SetMode,    &SetAttribute,  &RemoveAttribute, &Flush,
                    &Close,      &Link,         &Exchange,   &Rename,        &RenameNew,
-                   &Remove,     &FlushFolder,  &ListFolder, &NameLimit};
+                   &Remove,     &FlushFolder,  &ListFolder, &NameLimit,     &OthersOpen};
 }
 
 }  // namespace quilvex

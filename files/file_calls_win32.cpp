@@ -189,7 +189,7 @@ int Read(Handle file, void* buffer, std::size_t count, std::size_t* got) {
 constexpr SECURITY_INFORMATION kOwners = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION;
 
 // The file's owner, group and access list, as one attribute: a copied backup,
-// and the result where ReplaceFileW does not keep them (wine), take them over.
+// and the result take them over.
 int ReadAttributes(Handle file, Attributes* attributes) {
   attributes->clear();
   std::string descriptor(256, '\0');
@@ -281,6 +281,13 @@ int SetAttribute(Handle file, const std::string& name, const std::string& value)
       !GetSecurityDescriptorControl(descriptor, &control, &revision)) {
     return EINVAL;
   }
+  // A file that has the descriptor already is left untouched: wine turns a
+  // list it is given into Unix permission bits by a mapping that gives the
+  // group the owner's rights, execution too (0644 became 0775, 0600 0770),
+  // while the new file it made with the original's bits reads back as the
+  // original's list.
+  Attributes has;
+  if (ReadAttributes(file, &has) == 0 && has.size() == 1 && has[0].second == value) return 0;
   // The handle is asked for the right only here, as it may be refused.
   const HANDLE owning =
       ReOpenFile(file, WRITE_OWNER, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
@@ -315,26 +322,49 @@ void Unlock(const std::wstring& path) {
   }
 }
 
-// ReplaceFileW keeps the replaced file's security, attributes and streams on
-// its replacement, and moves the replaced file to a name of ours, which then
-// takes the temporary file's name.
+// The attributes a file's owner chose, which the result keeps: the read-only
+// one is refused before a save, the others (compressed, encrypted, sparse)
+// are the file system's to give.
+constexpr DWORD kChosenAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// Windows swaps no two files. The result replaces the original in one rename,
+// so that the file's name never stands empty (ReplaceFileW with a backup name
+// is two renames, with a moment between them without the file). The original
+// is given a second name of ours first, SwappedName(temp), and takes temp's
+// name once temp's file is in place. The result already carries the
+// original's access list (the save gave it the one read with the file).
 int Exchange(const Folder& folder, const Name& temp, const Name& target) {
   const std::wstring from = Full(folder, temp);
   const std::wstring swapped = Full(folder, SwappedName(temp));
   const std::wstring replaced = Full(folder, target);
-  if (!ReplaceFileW(replaced.c_str(), from.c_str(), swapped.c_str(), 0, nullptr, nullptr)) {
-    const DWORD code = GetLastError();
-    const int error = ErrorOf(code);
-    // The file was moved out but the result could not take its place: the
-    // name would be left empty, and the file would wait at a temporary name
-    // that a later run removes. It goes back.
-    if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-      MoveFileExW(swapped.c_str(), replaced.c_str(), MOVEFILE_WRITE_THROUGH);
-    }
-    // Its own errors (unable to move or remove) hide one held open elsewhere.
-    return Deletable(replaced) == kErrorInUse ? kErrorInUse : error;
+  if (!CreateHardLinkW(swapped.c_str(), replaced.c_str(), nullptr)) {
+    const int error = Failed();
+    // Without links (FAT, many shares) the caller replaces without a swap.
+    return error == EEXIST || error == ENOSPC || error == ENOENT || error == EACCES
+               ? error
+               : kErrorNotSupported;
   }
-  return MoveFileExW(swapped.c_str(), from.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : Failed();
+  const DWORD attributes = GetFileAttributesW(replaced.c_str());
+  const DWORD chosen = attributes & kChosenAttributes;
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      !SetFileAttributesW(from.c_str(), chosen != 0 ? chosen : FILE_ATTRIBUTE_NORMAL)) {
+    const int error = Failed();
+    DeleteFileW(swapped.c_str());
+    return error;
+  }
+  if (!MoveFileExW(from.c_str(), replaced.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const int error = MoveFailure(replaced);
+    DeleteFileW(swapped.c_str());  // the file kept its name throughout
+    return error;
+  }
+  if (MoveFileExW(swapped.c_str(), from.c_str(), MOVEFILE_WRITE_THROUGH)) return 0;
+  // The result is in place and the original only at a name of ours: it goes
+  // back, so that the error's "left as it was" holds.
+  const int error = Failed();
+  MoveFileExW(swapped.c_str(), replaced.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  return error;
 }
 
 // Replaces the target and returns only once the move is on the disk.
@@ -412,6 +442,8 @@ int NameLimit(const Folder& folder, std::size_t* limit) {
   return error;
 }
 
+int OthersOpen(Handle) { return 0; }
+
 std::string LinkFailure(DWORD error) {
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
     return "its link cannot be followed: the file it points to does not exist";
@@ -441,7 +473,7 @@ FileCalls SystemFileCalls() {
                    &ReadAttributes, &MayWrite, &CreateUnnamed, &NameUnnamed, &CreateNew,
                    &Write,      &SetOwner,     &SetMode,    &SetAttribute,  &RemoveAttribute, &Flush,
                    &Close,      &Link,         &Exchange,   &Rename,        &RenameNew,
-                   &Remove,     &FlushFolder,  &ListFolder, &NameLimit};
+                   &Remove,     &FlushFolder,  &ListFolder, &NameLimit,     &OthersOpen};
 }
 
 // A rewrite on Windows takes the original's access list whoever runs it

@@ -128,6 +128,20 @@ inline std::string EditNotPutBack(const std::string& kept, int error) {
          "could not be put back (" + ErrnoText(error) + "); the edited text is in " + kept;
 }
 
+// An edit found after the file was replaced without a swap, put back as the file.
+inline std::string EditPutBack(const std::string& result) {
+  return "the file was changed by another program while it was being replaced; the edit was "
+         "put back as the file, and this run's result is in " + result +
+         "; run again to process the new text";
+}
+
+// The same, where the original could not be looked at after the replace.
+inline std::string PutBackUnexamined(const std::string& result, int error) {
+  return "the file could not be checked after it was replaced (" + ErrnoText(error) +
+         "), so its text before the run was put back as the file, and this run's result is "
+         "in " + result;
+}
+
 // An edit that could not be put back, and that still waits at a temporary name.
 inline std::string EditNotPutBackNorKept(const std::string& temp, int error, int renameError) {
   return "the file was changed by another program while it was being replaced, and the edit "
@@ -143,6 +157,14 @@ inline std::string BackupStillLinked(const std::string& backup) {
   return "its backup " + backup + " is still a second name of it (a hard link), as it could "
          "not be made a copy of its own: an edit of either changes both, so copy the backup "
          "elsewhere before the file is edited";
+}
+
+// Said of a saved file whose backup, the original itself, another program
+// opened during the run and could not be made a copy of its own.
+inline std::string BackupOpenElsewhere(const std::string& backup, const std::string& why) {
+  return "another program opened the file during the run, and may still write to its old "
+         "text, which is its backup " + backup + "; that could not be made a copy of its own (" +
+         why + "), so copy the backup elsewhere now";
 }
 
 // The save whose original could not take the backup's name after the result

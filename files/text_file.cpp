@@ -50,6 +50,8 @@ constexpr std::string_view kLeftEnd = ".text-before-a-stopped-run";
 // after it, and outside the temporary pattern, so that no later run removes
 // it; nor does it end in ".json", so that no batch takes it for a creature.
 constexpr std::string_view kKeptEditEnd = ".edit-by-another-program";
+// Where a run's result is kept when an edit it found took the file back.
+constexpr std::string_view kKeptResultEnd = ".result-of-the-run";
 
 Name TempName(std::string_view end = kTempEnd) {
   static std::mt19937_64 random{std::random_device{}()};
@@ -86,7 +88,7 @@ enum class TempKind {
 TempKind TempKindOf(const Name& native) {
   if (IsOfTempPattern(native, kTempEnd)) return TempKind::kWork;
   if (IsOfTempPattern(native, kHeldEnd)) return TempKind::kHeld;
-  // Where an older swap in two steps (on Windows) left the file it moved out.
+  // Where the swap on Windows holds the file it moved out (SwappedName).
   const Name temp = native.substr(0, native.size() - (native.empty() ? 0 : 1));
   if (SwappedName(temp) == native && IsOfTempPattern(temp, kTempEnd)) return TempKind::kHeld;
   return TempKind::kNone;
@@ -110,8 +112,9 @@ bool ContinuesCharacter(Name::value_type c) {
 
 // The name that keeps an edit of file (the `attempt`th, from 0), within limit
 // (0: none): a name as long as the system allows is cut short for the ending.
-Name KeptEditName(const Name& file, int attempt, std::size_t limit) {
-  std::string end(kKeptEditEnd);
+Name KeptEditName(const Name& file, int attempt, std::size_t limit,
+                  std::string_view kind = kKeptEditEnd) {
+  std::string end(kind);
   if (attempt > 0) end += "-" + std::to_string(attempt + 1);
   const Name ending = fs::path(end).native();
   std::size_t keep = file.size();
@@ -414,12 +417,18 @@ int ExamineSwappedOut(const LoadedFile& file, const Name& swapped, std::string_v
   return HoldsExactly(opened.get(), original, same);
 }
 
+// The name limit of file's folder, for the lasting names made beside it.
+std::size_t NameLimitOf(const LoadedFile& file) {
+  std::size_t limit = 0;
+  if (Calls().nameLimit(file.folder, &limit) != 0) limit = 255;  // most file systems' own
+  return limit;
+}
+
 // The edit that could not be put back waits at temp, a name a later run would
 // remove; it gets a lasting one beside the file, never in place of another.
 // Returns the message that says where it is.
 std::string KeepEdit(const LoadedFile& file, const Name& temp, int notPutBack) {
-  std::size_t limit = 0;
-  if (Calls().nameLimit(file.folder, &limit) != 0) limit = 255;  // most file systems' own
+  const std::size_t limit = NameLimitOf(file);
   int error = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const Name kept = KeptEditName(file.name, attempt, limit);
@@ -473,6 +482,13 @@ void SplitBackup(const LoadedFile& file, const Name& name, const fs::path& backu
   WriteCopiedBackup(file, folder, backupPath, original);
 }
 
+// A program that has the file open may write to it after the run, into the
+// original: where the original is the backup, into the backup. Asked at the
+// load (and at a reopen); where it cannot be told, the answer is yes.
+void AskOthersOpen(LoadedFile& file) {
+  file.openElsewhere = Calls().othersOpen(file.file.get()) != 0;
+}
+
 // Opens the file again after its handle was closed (on Windows an open file
 // keeps its other names from being replaced or removed), and takes what the
 // change of its names changed: their count and its change time.
@@ -482,6 +498,7 @@ void Reopen(LoadedFile& file) {
   file.file = FileGuard(handle);
   if (error == ENOENT) throw FileError(file.path, msg::kChangedMeanwhile);
   if (error != 0) throw FileError(file.path, msg::NotOpened(error));
+  AskOthersOpen(file);
   FileInfo now;
   if ((error = Calls().identify(file.file.get(), &now))) {
     throw FileError(file.path, msg::NotExamined(error));
@@ -592,6 +609,84 @@ void CheckSwappedOut(LoadedFile& file, const fs::path& backupPath, std::string_v
   temp.Keep();
 }
 
+// Once the original is the backup: a program that opened it since the load
+// may write to it yet, so the backup is then made a copy of original. Asked
+// of the backup's name, where nothing but this run has put the original. The
+// file is saved whatever this finds: a failure is a warning.
+void CopyBackupIfOpenedElsewhere(const LoadedFile& file, const fs::path& backupPath,
+                                 std::string_view original, SaveNotes& notes) {
+  if (backupPath.empty()) return;
+  Handle handle = kNoHandle;
+  const int error = Calls().openRead(file.folder, backupPath.filename().native(), &handle);
+  FileGuard backup(handle);
+  if (error == 0 && Calls().othersOpen(backup.get()) == 0) return;
+  backup.Close();
+  try {
+    WriteCopiedBackup(file, file.folder, backupPath, original);
+  } catch (const FileError& failure) {
+    notes.warnings.push_back(msg::BackupOpenElsewhere(backupPath.string(), failure.what()));
+  }
+}
+
+// Gives the file at `name` a second, lasting name beside it (ending in `kind`);
+// returns it, or nothing with *error set.
+Name LinkLasting(const LoadedFile& file, const Name& name, std::string_view kind, int* error) {
+  const std::size_t limit = NameLimitOf(file);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    Name lasting = KeptEditName(file.name, attempt, limit, kind);
+    *error = Calls().link(file.folder, name, file.folder, lasting);
+    if (*error == 0) return lasting;
+    if (*error != EEXIST) break;
+  }
+  return Name();
+}
+
+// Without a swap the result is renamed over the file, and the original is
+// checked after the rename through a name of ours (its held name, or one made
+// here): an edit in place since the check went to it, and is put back as the
+// file, with the result kept under a lasting name. An editor's rename in that
+// moment is not seen: its file lost the name to the result. Without links
+// there is no name to check through, and the rename is all.
+void RenameWithoutSwap(LoadedFile& file, std::string_view original, TempNameGuard& temp,
+                       SaveNotes& notes) {
+  TempNameGuard own(file.folder);
+  int error = 0;
+  if (file.held.empty()) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      Name candidate = TempName(kHeldEnd);
+      error = Calls().link(file.folder, file.name, file.folder, candidate);
+      if (error == 0) own.Set(std::move(candidate));
+      if (error != EEXIST) break;
+    }
+    if (error != 0 && !LinksRefused(error)) throw FileError(file.path, msg::NotReplaced(error));
+  }
+  const Name watch = file.held.empty() ? own.name() : file.held;
+  if ((error = Calls().rename(file.folder, temp.name(), file.name))) {
+    throw FileError(file.path, msg::NotReplaced(error));
+  }
+  temp.Keep();
+  bool same = watch.empty();
+  const int examined = same ? 0 : ExamineSwappedOut(file, watch, original, &same);
+  if (same) {
+    const fs::path backupPath = file.movedBackup;
+    if ((error = MoveToBackup(file))) KeepHeld(file, error);
+    CopyBackupIfOpenedElsewhere(file, backupPath, original, notes);
+    return;
+  }
+  // The result keeps a name of its own before the edit takes the file's.
+  Name result = LinkLasting(file, file.name, kKeptResultEnd, &error);
+  if (!result.empty() && (error = Calls().rename(file.folder, watch, file.name)) != 0) {
+    Calls().remove(file.folder, std::exchange(result, Name()));
+  }
+  // The held name is spent either way: it is the file again, or the edit's.
+  file.held.clear();
+  own.Keep();
+  if (result.empty()) throw FileError(file.path, KeepEdit(file, watch, error));
+  Calls().flushFolder(file.folder);
+  if (examined) throw FileError(file.path, msg::PutBackUnexamined(Shown(file.folder, result), examined));
+  throw FileError(file.path, msg::EditPutBack(Shown(file.folder, result)));
+}
+
 // Puts the result at temp in the file's place, as ReplaceCreatureFile says, up
 // to its folder's flush.
 void PutInPlace(LoadedFile& file, std::string_view original, TempNameGuard& temp,
@@ -615,13 +710,9 @@ void PutInPlace(LoadedFile& file, std::string_view original, TempNameGuard& temp
       throw FileError(backupPath, msg::NotReplaced(error));
     }
     CheckSwappedOut(file, backupPath, original, temp, notes);
+    CopyBackupIfOpenedElsewhere(file, backupPath, original, notes);
   } else if (error == kErrorNotSupported) {
-    // Without a swap an edit between the check and the rename is not seen.
-    if ((error = Calls().rename(file.folder, temp.name(), file.name))) {
-      throw FileError(file.path, msg::NotReplaced(error));
-    }
-    temp.Keep();
-    if ((error = MoveToBackup(file))) KeepHeld(file, error);
+    RenameWithoutSwap(file, original, temp, notes);
   } else {
     throw FileError(file.path, msg::NotReplaced(error));
   }
@@ -668,6 +759,7 @@ LoadedFile LoadFile(const fs::path& path) {
   if (info.kind == FileKind::kFolder) throw FileError(path, msg::kFolder);
   // A pipe or a device never ends, or ends where no backup can be put beside it.
   if (info.kind != FileKind::kRegular) throw FileError(path, msg::kNotRegularRead);
+  AskOthersOpen(file);
   if ((error = Calls().readAttributes(file.file.get(), &file.snapshot.attributes))) {
     throw FileError(path, msg::AttributesNotRead(error));
   }
@@ -749,7 +841,11 @@ bool HoldOriginal(LoadedFile& file, const Folder& folder, const fs::path& backup
   // A file of several names keeps its old text under the others: the backup
   // must not become one more name of what they may change. A backup in
   // another folder is a copy too: the original's held name stays in its own.
-  if (&folder != &file.folder || file.snapshot.info.linkCount != 1) return false;
+  // A file another program has open is a copy too: that program may write
+  // to the original after the run.
+  if (&folder != &file.folder || file.snapshot.info.linkCount != 1 || file.openElsewhere) {
+    return false;
+  }
   TempNameGuard held(file.folder);
   if (!LinkOriginal(file, file.folder, backupPath, held)) return false;
   file.movedBackup = backupPath;

@@ -43,6 +43,9 @@ struct LoadedFile {
   // name of the file. Empty where the backup is a copy, written already.
   std::filesystem::path movedBackup;
   Name held;
+  // Another program had the file open at the load: a write of its after the
+  // run would go to the original, so the backup is a copy.
+  bool openElsewhere = false;
 };
 
 // Which file a path names, following links; two paths of one file give the same.

@@ -1,5 +1,6 @@
-# What scripts/power-loss.sh and scripts/kill-batch.sh share: the creature files
-# a run is stopped in, and the checks of what a stop and the rerun left of them.
+# What scripts/power-loss.sh, scripts/kill-batch.sh and scripts/kill-windows.sh
+# share: the creature files a run is stopped in, and the checks of what a stop
+# and the rerun left of them.
 # Sourced; the caller sets $checker (its name, for messages), $work, $cli and
 # $corpus, and seeds RANDOM; $round and $delay (and $kind where set) name the
 # round under way.
@@ -204,4 +205,31 @@ check_rerun_texts() {
     fi
     fail "creatures/$entry: left after the rerun"
   done < <(find "$dir" -mindepth 1 -printf '%P\0')
+}
+
+# check_texts DIR OLD NEW NAME: prints, a line each, what is wrong with NAME
+# and its backup in DIR, OLD and NEW holding the texts before and after the
+# run (and the backup before it, if any): the file is its old or its new text;
+# its old text is in it or in its backup; the backup is absent (none before),
+# the previous backup or the old text, and no second name of the file.
+check_texts() {
+  local dir=$1 old=$2 new=$3 name=$4 backup=${4}_back
+  if [[ ! -f $dir/$name ]]; then
+    echo "$name: is missing"
+  elif ! cmp -s "$dir/$name" "$old/$name" && ! cmp -s "$dir/$name" "$new/$name"; then
+    echo "$name: is neither its old text ($(stat -c %s "$old/$name") bytes) nor" \
+         "its new text ($(stat -c %s "$new/$name") bytes): it holds $(holds "$dir/$name")"
+  elif ! cmp -s "$dir/$name" "$old/$name" && ! cmp -s "$dir/$backup" "$old/$name"; then
+    echo "$name: its text before the run is neither in it nor in its backup"
+  fi
+  if [[ ! -e $dir/$backup ]]; then
+    [[ ! -e $old/$backup ]] || echo "$backup: the previous backup is lost"
+  elif ! cmp -s "$dir/$backup" "$old/$name" &&
+       ! { [[ -e $old/$backup ]] && cmp -s "$dir/$backup" "$old/$backup"; }; then
+    echo "$backup: is neither the previous backup nor the old text of $name:" \
+         "it holds $(holds "$dir/$backup")"
+  fi
+  if same_file "$dir/$name" "$dir/$backup"; then
+    echo "$backup: is a second name of $name (one file): an edit of either changes both"
+  fi
 }

@@ -75,6 +75,20 @@ bash tests/windows/host_link_check.sh "$out/link-check" \
   "$root/../shared/corpus/kdmcser__eldorado-town/Content/config/eldorado/creatures/cerbery.json" \
   "$linuxCli" -- wine "$cli"
 
+echo "== A creature file with a twin of another case ($((SECONDS - started)) s in)"
+bash tests/windows/case_twin_check.sh "$out/case-twin" \
+  "$root/../shared/corpus/kdmcser__eldorado-town/Content/config/eldorado/creatures/cerbery.json" \
+  "$linuxCli" -- wine "$cli"
+
+echo "== Permission bits under wine ($((SECONDS - started)) s in)"
+bash tests/windows/wine_modes_check.sh "$out/wine-modes" \
+  "$root/../shared/corpus/kdmcser__eldorado-town/Content/config/eldorado/creatures/cerbery.json" \
+  -- wine "$cli"
+
+# A few rounds only: CI's time is short. scripts/kill-windows.sh 120 ... runs the whole check.
+echo "== Kills of the command line in a batch ($((SECONDS - started)) s in)"
+bash scripts/kill-windows.sh 2 "$linuxCli" -- wine "$cli"
+
 echo "== The ZIP for Windows ($((SECONDS - started)) s in)"
 (cd "$out/build" && cpack >/dev/null)
 zip=$out/build/quilvex-balancer-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' \

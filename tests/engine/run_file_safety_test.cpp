@@ -431,6 +431,88 @@ TEST(RunFileSafety, WhereTheFileSystemCannotSwapFilesTheResultIsRenamedInPlace) 
   EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
 }
 
+// Without a swap the original is checked after the rename: an edit in place
+// made between the check and the rename went to it, and it takes the file's
+// name back; the result is kept beside it, the backup holds the text read.
+TEST(RunFileSafety, WithoutASwapAnEditFoundAfterTheRenameIsPutBack) {
+  struct Case {
+    const char* what;
+    bool otherName;  // a file of two names: the backup is a copy
+  };
+  for (const Case& c : {Case{"linked backup", false}, Case{"copied backup", true}}) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", kOriginal);
+    if (c.otherName) {
+      ASSERT_EQ(::link(file.c_str(), (dir.path() / "other.json").c_str()), 0);
+    }
+    std::string edited = kOriginal;
+    edited[edited.find("100")] = '7';
+    std::string message;
+    {
+      ScopedFault fault({FaultyCall::kNoSwap, 0, 2, {}, [&] { EditKeepingSizeAndTime(file); }});
+      message = FileErrorOf(file);
+    }
+    const fs::path result = dir.path() / "x.json.result-of-the-run";
+    EXPECT_EQ(message, file.string() +
+                           ": the file was changed by another program while it was being "
+                           "replaced; the edit was put back as the file, and this run's result "
+                           "is in " + result.string() + "; run again to process the new text");
+    EXPECT_EQ(ReadBytes(file), edited);
+    EXPECT_EQ(ReadBytes(result), Processed(kOriginal));
+    const fs::path backup = dir.path() / "x.json_back";
+    EXPECT_EQ(ReadBytes(backup), kOriginal);
+    EXPECT_NE(Stat(backup).st_ino, Stat(file).st_ino);
+    EXPECT_NE(Stat(result).st_ino, Stat(file).st_ino);
+    std::set<std::string> names{"x.json", "x.json_back", "x.json.result-of-the-run"};
+    if (c.otherName) names.insert("other.json");
+    EXPECT_EQ(Entries(dir.path()), names);
+    // The next run processes the edit.
+    ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+    EXPECT_EQ(ReadBytes(backup), edited);
+  }
+}
+
+// A program that holds the file open (here a second open of it) may write to
+// it after the run, into the original: the backup is then a copy, whether it
+// had the file open before the run or opened it during the save, so that the
+// write changes no backup.
+TEST(RunFileSafety, AWriteByAProgramThatHoldsTheFileOpenChangesNoBackup) {
+  struct Case {
+    const char* what;
+    FaultyCall moment;  // kNone: opened before the run
+  };
+  const Case cases[] = {
+      {"open before the run", FaultyCall::kNone},
+      {"opened while the result is flushed", FaultyCall::kDuringFsync},
+      {"opened just before a rename without a swap", FaultyCall::kNoSwap},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.Write("x.json", kOriginal);
+    const ino_t original = Stat(file).st_ino;
+    int other = -1;
+    const auto open = [&] { other = ::open(file.c_str(), O_RDWR | O_CLOEXEC); };
+    if (c.moment == FaultyCall::kNone) open();
+    RunResult result;
+    {
+      ScopedFault fault({c.moment, 0, 2, {}, open});
+      result = RunCreatureFile(file, RunOptions{});
+    }
+    ASSERT_GE(other, 0) << std::strerror(errno);
+    ASSERT_EQ(ReasonOf(result), kNotRefused);
+    EXPECT_EQ(result.changes.warnings, std::vector<std::string>{});
+    ASSERT_EQ(::pwrite(other, "{}", 2, 0), 2);
+    ::close(other);
+    const fs::path backup = dir.path() / "x.json_back";
+    EXPECT_EQ(ReadBytes(backup), kOriginal);
+    EXPECT_NE(Stat(backup).st_ino, original);
+    EXPECT_EQ(ReadBytes(file), Processed(kOriginal));
+    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
+  }
+}
+
 // The backup is the original itself: its inode, and so its owner, mode, ACL
 // and times, by construction.
 TEST(RunFileSafety, TheBackupIsTheUntouchedOriginal) {

@@ -17,6 +17,7 @@ struct State {
   bool halfWritten = false;
   bool ran = false;  // `during` has run
   bool exchanged = false;  // a swap has put the result in the file's place
+  bool swapRefused = false;  // kNoSwap refused the swap: the save goes on without one
 };
 
 State& Current() {
@@ -101,7 +102,8 @@ int MayWrite(const Folder& folder, const Name& name) {
 
 int Link(const Folder& fromFolder, const Name& from, const Folder& to, const Name& name) {
   State& s = Current();
-  BeginSave();
+  // The link a save without a swap checks the original through is that save's.
+  if (!s.swapRefused) BeginSave();
   if (s.fault.linksRefused) {
     s.fellBack = true;
     return EXDEV;
@@ -191,6 +193,10 @@ int Exchange(const Folder& folder, const Name& temp, const Name& target) {
     s.fault.during();
   }
   if (HitsName(FaultyCall::kExchange, target)) return s.fault.error;
+  if (InSave(FaultyCall::kNoSwap)) {
+    s.swapRefused = true;
+    return kErrorNotSupported;
+  }
   if (putBackFails && s.exchanged) return s.fault.error;
   const int error = s.system.exchange(folder, temp, target);
   if (error == 0) s.exchanged = true;
@@ -204,6 +210,12 @@ bool IsHeldName(const Name& name) {
 }
 
 int Rename(const Folder& folder, const Name& from, const Name& to) {
+  State& s = Current();
+  if (InSave(FaultyCall::kNoSwap) && !s.ran && s.fault.during) {
+    s.ran = true;
+    s.swapRefused = false;
+    s.fault.during();
+  }
   if (InSave(FaultyCall::kRename)) return Current().fault.error;
   if (Is(FaultyCall::kMoveToBackup) && IsHeldName(from)) return Current().fault.error;
   return Current().system.rename(folder, from, to);
@@ -241,7 +253,7 @@ int ListFolder(const Folder& folder, const Name& start,
 
 ScopedFault::ScopedFault(Fault fault) {
   State& s = Current();
-  s = State{std::move(fault), SystemFileCalls(), 0, false, kNoHandle, false, false, false};
+  s = State{std::move(fault), SystemFileCalls(), 0, false, kNoHandle, false, false, false, false};
   FileCalls calls = SystemFileCalls();
   calls.openRead = &OpenRead;
   calls.identify = &Identify;

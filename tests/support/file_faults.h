@@ -34,6 +34,8 @@ enum class FaultyCall {
   kIdentifyName,    // looking at what the target's name stands for before it is replaced
   kBeforeExchange,  // no fault: `during` runs just before the result takes the file's place
   kExchange,        // swapping the result into the file's place
+  kNoSwap,          // no fault: the file system cannot swap; `during` runs just before the
+                    // rename that puts the result in the file's place
   kPutBack,         // `during` runs before the swap; the swap that puts the edit back fails
   kKeepEdit,        // as kPutBack, and the rename that gives the edit a lasting name fails too
   kReadSwappedOut,  // reading the file swapped out of its place, to compare it with the original
@@ -48,7 +50,7 @@ struct Fault {
   int error;                   // the error the call reports; for kWrite, 0 makes it take no bytes
   int save = 1;                // which save it hits, from 1: a run saves its backup first; 0: all
   std::string attribute = {};  // for kSetAttribute
-  std::function<void()> during = {};  // for kDuringFsync and kBeforeExchange
+  std::function<void()> during = {};  // for kDuringFsync, kBeforeExchange and kNoSwap
   bool linksRefused = false;   // the file system refuses hard links: backups are copies
   // Names in a folder's listing that are reported two minutes older than they
   // are: a file's times cannot be set back without setting its change time.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -377,6 +378,52 @@ TEST(WindowsFaults, AFileAnotherProgramKeepsOpenIsNamedAsSuch) {
     EXPECT_EQ(ReadBytes(backup), c.backup);
     EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
   }
+}
+
+// The result replaces the file in one rename: a replace that another program
+// stops (it opened the file, sharing no delete, between the check and the
+// replace) leaves the file at its name with its text, and says so.
+TEST(WindowsFaults, AReplaceRefusedAtTheLastMomentLeavesTheFileAtItsName) {
+  TempDir dir;
+  const std::string original = Join(CreatureLines());
+  const fs::path file = dir.Write("x.json", original);
+  const fs::path backup = dir.Write("x.json_back", "an older backup");
+  std::optional<HeldOpen> other;
+  std::string message;
+  {
+    ScopedFault fault({FaultyCall::kBeforeExchange, 0, 2, {},
+                       [&] { other.emplace(file, GENERIC_READ, FILE_SHARE_READ); }});
+    message = RunExpectingFileError(file);
+  }
+  other.reset();
+  EXPECT_EQ(message, file.string() +
+                         ": could not be replaced (another program has the file open and keeps "
+                         "others from it; close it there); the file was left as it was");
+  EXPECT_EQ(ReadBytes(file), original);
+  EXPECT_EQ(ReadBytes(backup), original);
+  // The names of ours the file got could not go while the other program held
+  // it; the next run removes them and saves.
+  ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+  EXPECT_NE(ReadBytes(file), original);
+  EXPECT_EQ(ReadBytes(backup), original);
+  EXPECT_EQ(LinkCount(backup), 1u);
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
+}
+
+// What the file's owner chose of its attributes (hidden, system) the result
+// keeps, as the backup, which is the original itself, does.
+TEST(WindowsFaults, TheResultKeepsTheOriginalsAttributes) {
+  constexpr DWORD kChosen = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  TempDir dir;
+  const std::string original = Join(CreatureLines());
+  const fs::path file = dir.Write("x.json", original);
+  ASSERT_TRUE(SetFileAttributesW(file.c_str(), kChosen)) << GetLastError();
+  ASSERT_EQ(GetFileAttributesW(file.c_str()) & kChosen, kChosen);
+  ASSERT_EQ(ReasonOf(RunCreatureFile(file, RunOptions{})), kNotRefused);
+  EXPECT_NE(ReadBytes(file), original);
+  EXPECT_EQ(GetFileAttributesW(file.c_str()) & kChosen, kChosen);
+  EXPECT_EQ(ReadBytes(BackupPath(file)), original);
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"x.json", "x.json_back"}));
 }
 
 // CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices in every

@@ -148,8 +148,8 @@ void Age(const fs::path& file) {
   CloseHandle(handle);
 }
 
-// ReplaceFileW moved the replaced file to the temporary name followed by "~"
-// before it took the temporary name: a run killed between the two left the
+// The replace keeps the replaced file at the temporary name followed by "~"
+// until it takes the temporary name: a run killed between the two left the
 // only copy of the old text there, which the next run keeps under a lasting
 // name; the other temporary files go.
 TEST(WindowsFiles, TemporaryFilesAKilledRunLeftAreRemovedOnceAMinuteOld) {
