@@ -73,6 +73,8 @@ int Run(const quilvex::cli::Options& options) {
   quilvex::BatchOptions batchOptions{options.mode == Mode::kRun};
   // Lines on stdout tell saved files: they may come a group at a time.
   batchOptions.saveInGroups = true;
+  // Only --explain and a report file show why each value is what it is.
+  batchOptions.withBreakdown = options.explain || options.report.has_value();
   const quilvex::cli::RunKind runKind =
       options.mode == Mode::kRun ? quilvex::cli::RunKind::kWrite : quilvex::cli::RunKind::kDryRun;
   const std::vector<quilvex::BatchEntry> entries = Entries(options.names);

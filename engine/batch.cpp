@@ -80,7 +80,7 @@ BatchSummary RunDry(const std::vector<BatchEntry>& entries, const BatchOptions& 
       seen.emplace(*before, i);
     }
     const bool balance = callbacks.balance ? callbacks.balance() : false;
-    const RunResult result = RunReadFile(file, std::move(bytes), balance);
+    const RunResult result = RunReadFile(file, std::move(bytes), balance, options.withBreakdown);
     Count(summary, result);
     if (callbacks.fileDone) callbacks.fileDone(file, result);
   }
@@ -92,9 +92,12 @@ BatchSummary RunDry(const std::vector<BatchEntry>& entries, const BatchOptions& 
 // in the files' order and only of files saved.
 class WritingBatch {
  public:
-  WritingBatch(const std::vector<BatchEntry>& entries, bool grouped,
+  WritingBatch(const std::vector<BatchEntry>& entries, const BatchOptions& options,
                const BatchCallbacks& callbacks)
-      : entries_(entries), grouped_(grouped), callbacks_(callbacks) {}
+      : entries_(entries),
+        grouped_(options.saveInGroups),
+        withBreakdown_(options.withBreakdown),
+        callbacks_(callbacks) {}
 
   BatchSummary Run() {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -136,7 +139,7 @@ class WritingBatch {
     }
     const bool balance = callbacks_.balance ? callbacks_.balance() : false;
     // A backup that must be a copy is written at once, after the group before it.
-    StagedRun run = StageCreatureFile(entry.path, balance, [this] { SaveAll(); });
+    StagedRun run = StageCreatureFile(entry.path, balance, [this] { SaveAll(); }, withBreakdown_);
     if (before) seen_.emplace(*before, i);
     Add(group_, GroupMember{i, std::move(run)});
   }
@@ -182,6 +185,7 @@ class WritingBatch {
 
   const std::vector<BatchEntry>& entries_;
   const bool grouped_;
+  const bool withBreakdown_;
   const BatchCallbacks& callbacks_;
   BatchSummary summary_;
   // The files run so far, under the identity they had before their run and the
@@ -199,7 +203,7 @@ class WritingBatch {
 BatchSummary RunBatch(const std::vector<BatchEntry>& entries, const BatchOptions& options,
                       const BatchCallbacks& callbacks) {
   if (!options.write) return RunDry(entries, options, callbacks);
-  return WritingBatch(entries, options.saveInGroups, callbacks).Run();
+  return WritingBatch(entries, options, callbacks).Run();
 }
 
 BatchSummary RunBatch(const std::vector<std::filesystem::path>& files, const BatchOptions& options,

@@ -34,6 +34,9 @@ struct BatchOptions {
   // as a window that shows a file's refusal before it reads its check box for
   // the next one needs.
   bool saveInGroups = false;
+  // Whether each run tells why its values are what they are (the breakdown of
+  // --explain and the reports); a run whose breakdown no one reads spares it.
+  bool withBreakdown = true;
 };
 
 struct BatchCallbacks {

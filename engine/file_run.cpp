@@ -75,7 +75,7 @@ std::filesystem::path BackupPath(const std::filesystem::path& path) {
 }
 
 StagedRun StageCreatureFile(const std::filesystem::path& path, bool balance,
-                            const std::function<void()>& beforeWriting) {
+                            const std::function<void()>& beforeWriting, bool withBreakdown) {
   return NamingThePath(path, [&] {
     StagedRun staged;
     LoadedFile file = LoadFile(path);
@@ -96,7 +96,7 @@ StagedRun StageCreatureFile(const std::filesystem::path& path, bool balance,
     }
     RunResult& result = staged.result;
     try {
-      result = RunFileText(text, balance);
+      result = RunFileText(text, balance, withBreakdown);
     } catch (const TextError&) {
       // The file stays as it was; its backup is written as for any file that loads.
       WriteBackup(file, BackupPath(path), text.bytes, false, beforeWriting);
@@ -131,9 +131,9 @@ void CommitStagedRun(StagedRun& staged, int syncError) {
 
 RunResult RunCreatureFile(const std::filesystem::path& path, const RunOptions& options) {
   if (!options.write) {
-    return RunReadFile(path, ReadForRun(path, nullptr), options.balance);
+    return RunReadFile(path, ReadForRun(path, nullptr), options.balance, options.withBreakdown);
   }
-  StagedRun staged = StageCreatureFile(path, options.balance, {});
+  StagedRun staged = StageCreatureFile(path, options.balance, {}, options.withBreakdown);
   if (staged.waits()) {
     CommitStagedRun(staged, SyncPending(staged.save));
     NamingThePath(path, [&] { FlushSavedFolder(*staged.file); });
@@ -145,11 +145,12 @@ std::string ReadForRun(const std::filesystem::path& path, std::optional<FileId>*
   return NamingThePath(path, [&] { return LoadBytes(path, id); });
 }
 
-RunResult RunReadFile(const std::filesystem::path& path, std::string bytes, bool balance) {
+RunResult RunReadFile(const std::filesystem::path& path, std::string bytes, bool balance,
+                      bool withBreakdown) {
   return NamingThePath(path, [&] {
     if (auto refused = RefuseBeforeReading(bytes)) return std::move(*refused);
     CreatureText text = ParseCreatureText(std::move(bytes));
-    RunResult result = RunFileText(text, balance);
+    RunResult result = RunFileText(text, balance, withBreakdown);
     if (!result.refusal) {
       result.changes.textChanged = TextChanged(text);
       result.upgrades = UpgradesForRows(text.bytes, result.creatures.empty());

@@ -15,6 +15,7 @@ namespace quilvex {
 struct RunOptions {
   bool balance = false;  // clamp the figures to the level's limits first
   bool write = true;     // false: read and compute only, write no backup and no result
+  bool withBreakdown = true;  // tell why each value is what it is (RunCreatureText)
 };
 
 // Processes the file at path, a file of several creatures creature by creature
@@ -39,7 +40,8 @@ struct StagedRun {
 // run writes anything at once rather than staged (a backup that is a copy).
 // Raises what RunCreatureFile raises, having written what it writes by then.
 StagedRun StageCreatureFile(const std::filesystem::path& path, bool balance,
-                            const std::function<void()>& beforeWriting);
+                            const std::function<void()>& beforeWriting,
+                            bool withBreakdown = true);
 
 // Puts a waiting result in its file's place, given the error of its sync;
 // raises as RunCreatureFile's save does. The folder's flush is the caller's.
@@ -52,7 +54,8 @@ std::string ReadForRun(const std::filesystem::path& path, std::optional<FileId>*
 // Runs the bytes of the creature file at path, as read by ReadForRun, as
 // RunCreatureFile runs it when it writes nothing: the run a batch makes when
 // it learns from the read which file the path names.
-RunResult RunReadFile(const std::filesystem::path& path, std::string bytes, bool balance);
+RunResult RunReadFile(const std::filesystem::path& path, std::string bytes, bool balance,
+                      bool withBreakdown = true);
 
 // The backup of a creature file: its path with "_back" appended.
 std::filesystem::path BackupPath(const std::filesystem::path& path);

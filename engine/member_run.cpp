@@ -105,7 +105,8 @@ void CountFileLines(ChangeReport& report, const Member& member) {
   if (report.breakdown) ShiftLines(*report.breakdown, member.firstLine);
 }
 
-RunResult RunCreatures(CreatureText& text, KeyWalk& walk, bool balance, const MemberScan& scan) {
+RunResult RunCreatures(CreatureText& text, KeyWalk& walk, bool balance, const MemberScan& scan,
+                        bool withBreakdown) {
   const std::vector<std::size_t> lines = ColonLines(text, walk, kHitPointsKey);
   const MemberHitPoints hitPoints = HitPointsOfMembers(scan.members, lines);
   if (const auto why = WhyNotApart(scan, hitPoints)) {
@@ -131,7 +132,7 @@ RunResult RunCreatures(CreatureText& text, KeyWalk& walk, bool balance, const Me
     }
     RunResult one;
     try {
-      one = RunCreatureText(part, balance, partWalk);
+      one = RunCreatureText(part, balance, partWalk, withBreakdown);
     } catch (TextError& error) {
       error.AddLinesAbove(member.firstLine);
       throw;
@@ -169,17 +170,17 @@ RunResult RunCreatures(CreatureText& text, KeyWalk& walk, bool balance, const Me
 
 }  // namespace
 
-RunResult RunFileText(CreatureText& text, bool balance) {
+RunResult RunFileText(CreatureText& text, bool balance, bool withBreakdown) {
   // One walk serves the decision and the run; the members are scanned only
   // when the decision or the creatures need them.
   KeyWalk walk = WalkRunKeys(text);
   std::optional<MemberScan> scan;
   if (auto nothing = NothingToCompute(text, walk, scan)) return std::move(*nothing);
-  RunResult result = RunCreatureText(text, balance, walk);
+  RunResult result = RunCreatureText(text, balance, walk, withBreakdown);
   if (!result.refusal || result.refusal->kind != RefusalKind::kSeveralCreatures) return result;
   // Refused for several creatures before any line was rewritten: the text is as scanned.
   if (!scan) scan = ScanMembers(text);
-  return RunCreatures(text, walk, balance, *scan);
+  return RunCreatures(text, walk, balance, *scan, withBreakdown);
 }
 
 }  // namespace quilvex

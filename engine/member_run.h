@@ -14,7 +14,7 @@ namespace quilvex {
 // stand on lines of their own; it is refused when any creature is, with the
 // reason naming that creature, and a creature that keeps both its values is
 // told with them and left alone. Raises where RunCreatureText raises, naming the
-// line of text.
-RunResult RunFileText(CreatureText& text, bool balance);
+// line of text. withBreakdown as RunCreatureText takes it.
+RunResult RunFileText(CreatureText& text, bool balance, bool withBreakdown = true);
 
 }  // namespace quilvex

@@ -174,7 +174,7 @@ Refusal SeveralCreaturesRefusal(std::size_t first, std::size_t second, std::stri
   return refusal;
 }
 
-RunResult RunCreatureText(CreatureText& text, bool balance, KeyWalk& walk) {
+RunResult RunCreatureText(CreatureText& text, bool balance, KeyWalk& walk, bool withBreakdown) {
   // One walk answers every question below; the readers still ask in the
   // order that decides which error a text with several bad lines raises.
   const KeptValues kept = FindKeptValues(text, walk);
@@ -201,8 +201,10 @@ RunResult RunCreatureText(CreatureText& text, bool balance, KeyWalk& walk) {
   if (const auto refusal = Validate(stats)) return Refused(*refusal);
   if (const auto refusal = RefuseSeveralCreatures(text, walk)) return Refused(*refusal);
   Breakdown breakdown;
-  breakdown.figures = FiguresRead(walk, stats, speed);
-  breakdown.unrated = UnratedAbilities(text, walk);
+  if (withBreakdown) {
+    breakdown.figures = FiguresRead(walk, stats, speed);
+    breakdown.unrated = UnratedAbilities(text, walk);
+  }
 
   RunResult result;
   ChangeReport& report = result.changes;
@@ -222,13 +224,14 @@ RunResult RunCreatureText(CreatureText& text, bool balance, KeyWalk& walk) {
     stats.level = read.level;
     const std::optional<AmountRange> newAmounts = SetAdvMapAmount(text, walk, stats.level);
     ReportBalancing(report, read, stats, oldAmounts, newAmounts);
-    NoteBalanced(breakdown.figures, stats, speed);
+    if (withBreakdown) NoteBalanced(breakdown.figures, stats, speed);
   }
 
-  auto written = UpdateValues(text, walk, stats, speed, flags, kept, &breakdown);
+  auto written = UpdateValues(text, walk, stats, speed, flags, kept,
+                              withBreakdown ? &breakdown : nullptr);
   if (auto* refusal = std::get_if<Refusal>(&written)) return Refused(std::move(*refusal));
   ReportValues(report, std::get<WrittenValues>(written));
-  report.breakdown = std::make_shared<Breakdown>(std::move(breakdown));
+  if (withBreakdown) report.breakdown = std::make_shared<Breakdown>(std::move(breakdown));
   return result;
 }
 

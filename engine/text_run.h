@@ -16,7 +16,10 @@ namespace quilvex {
 // rewrites its values, all in memory; the caller loads and saves. Raises
 // RangeError or ConversionError, without a path, where a value cannot be read.
 // walk is a walk of RunKeys() over text, kept up to date through the run.
-RunResult RunCreatureText(CreatureText& text, bool balance, KeyWalk& walk);
+// withBreakdown: the report tells why each value is what it is; a run whose
+// breakdown no one reads records none.
+RunResult RunCreatureText(CreatureText& text, bool balance, KeyWalk& walk,
+                          bool withBreakdown = true);
 
 // Refuses a text of more than one creature, whose first two "hitPoints" lines
 // are first and second (from 0), naming them; rest follows: what to do, and why

@@ -196,6 +196,22 @@ TEST(Breakdown, ItsNumbersGiveTheValuesWritten) {
   }
 }
 
+TEST(Breakdown, ARunWithoutOneWritesTheSameText) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CreatureText with = ParseCreatureText(File(c.members));
+    CreatureText without = ParseCreatureText(File(c.members));
+    const RunResult told = RunFileText(with, c.balance);
+    const RunResult spared = RunFileText(without, c.balance, false);
+    EXPECT_EQ(JoinCreatureText(without), JoinCreatureText(with));
+    EXPECT_EQ(FormatRunLines("x.json", spared), FormatRunLines("x.json", told));
+    EXPECT_EQ(spared.changes.breakdown, nullptr);
+    for (const CreatureChanges& creature : spared.creatures) {
+      EXPECT_EQ(creature.changes.breakdown, nullptr);
+    }
+  }
+}
+
 TEST(Breakdown, BalancingKeepsTheNumbersRead) {
   CreatureText text = ParseCreatureText(File({Creature({1, 30, 100, 5, 4, 1, 9}, kValues)}));
   const RunResult result = RunFileText(text, true);
