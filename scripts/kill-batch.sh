@@ -103,7 +103,8 @@ for ((round = 1; round <= kills; round++)); do
   run_round
 done
 echo "kill-batch: the kills left $found_new changing files new and $found_old old," \
-     "and $temporaries temporary names, which the reruns cleared"
+     "and $temporaries temporary names, which the reruns cleared; $between fell between" \
+     "a save's two renames (the text before the run at a held name, given a lasting name by the rerun)"
 if ((failures)); then
   echo "kill-batch: FAILED: $failures failures (seed $seed); the last files are in $live" >&2
   exit 1

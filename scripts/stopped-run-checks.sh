@@ -8,6 +8,7 @@
 failures=0
 temporaries=0
 found_new=0 found_old=0  # what the stops left, so that one sees they fell mid-run
+between=0  # stops that fell between the two renames of a save (README: no order avoids them)
 
 # fail MESSAGE: a failure of the round under way.
 fail() {
@@ -129,6 +130,20 @@ declare -A old_sum=() old_inode=() new_sum=() new_inode=() now_sum=() now_inode=
 # sum of a text of $work/old or $work/new ("" where there is none).
 holds_text() { [[ -n $2 && -n ${now_sum[$1]:-} && ${now_sum[$1]} == "$2" ]]; }
 
+# held_holds TEXT: whether one of our held names (.quilvex-*.old) in the folder
+# looked at holds TEXT: a stop between the result's rename and the original's
+# rename to the backup's name leaves the text before the run there alone, and
+# the next run gives it a lasting name (README, "What the next run does").
+held_holds() {
+  local entry
+  for entry in "${!now_sum[@]}"; do
+    [[ $entry == .quilvex-*.old && ${now_sum[$entry]} == "$1" ]] && return 0
+  done
+  return 1
+}
+# The texts before the run that a stop left at a held name alone, this round.
+declare -A left_between=()
+
 # check_stopped DIR: the files in DIR after a stop, against their texts. For
 # every file: it is its old text or its new one; its old text is in it or in
 # its backup; the backup is absent (where there was none), the previous backup
@@ -140,6 +155,7 @@ holds_text() { [[ -n $2 && -n ${now_sum[$1]:-} && ${now_sum[$1]} == "$2" ]]; }
 declare -A was_new=()
 check_stopped() {
   local dir=$1 name backup entry old new
+  left_between=()
   ((${#old_sum[@]})) || { look_at "$work/old" old; look_at "$work/new" new; }
   look_at "$dir" now
   for name in "${names[@]}"; do
@@ -159,7 +175,12 @@ check_stopped() {
       fail "creatures/$name: is neither its old text ($(stat -c %s "$work/old/$name") bytes) nor" \
            "its new text ($(stat -c %s "$work/new/$name") bytes): it holds $(holds "$dir/$name")"
     elif ! holds_text "$name" "$old" && ! holds_text "$backup" "$old"; then
-      fail "creatures/$name: its text before the run is neither in it nor in its backup"
+      if held_holds "$old"; then
+        ((between += 1))
+        left_between[$old]=1
+      else
+        fail "creatures/$name: its text before the run is neither in it nor in its backup"
+      fi
     fi
     if [[ -z ${now_sum[$backup]:-} ]]; then
       [[ -z ${old_sum[$backup]:-} ]] || fail "creatures/$backup: the previous backup is lost"
@@ -203,6 +224,10 @@ check_rerun_texts() {
     if [[ -n ${old_sum[$entry]:-} || $entry == *_back && -n ${old_sum[${entry%_back}]:-} ]]; then
       continue
     fi
+    # The lasting name the rerun gives a text a stop left between the renames.
+    if [[ $entry == quilvex-*.text-before-a-stopped-run && -n ${left_between[${now_sum[$entry]:-none}]:-} ]]; then
+      continue
+    fi
     fail "creatures/$entry: left after the rerun"
   done < <(find "$dir" -mindepth 1 -printf '%P\0')
 }
@@ -219,7 +244,8 @@ check_texts() {
   elif ! cmp -s "$dir/$name" "$old/$name" && ! cmp -s "$dir/$name" "$new/$name"; then
     echo "$name: is neither its old text ($(stat -c %s "$old/$name") bytes) nor" \
          "its new text ($(stat -c %s "$new/$name") bytes): it holds $(holds "$dir/$name")"
-  elif ! cmp -s "$dir/$name" "$old/$name" && ! cmp -s "$dir/$backup" "$old/$name"; then
+  elif ! cmp -s "$dir/$name" "$old/$name" && ! cmp -s "$dir/$backup" "$old/$name" &&
+       ! held_file_holds "$dir" "$old/$name"; then
     echo "$name: its text before the run is neither in it nor in its backup"
   fi
   if [[ ! -e $dir/$backup ]]; then
@@ -232,4 +258,14 @@ check_texts() {
   if same_file "$dir/$name" "$dir/$backup"; then
     echo "$backup: is a second name of $name (one file): an edit of either changes both"
   fi
+}
+
+# held_file_holds DIR FILE: whether one of our held names in DIR holds FILE's
+# bytes (held_holds, for the checks that compare files one by one).
+held_file_holds() {
+  local entry
+  for entry in "$1"/.quilvex-*.old; do
+    [[ -f $entry ]] && cmp -s "$entry" "$2" && return 0
+  done
+  return 1
 }
