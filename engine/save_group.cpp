@@ -16,6 +16,19 @@ namespace {
 // within the usual limit of 1024.
 constexpr std::size_t kGroupBytes = std::size_t{64} << 20;
 constexpr std::size_t kGroupFiles = 1024;
+// A waiting member holds three files open; a batch holds two groups at once
+// (one flushed while the next is gathered), and keeps some for all else.
+constexpr std::size_t kFilesPerMember = 3;
+constexpr std::size_t kOtherFiles = 64;
+
+// As many members as the process may hold open, within kGroupFiles: a
+// modder's shell often allows 1,024 open files.
+std::size_t MostFiles() {
+  const std::size_t allowed = OpenFilesAllowed();
+  const std::size_t fit =
+      allowed > kOtherFiles ? (allowed - kOtherFiles) / (2 * kFilesPerMember) : 1;
+  return std::clamp<std::size_t>(fit, 1, kGroupFiles);
+}
 // Threads that flush at once: a disk's queue gains little from more.
 constexpr std::size_t kSyncThreads = 8;
 
@@ -72,7 +85,7 @@ void Abandon(GroupMember& member) {
 
 }  // namespace
 
-SaveGroup::SaveGroup() = default;
+SaveGroup::SaveGroup() : mostFiles(MostFiles()) {}
 
 SaveGroup::~SaveGroup() { Clear(*this); }
 
@@ -81,6 +94,7 @@ void swap(SaveGroup& a, SaveGroup& b) noexcept {
   std::swap(a.bytes, b.bytes);
   std::swap(a.waiting, b.waiting);
   std::swap(a.sync, b.sync);
+  std::swap(a.mostFiles, b.mostFiles);
 }
 
 void StartSync(SaveGroup& group) {
@@ -97,7 +111,7 @@ void Add(SaveGroup& group, GroupMember member) {
 }
 
 bool Full(const SaveGroup& group) {
-  return group.waiting >= kGroupFiles || group.bytes >= kGroupBytes;
+  return group.waiting >= group.mostFiles || group.bytes >= kGroupBytes;
 }
 
 GroupSaved PutInPlace(SaveGroup& group) {

@@ -38,6 +38,7 @@ struct SaveGroup {
   std::size_t bytes = 0;    // of the texts read that wait
   std::size_t waiting = 0;  // members whose result waits
   std::unique_ptr<GroupSync> sync;  // once started; no member is added then
+  std::size_t mostFiles;  // members that wait, as many as may be held open
 };
 
 void swap(SaveGroup& a, SaveGroup& b) noexcept;

@@ -136,6 +136,11 @@ FileCalls SystemFileCalls();
 // The permission bits a new file of this process gets (none on Windows).
 std::uint32_t NewFileMode();
 
+// How many files this process may hold open at once, after raising its own
+// limit as far as the system lets it (a batch that saves as a group holds
+// several for each file); Windows sets no such limit that a batch meets.
+std::size_t OpenFilesAllowed();
+
 // Returns the calls the file layer goes through; a test that replaces any of
 // them puts SystemFileCalls() back when it ends.
 FileCalls& CurrentFileCalls();

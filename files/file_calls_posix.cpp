@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -269,6 +270,18 @@ int NameLimit(const Folder& folder, std::size_t* limit) {
 }
 
 }  // namespace
+
+std::size_t OpenFilesAllowed() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 256;
+  if (limit.rlim_cur < limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > 1u << 20) return std::size_t{1} << 20;
+  return static_cast<std::size_t>(limit.rlim_cur);
+}
 
 std::uint32_t NewFileMode() {
   const mode_t mask = ::umask(0);

@@ -455,6 +455,8 @@ std::string LinkFailure(DWORD error) {
 
 std::uint32_t NewFileMode() { return 0; }
 
+std::size_t OpenFilesAllowed() { return std::size_t{1} << 14; }
+
 fs::path SystemPath(const fs::path& path) {
   std::wstring text = path.native();
   // "\\?\" takes every name as it stands.

@@ -3,6 +3,7 @@
 // it and leaves those after it as they were, whatever stopped it.
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <filesystem>
@@ -205,6 +206,20 @@ TEST(SaveGroup, AFolderThatCannotBeFlushedStopsTheBatchBeforeTheNextFolder) {
   // The file of the next folder is not touched: no backup, no name of ours.
   EXPECT_EQ(ReadBytes(files[2]), good);
   EXPECT_EQ(Entries(dir.path() / "b"), (std::set<std::string>{"x2.json"}));
+}
+
+TEST(SaveGroup, AGroupHoldsNoMoreFilesOpenThanTheProcessMay) {
+  // Each test runs in a process of its own: the lowered limit stays in it.
+  const rlimit low{128, 128};
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  const std::string good = Join(CreatureLines());
+  const std::string saved = NewText(good);
+  TempDir dir;
+  std::vector<fs::path> files;
+  for (int i = 0; i < 100; ++i) files.push_back(dir.Write("x" + std::to_string(i) + ".json", good));
+  const BatchSummary summary = RunBatch(files, Grouped(), BatchCallbacks{});
+  EXPECT_EQ(summary.processed, 100);
+  for (const fs::path& file : files) EXPECT_EQ(ReadBytes(file), saved) << file;
 }
 
 }  // namespace
