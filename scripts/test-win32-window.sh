@@ -212,9 +212,10 @@ opened=$(printf '%b' "${opened//%/\\x}")
 [[ $opened == */quilvex-value-report-1.html && -f $opened ]] ||
   fail "the browser was given [$(head -n1 "$browser_record")], no report of this batch"
 [[ $(head -c 15 "$opened") == '<!DOCTYPE html>' ]] || fail "the opened file is no HTML page"
-grep -qF "<td>$win_run\first.json</td>" "$opened" || fail "the page has no row of first.json"
-grep -qF "<td>$win_run\second.json</td>" "$opened" || fail "the page has no row of second.json"
-grep -qF '<td>123</td>' "$opened" || fail "the page does not show the computed fightValue 123"
+# Each row names its file relative to the batch's folder, the whole path on hover.
+grep -qF "title=\"$win_run\first.json\">first.json, line" "$opened" || fail "the page has no row of first.json"
+grep -qF "title=\"$win_run\second.json\">second.json, line" "$opened" || fail "the page has no row of second.json"
+grep -qF '<td>100 / 123</td>' "$opened" || fail "the page does not show the computed fightValue 123"
 echo "the report button opened $opened"
 
 [[ $(<"$run/first.json_back") == "${good%$'\n'}" ]] || fail "first.json_back is not the original"
