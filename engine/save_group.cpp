@@ -11,13 +11,12 @@
 namespace quilvex {
 namespace {
 
-// As much as a group holds: the texts read of its files, and their open files
-// (three each while they wait: the file, its folder and its temporary), well
-// within the usual limit of 1024.
+// As much as a group holds: the texts read of its files, and its files.
 constexpr std::size_t kGroupBytes = std::size_t{64} << 20;
 constexpr std::size_t kGroupFiles = 1024;
-// A waiting member holds three files open; a batch holds two groups at once
-// (one flushed while the next is gathered), and keeps some for all else.
+// A waiting member holds three files open (the file, its folder and its
+// temporary); a batch holds two groups at once (one flushed while the next is
+// gathered), and keeps some for all else.
 constexpr std::size_t kFilesPerMember = 3;
 constexpr std::size_t kOtherFiles = 64;
 
@@ -29,6 +28,7 @@ std::size_t MostFiles() {
       allowed > kOtherFiles ? (allowed - kOtherFiles) / (2 * kFilesPerMember) : 1;
   return std::clamp<std::size_t>(fit, 1, kGroupFiles);
 }
+
 // Threads that flush at once: a disk's queue gains little from more.
 constexpr std::size_t kSyncThreads = 8;
 
