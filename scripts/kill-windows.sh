@@ -22,6 +22,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=$1 linux=$2
 shift 3
+checker=kill-windows
 source scripts/stopped-run-checks.sh
 seed=${KILL_SEED:-$(( $(od -An -N2 -tu2 /dev/urandom) ))}
 RANDOM=$seed
@@ -57,12 +58,6 @@ for ((i = 0, tries = 0; i < count && tries < 10 * count; tries++)); do
 done
 ((i == count)) || { echo "kill-windows: only $i corpus files run without stopping the batch" >&2; exit 1; }
 
-failures=0 found_new=0 found_old=0 temporaries=0
-fail() {
-  echo "kill-windows: round $round (killed after $delay s, seed $seed): $*" >&2
-  ((failures += 1))
-}
-
 # run DELAY: the batch in a fresh folder, killed after DELAY seconds (none: to
 # its end); sets status and elapsed (µs).
 dir=$work/live
@@ -72,21 +67,9 @@ drive=Z:
 run() {
   rm -rf "$dir"
   cp -a "$work/old" "$dir"
-  local order=("${names[@]}") i j t start pid
-  for ((i = ${#order[@]} - 1; i > 0; i--)); do
-    j=$((RANDOM % (i + 1)))
-    t=${order[i]}; order[i]=${order[j]}; order[j]=$t
-  done
-  start=$(date +%s%N)
-  (cd "$dir" && exec "$@" --quiet -- "${order[@]/#/$drive$dir/}") >"$work/run.out" 2>&1 &
-  pid=$!
-  if [[ $delay != none ]]; then
-    sleep "$delay"
-    kill -KILL "$pid" 2>/dev/null || true
-  fi
-  status=0
-  { wait "$pid"; } 2>/dev/null || status=$?
-  elapsed=$((($(date +%s%N) - start) / 1000))
+  local order
+  shuffle
+  run_stopped "$dir" "$work/run.out" "$@" --quiet -- "${order[@]/#/$drive$dir/}"
 }
 
 round=0 delay=none
@@ -94,14 +77,20 @@ run "$@"
 whole=$elapsed whole_status=$status
 ((whole_status <= 1)) || { echo "kill-windows: a whole run failed: $(head -c 300 "$work/run.out")" >&2; exit 1; }
 for ((round = 1; round <= rounds; round++)); do
-  micros=$(((RANDOM * 32768 + RANDOM) % (whole + 1)))
-  delay=$(printf '%d.%06d' $((micros / 1000000)) $((micros % 1000000)))
+  pick_delay "$whole"
   run "$@"
   ((status <= 2 || status == 137)) || fail "the command line did not run (exit $status): $(head -c 300 "$work/run.out")"
-  declare -A before=()
+  declare -A before=() left_between=()
   for name in "${names[@]}"; do
     problem=$(check_texts "$dir" "$work/old" "$work/new" "$name") || true
     [[ -z $problem ]] || fail "$problem"
+    # A kill between the replace's renames leaves the text before the run at
+    # a held name alone; the rerun gives it a lasting name (README).
+    if ! cmp -s "$dir/$name" "$work/old/$name" && ! cmp -s "$dir/${name}_back" "$work/old/$name" &&
+       held_file_holds "$dir" "$work/old/$name"; then
+      left_between[$name]=1
+      ((between += 1))
+    fi
     if cmp -s "$dir/$name" "$work/new/$name" && ! cmp -s "$work/old/$name" "$work/new/$name"; then
       before[$name]=$work/new/$name
       ((found_new += 1))
@@ -130,10 +119,15 @@ for ((round = 1; round <= rounds; round++)); do
     # a run a minute later (the README's rule), as does the replaced original
     # of a kill between the replace's renames; the rerun comes at once.
     if [[ $entry =~ ^\.quilvex-[a-z0-9]{8}\.tmp~?$ ]]; then ((temporaries += 1)); continue; fi
+    if [[ $entry == quilvex-*.text-before-a-stopped-run ]]; then
+      for name in "${!left_between[@]}"; do
+        cmp -s "$dir/$entry" "$work/old/$name" && continue 2
+      done
+    fi
     fail "$entry: left after the rerun"
   done < <(find "$dir" -mindepth 1 -printf '%P\0')
 done
 echo "kill-windows: $count files, a whole run $((whole / 1000)) ms; $rounds kills left $found_new" \
      "changing files new and $found_old old; $temporaries temporary names wait for a" \
-     "later run; $failures failures (seed $seed)"
+     "later run; $between fell between the replace's renames; $failures failures (seed $seed)"
 ((failures == 0))
